@@ -1,0 +1,8 @@
+// Placeholder: the full table replaces it.
+#include "checker/checker_option_table.h"
+
+namespace Checker {
+
+Shell::OptionTable CheckerOptionTable() { return Shell::OptionTable{}; }
+
+}  // namespace Checker

@@ -1,0 +1,10 @@
+// The options screen table of this program: fields, labels, defaults, help.
+#pragma once
+
+#include "shell/option_table.h"
+
+namespace Checker {
+
+Shell::OptionTable CheckerOptionTable();
+
+}  // namespace Checker

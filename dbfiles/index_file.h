@@ -1,0 +1,68 @@
+// IndexFile: the recipe index of one database directory.
+//
+// A database directory is a DOS path ending in "\" as the path table holds it;
+// file names are appended directly (".\" + "INDEX.MME"). The record count is
+// the file length divided by 634, rounded down; a trailing partial record is
+// never read and never carried into a rewritten index. Record 1 is the
+// header, records 2..count are recipes (recipe number = record number - 1).
+//
+// Calling sequence of a rewrite:
+//   IndexReader old = OpenIndexForReading(dir);        // count in old.recordCount
+//   IndexWriter out = OpenNewIndex(dir);                // INDEX.NEW, empty
+//   WriteRecord(out, ReadRecord(old, 1)); ...           // header, then recipes
+//   FinishNewIndex(out); CloseIndex(old);               // flush, fsync, size check
+//   ReplaceIndex(dir);                                  // INDEX.MME new, INDEX.BAK old
+// Every failure throws Platform::RunTimeError. An interrupted or failed
+// rewrite leaves INDEX.MME as it was (DiscardNewIndex removes INDEX.NEW).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbfiles/index_record.h"
+#include "platform/host_files.h"
+
+namespace DbFiles {
+
+// Size of directory + "INDEX.MME"; a missing file counts as 0. Creates nothing.
+std::int64_t IndexSize(std::string_view directory);
+
+struct IndexReader {
+    Platform::File file;
+    std::int64_t recordCount = 0;
+    // Read-ahead buffer of whole records.
+    std::vector<std::uint8_t> buffer;
+    std::int64_t bufferFirstRecord = 0;
+    std::int64_t bufferRecords = 0;
+};
+
+IndexReader OpenIndexForReading(std::string_view directory);
+IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber);  // 1..recordCount
+void CloseIndex(IndexReader& reader);
+
+struct IndexWriter {
+    Platform::File file;
+    std::string directory;
+    std::int64_t recordsWritten = 0;
+    std::vector<std::uint8_t> buffer;
+};
+
+// Creates directory + "INDEX.NEW" empty (an old one is replaced).
+IndexWriter OpenNewIndex(std::string_view directory);
+
+// Appends the next record (record 1 first).
+void WriteRecord(IndexWriter& writer, const IndexRecord& record);
+
+// Flushes, fsyncs and closes INDEX.NEW, and checks its size.
+void FinishNewIndex(IndexWriter& writer);
+
+// Closes and deletes an unfinished INDEX.NEW; never throws.
+void DiscardNewIndex(IndexWriter& writer);
+
+// Makes INDEX.NEW the index and the previous INDEX.MME the one backup,
+// INDEX.BAK, so that a complete INDEX.MME is in place at every instant.
+void ReplaceIndex(std::string_view directory);
+
+}  // namespace DbFiles

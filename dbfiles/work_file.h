@@ -1,0 +1,64 @@
+// WorkFile: the fixed-column sort lines of TMP001.TXT and TMP001.SRT in the
+// current directory, lines ending in CR LF.
+//
+// Title-list layout: key 1-60, title 61-120, recipe number "##,###" 121-126,
+// four spaces 127-130, database path from 131.
+// Rewrite layout: key 1-60, title 61-120, from 121 " " + record number + " ".
+//
+// BuildWorkFile (both forms) shows its progress screen, truncates TMP001.TXT
+// and appends one line per gathered record; SortWorkFile shows the sorting
+// screen, sorts TMP001.TXT into TMP001.SRT inside the program with bounded
+// memory, and deletes TMP001.TXT.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dbfiles/index_record.h"
+#include "shell/program_state.h"
+
+namespace DbFiles {
+
+inline const std::string WorkFileName = "TMP001.TXT";
+inline const std::string SortedFileName = "TMP001.SRT";
+
+// One line as written.
+std::string TitleListLine(std::string_view key, std::string_view title, std::int64_t recipeNumber,
+                          std::string_view databasePath);
+std::string RewriteLine(std::string_view key, std::string_view title, std::int64_t recordNumber);
+
+// "##,###" of a recipe number.
+std::string RecipeNumberField(std::int64_t recipeNumber);
+
+// A line read back.
+struct WorkLine {
+    std::string title;         // columns 61-120, 60 characters
+    std::string numberText;    // title-list: columns 121-127
+    std::string databasePath;  // title-list: from column 131
+    std::int64_t recordNumber = 0;  // rewrite: value from column 121
+};
+
+WorkLine ParseTitleListLine(std::string_view line);
+WorkLine ParseRewriteLine(std::string_view line);
+
+// The program's gathering rules for the all-databases form.
+struct GatherRules {
+    std::function<bool(const IndexRecord&)> gathers;         // whether a record is gathered
+    std::function<std::string(std::string_view title)> key;  // the key (already upper case)
+};
+
+// All-databases form: returns the build's count; the caller adds it to the
+// run total. Walks state.paths (normalising entries).
+std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules);
+
+// Single-database form (velmora's rewrite): every record 2..n, rewrite layout,
+// with the title passed through filter. Returns the build's count.
+std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::string& databasePath,
+                           const std::function<std::string(std::string_view title)>& filter);
+
+// Sorts TMP001.TXT into TMP001.SRT; count is the build's count of titles.
+void SortWorkFile(Shell::ProgramState& state, std::int64_t count);
+
+}  // namespace DbFiles

@@ -1,0 +1,44 @@
+// Buffered reading and writing of text files made of CR LF lines.
+//
+// BufferedWriter collects bytes and writes them in large blocks; Finish()
+// writes the rest and closes the file, reporting any failure. A writer that is
+// destroyed without Finish() drops its buffer (the file is incomplete anyway).
+//
+// BufferedReader reads one line at a time; the line end (CR LF, or a lone LF)
+// is not part of the line. A last line without a line end is still a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host_files.h"
+
+namespace Platform {
+
+struct BufferedWriter {
+    File file;
+    std::vector<char> buffer;
+    std::size_t used = 0;
+};
+
+BufferedWriter CreateTextFile(std::string_view dosPath);   // replaces an existing file
+BufferedWriter AppendTextFile(std::string_view dosPath);   // created when missing
+void Write(BufferedWriter& writer, std::string_view bytes);
+void WriteLine(BufferedWriter& writer, std::string_view line);  // adds CR LF
+void FlushWriter(BufferedWriter& writer);
+void Finish(BufferedWriter& writer);                       // flush and close
+
+struct BufferedReader {
+    File file;
+    std::vector<char> buffer;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool atEnd = false;
+};
+
+BufferedReader OpenTextFile(std::string_view dosPath);
+bool ReadLine(BufferedReader& reader, std::string& line);  // false at the end
+void Close(BufferedReader& reader);
+
+}  // namespace Platform

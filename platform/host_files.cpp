@@ -1,0 +1,327 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+#include "platform/run_time_error.h"
+
+namespace Platform {
+
+namespace {
+
+std::function<int(FileCall, const std::string&)> faultHook;
+
+// Asks the fault hook; sets errno and returns false when the call must fail.
+bool Allowed(FileCall call, const std::string& hostPath) {
+    if (!faultHook) return true;
+    int injected = faultHook(call, hostPath);
+    if (injected == 0) return true;
+    errno = injected;
+    return false;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool Exists(const std::string& hostPath) {
+    struct stat info;
+    return ::lstat(hostPath.c_str(), &info) == 0;
+}
+
+// The entry of a directory that names `name` without regard to case, or the
+// name itself when there is none.
+std::string MatchEntry(const std::string& directory, const std::string& name) {
+    std::string candidate = directory == "/" ? "/" + name : directory + "/" + name;
+    if (name == "." || name == ".." || Exists(candidate)) return name;
+    DIR* handle = ::opendir(directory.c_str());
+    if (!handle) return name;
+    std::string best;
+    bool found = false;
+    while (dirent* entry = ::readdir(handle)) {
+        std::string_view entryName(entry->d_name);
+        if (EqualIgnoringCase(entryName, name) && (!found || entryName < best)) {
+            best = entryName;
+            found = true;
+        }
+    }
+    ::closedir(handle);
+    return found ? best : name;
+}
+
+[[noreturn]] void Fail(int errorNumber, const std::string& hostPath) {
+    bool directoryMissing = false;
+    if (errorNumber == ENOENT) {
+        std::string::size_type slash = hostPath.rfind('/');
+        std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
+        struct stat info;
+        directoryMissing = ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+    }
+    throw RunTimeError(ErrorNumberForErrno(errorNumber, directoryMissing));
+}
+
+}  // namespace
+
+int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
+    switch (errorNumber) {
+    case ENOENT: return directoryMissing ? ErrorPathNotFound : ErrorFileNotFound;
+    case ENOTDIR: return ErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrorPermissionDenied;
+    case ENOSPC:
+    case EDQUOT: return ErrorDiskFull;
+    case EIO: return ErrorDeviceIo;
+    case EMFILE:
+    case ENFILE: return ErrorTooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL: return ErrorBadFilename;
+    case EISDIR: return ErrorPathFileAccess;
+    case EXDEV: return ErrorRenameAcrossDisks;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return ErrorDiskNotReady;
+    default: return ErrorPathFileAccess;
+    }
+}
+
+std::string ResolveDosPath(std::string_view dosPath) {
+    std::string path(dosPath);
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    std::string current = ".";
+    std::size_t position = 0;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        current = "/";
+        position = 2;
+    } else if (!path.empty() && path[0] == '\\') {
+        current = "/";
+    }
+    bool missing = false;
+    while (position <= path.size()) {
+        std::size_t end = path.find('\\', position);
+        if (end == std::string::npos) end = path.size();
+        std::string name = path.substr(position, end - position);
+        position = end + 1;
+        if (name.empty()) continue;
+        if (name == "." && current == ".") continue;
+        std::string matched = missing ? name : MatchEntry(current, name);
+        current = current == "/" ? "/" + matched : current + "/" + matched;
+        if (!missing && !Exists(current)) missing = true;
+    }
+    if (current.size() > 2 && current.compare(0, 2, "./") == 0) current.erase(0, 2);
+    return current;
+}
+
+std::string DosJoin(std::string_view directory, std::string_view fileName) {
+    return std::string(directory) + std::string(fileName);
+}
+
+File::File(File&& other) noexcept : descriptor(other.descriptor), hostPath(std::move(other.hostPath)) {
+    other.descriptor = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (descriptor >= 0) ::close(descriptor);
+        descriptor = other.descriptor;
+        hostPath = std::move(other.hostPath);
+        other.descriptor = -1;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (descriptor >= 0) ::close(descriptor);
+}
+
+File OpenFile(std::string_view dosPath, OpenMode mode) {
+    File file;
+    file.hostPath = ResolveDosPath(dosPath);
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    }
+    if (!Allowed(FileCall::Open, file.hostPath)) Fail(errno, file.hostPath);
+    int descriptor = ::open(file.hostPath.c_str(), flags, 0666);
+    if (descriptor < 0) Fail(errno, file.hostPath);
+    struct stat info;
+    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        throw RunTimeError(ErrorPathFileAccess);
+    }
+    file.descriptor = descriptor;
+    return file;
+}
+
+void CloseFile(File& file) {
+    if (file.descriptor < 0) return;
+    int descriptor = file.descriptor;
+    file.descriptor = -1;
+    bool allowed = Allowed(FileCall::Close, file.hostPath);
+    int saved = errno;
+    if (::close(descriptor) != 0) Fail(errno, file.hostPath);
+    if (!allowed) Fail(saved, file.hostPath);
+}
+
+std::int64_t FileLength(const File& file) {
+    struct stat info;
+    if (!Allowed(FileCall::Stat, file.hostPath) || ::fstat(file.descriptor, &info) != 0)
+        Fail(errno, file.hostPath);
+    return info.st_size;
+}
+
+std::size_t ReadAt(const File& file, std::int64_t offset, void* buffer, std::size_t size) {
+    std::size_t done = 0;
+    char* bytes = static_cast<char*>(buffer);
+    while (done < size) {
+        if (!Allowed(FileCall::Read, file.hostPath)) Fail(errno, file.hostPath);
+        ssize_t got = ::pread(file.descriptor, bytes + done, size - done, offset + done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno, file.hostPath);
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t ReadSome(const File& file, void* buffer, std::size_t size) {
+    for (;;) {
+        if (!Allowed(FileCall::Read, file.hostPath)) Fail(errno, file.hostPath);
+        ssize_t got = ::read(file.descriptor, buffer, size);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) Fail(errno, file.hostPath);
+    }
+}
+
+void WriteAll(const File& file, const void* buffer, std::size_t size) {
+    const char* bytes = static_cast<const char*>(buffer);
+    while (size > 0) {
+        if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath);
+        ssize_t put = ::write(file.descriptor, bytes, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno, file.hostPath);
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
+void WriteAllAt(const File& file, std::int64_t offset, const void* buffer, std::size_t size) {
+    const char* bytes = static_cast<const char*>(buffer);
+    while (size > 0) {
+        if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath);
+        ssize_t put = ::pwrite(file.descriptor, bytes, size, offset);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno, file.hostPath);
+        }
+        bytes += put;
+        offset += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
+void SyncFile(const File& file) {
+    if (!Allowed(FileCall::Sync, file.hostPath) || ::fsync(file.descriptor) != 0) Fail(errno, file.hostPath);
+}
+
+std::int64_t FileSizeIfExists(std::string_view dosPath) {
+    std::string hostPath = ResolveDosPath(dosPath);
+    struct stat info;
+    if (!Allowed(FileCall::Stat, hostPath)) Fail(errno, hostPath);
+    if (::stat(hostPath.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return -1;
+        Fail(errno, hostPath);
+    }
+    if (S_ISDIR(info.st_mode)) return -1;
+    return info.st_size;
+}
+
+bool DirectoryExists(std::string_view dosPath) {
+    std::string hostPath = ResolveDosPath(dosPath);
+    struct stat info;
+    return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void DeleteFile(std::string_view dosPath) {
+    std::string hostPath = ResolveDosPath(dosPath);
+    if (!Allowed(FileCall::Delete, hostPath) || ::unlink(hostPath.c_str()) != 0) Fail(errno, hostPath);
+}
+
+bool DeleteFileIfExists(std::string_view dosPath) {
+    std::string hostPath = ResolveDosPath(dosPath);
+    if (!Allowed(FileCall::Delete, hostPath)) Fail(errno, hostPath);
+    if (::unlink(hostPath.c_str()) == 0) return true;
+    if (errno == ENOENT) return false;
+    Fail(errno, hostPath);
+}
+
+void RenameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+    std::string from = ResolveDosPath(fromDosPath);
+    std::string to = ResolveDosPath(toDosPath);
+    if (!Allowed(FileCall::Rename, to) || ::rename(from.c_str(), to.c_str()) != 0) Fail(errno, from);
+}
+
+bool LinkFile(std::string_view fromDosPath, std::string_view toDosPath) {
+    std::string from = ResolveDosPath(fromDosPath);
+    std::string to = ResolveDosPath(toDosPath);
+    if (Allowed(FileCall::Link, to) && ::link(from.c_str(), to.c_str()) == 0) return true;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return false;
+    Fail(errno, to);
+}
+
+void CopyFile(std::string_view fromDosPath, std::string_view toDosPath) {
+    File source = OpenFile(fromDosPath, OpenMode::Read);
+    File target = OpenFile(toDosPath, OpenMode::CreateTruncate);
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        std::size_t got = ReadSome(source, buffer.data(), buffer.size());
+        if (got == 0) break;
+        WriteAll(target, buffer.data(), got);
+    }
+    SyncFile(target);
+    CloseFile(target);
+    CloseFile(source);
+}
+
+std::string HostDirectoryOf(std::string_view dosPath) {
+    std::string hostPath = ResolveDosPath(dosPath);
+    std::string::size_type slash = hostPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return hostPath.substr(0, slash);
+}
+
+void SyncDirectory(std::string_view dosDirectory) {
+    std::string hostPath = ResolveDosPath(dosDirectory);
+    if (hostPath.empty()) hostPath = ".";
+    if (!Allowed(FileCall::Sync, hostPath)) Fail(errno, hostPath);
+    int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) Fail(errno, hostPath);
+    int result = ::fsync(descriptor);
+    int saved = errno;
+    ::close(descriptor);
+    if (result != 0 && saved != EINVAL) Fail(saved, hostPath);
+}
+
+void SetFaultHook(std::function<int(FileCall, const std::string&)> hook) { faultHook = std::move(hook); }
+
+}  // namespace Platform

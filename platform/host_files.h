@@ -1,0 +1,113 @@
+// Files on the host, named by DOS paths.
+//
+// Every name the programs use is a DOS path: "\" (or "/") separates names,
+// ".\" or a path without a leading separator starts at the current directory,
+// a drive prefix such as "C:" names the root directory. ResolveDosPath() finds
+// the host path: each name is matched against the directory's entries exactly
+// first, then without regard to case (the first match in byte order). A name
+// not found keeps the spelling asked for, so a new file is created that way.
+//
+// Every operation that fails throws RunTimeError with the message-table number
+// of the failure (see ErrorNumberForErrno). ENOENT is error 53 "File not
+// found" when the file itself is missing and 76 "Path not found" when a
+// directory of the path is.
+//
+// File is a plain owner of an open descriptor; it closes on destruction.
+// Writes go straight to the descriptor (callers buffer: see BufferedWriter).
+//
+// Fault injection for tests: SetFaultHook() installs a function that is asked
+// before every system call of this layer and may return an errno to fail it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// The host path of a DOS path (the file need not exist).
+std::string ResolveDosPath(std::string_view dosPath);
+
+// Joins a DOS directory (ending in "\") and a file name.
+std::string DosJoin(std::string_view directory, std::string_view fileName);
+
+// The message-table number for an errno value. directoryMissing: the errno
+// came from a lookup where a directory of the path did not exist.
+int ErrorNumberForErrno(int errorNumber, bool directoryMissing = false);
+
+struct File {
+    int descriptor = -1;
+    std::string hostPath;
+
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+    bool IsOpen() const { return descriptor >= 0; }
+};
+
+enum class OpenMode {
+    Read,             // existing file, read only
+    ReadWriteCreate,  // DOS binary access: read and write, created when missing
+    CreateTruncate,   // new or emptied file, write only
+    Append,           // created when missing, writes go to the end
+};
+
+File OpenFile(std::string_view dosPath, OpenMode mode);
+
+// Closes now and reports a failed close (delayed write errors).
+void CloseFile(File& file);
+
+std::int64_t FileLength(const File& file);
+
+// Reads up to size bytes at offset; returns the count read (short at the end).
+std::size_t ReadAt(const File& file, std::int64_t offset, void* buffer, std::size_t size);
+
+// Reads up to size bytes at the file position; returns the count read.
+std::size_t ReadSome(const File& file, void* buffer, std::size_t size);
+
+// Writes all of the bytes at the file position / at offset, or throws.
+void WriteAll(const File& file, const void* buffer, std::size_t size);
+void WriteAllAt(const File& file, std::int64_t offset, const void* buffer, std::size_t size);
+
+// fsync; a failure throws and must be taken as data lost.
+void SyncFile(const File& file);
+
+// Size of an existing file; -1 when it does not exist. Creates nothing.
+std::int64_t FileSizeIfExists(std::string_view dosPath);
+
+// True when the path names an existing directory.
+bool DirectoryExists(std::string_view dosPath);
+
+// Deletes a file; a missing file is error 53.
+void DeleteFile(std::string_view dosPath);
+
+// Deletes a file if it exists; returns whether it did.
+bool DeleteFileIfExists(std::string_view dosPath);
+
+// rename(2): replaces the target in one atomic step.
+void RenameFile(std::string_view fromDosPath, std::string_view toDosPath);
+
+// link(2). Returns false (without throwing) when the file system has no hard
+// links (EPERM, EOPNOTSUPP, EXDEV, EMLINK), so the caller can copy instead.
+bool LinkFile(std::string_view fromDosPath, std::string_view toDosPath);
+
+// Copies a file's bytes into a new file and fsyncs it.
+void CopyFile(std::string_view fromDosPath, std::string_view toDosPath);
+
+// fsync of a directory, after renames and links in it.
+void SyncDirectory(std::string_view dosDirectory);
+
+// The host path of the directory that holds a DOS file path.
+std::string HostDirectoryOf(std::string_view dosPath);
+
+// Which call the fault hook is asked about.
+enum class FileCall { Open, Read, Write, Sync, Close, Delete, Rename, Link, Stat };
+
+// The hook returns 0 to let the call happen or an errno value to fail it.
+void SetFaultHook(std::function<int(FileCall, const std::string& hostPath)> hook);
+
+}  // namespace Platform

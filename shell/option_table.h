@@ -1,0 +1,46 @@
+// The description of one program's options screen.
+//
+// An OptionTable lists the fields in screen order. Each field has its kind,
+// its value position, its label (pieces, plain or highlighted, ending in
+// ": < >" whose blank is the value place), its default, and its help screen:
+// a header written in the highlight colours followed by the current value and
+// ">", then help lines made of pieces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Shell {
+
+struct TextPiece {
+    std::string text;
+    bool highlight = false;
+};
+
+using TextLine = std::vector<TextPiece>;
+
+enum class FieldKind { YesNo, CharacterList };
+
+struct OptionField {
+    FieldKind kind = FieldKind::YesNo;
+    int row = 0;
+    int valueColumn = 0;
+    int labelColumn = 0;
+    TextLine label;
+    std::string defaultValue;
+    std::string helpHeader;
+    // Help lines; a piece whose text is OutputPathMark is replaced by the
+    // output path as stored.
+    std::vector<TextLine> helpLines;
+};
+
+inline const std::string OutputPathMark = "\x01OUTPUT\x01";
+
+struct OptionTable {
+    std::vector<OptionField> fields;
+    int legendLeadingBlanks = 2;
+    int exclusiveFirst = 0;   // 1-based pair of fields that exclude each other, 0 for none
+    int exclusiveSecond = 0;
+};
+
+}  // namespace Shell

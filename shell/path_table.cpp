@@ -1,0 +1,42 @@
+#include "shell/path_table.h"
+
+namespace Shell {
+
+PathTable CreatePathTable() { return PathTable{}; }
+
+std::string& PathAt(PathTable& table, int page, int row) { return table.Paths[page - 1][row - 1]; }
+
+const std::string& PathAt(const PathTable& table, int page, int row) { return table.Paths[page - 1][row - 1]; }
+
+void NormaliseEntry(PathTable& table, int page, int row) {
+    std::string& entry = PathAt(table, page, row);
+    if (entry == ".\\INDEX.MME") entry = ".\\";
+}
+
+bool TakesPart(std::string_view text) {
+    if (text.substr(0, 2) == ".\\") return true;
+    return !text.empty() && static_cast<unsigned char>(text[0]) >= 'A';
+}
+
+void WalkPathTable(PathTable& table, const std::function<void(int, int, const std::string&)>& visit) {
+    for (int page = 1; page <= PathPages; ++page)
+        for (int row = 1; row <= PathRows; ++row) {
+            NormaliseEntry(table, page, row);
+            const std::string path = PathAt(table, page, row);
+            if (TakesPart(path)) visit(page, row, path);
+        }
+}
+
+std::string ReportDisplayName(std::string_view outputPath, std::string_view fileName) {
+    if (outputPath.substr(0, 2) == ".\\") return std::string(fileName);
+    return UpperCase(outputPath) + std::string(fileName);
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+}  // namespace Shell

@@ -1,0 +1,50 @@
+// The path table: up to 90 database directories on 9 pages of 10 rows, and
+// the output directory. Entries are DOS directory paths in upper case ending
+// in "\" (".\" is the current directory), or empty for a row not in use.
+//
+// Table order is page 1 rows 1-10, then page 2, ... page 9 row 10; the entry
+// number is (page - 1) * 10 + row. Every pass walks the table in that order,
+// calls NormaliseEntry() on every entry and works on those for which
+// TakesPart() holds (WalkPathTable does exactly that).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Shell {
+
+inline constexpr int PathPages = 9;
+inline constexpr int PathRows = 10;
+
+struct PathTable {
+    std::string Paths[PathPages][PathRows];  // [page - 1][row - 1]
+    std::string OutputPath;
+};
+
+// 90 empty paths and an empty output path.
+PathTable CreatePathTable();
+
+// Access by 1-based page and row.
+std::string& PathAt(PathTable& table, int page, int row);
+const std::string& PathAt(const PathTable& table, int page, int row);
+
+// An entry that is exactly ".\INDEX.MME" becomes ".\".
+void NormaliseEntry(PathTable& table, int page, int row);
+
+// True for a text that begins with ".\" or whose first character is "A"
+// (code 65) or above; false for the empty text.
+bool TakesPart(std::string_view text);
+
+// Walks the table in table order, normalising each entry, and calls visit
+// with (page, row, path) for every entry that takes part.
+void WalkPathTable(PathTable& table, const std::function<void(int page, int row, const std::string& path)>& visit);
+
+// The name of a report as a summary shows it: the bare file name when the
+// output path begins with ".\", else the output path upper-cased + the name.
+std::string ReportDisplayName(std::string_view outputPath, std::string_view fileName);
+
+// Upper case of the letters a-z only.
+std::string UpperCase(std::string_view text);
+
+}  // namespace Shell

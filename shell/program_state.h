@@ -1,0 +1,77 @@
+// The state of one program: settings, path table, screen state.
+//
+// Each program has exactly one ProgramState, made by the start-up sequence
+// and handed to every screen and driver. Leaf procedures take only what they
+// use as parameters; only screens and drivers touch the state itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/path_table.h"
+
+namespace Shell {
+
+struct ProgramProfile;
+
+enum class Window { Output, Databases };
+
+// Colour numbers with fixed roles, loaded from colors.mmf.
+struct ColourScheme {
+    int NormalFg = 7;
+    int NormalBg = 0;
+    int SpareFg = 7;
+    int SpareBg = 0;
+    int HighlightFg = 15;
+    int HighlightBg = 0;
+    int BarFg = 0;
+    int BarBg = 7;
+};
+
+inline constexpr int BlinkOffset = 16;
+
+inline const std::string VersionString = "1.00";
+
+struct ProgramState {
+    const ProgramProfile* profile = nullptr;
+    ColourScheme colours;
+
+    // Screen state shared by the path screen and the options screen.
+    Window ActiveWindow = Window::Output;
+    int CurrentPage = 1;    // 1..9
+    int CurrentRow = 1;     // 1..10
+    bool PathError = false;
+    int CurrentOption = 1;  // 1-based field of the options screen
+    bool AbortRequested = false;
+    int LastError = 0;
+
+    // The section of the program now running, for the error report.
+    int Section = 1;
+
+    PathTable paths;
+
+    // The option values in options-screen order ("Y"/"N", or velmora's 15
+    // filter characters). SorterOptionsFrom() and friends give typed views.
+    std::vector<std::string> optionValues;
+
+    // Cursor glyph state of BlinkCursor.
+    std::string CursorGlyph = "_";
+    std::string GlyphPartner = " ";
+    int CursorRow = 1;
+    int CursorCol = 1;
+    double LastBlink = 0;
+
+    // Line editor of the path screen.
+    std::string EditBuffer;
+    bool FreshField = true;
+
+    // Path validation.
+    bool ShowMessages = true;
+    bool LabelsSuppressed = false;
+
+    // The key read last.
+    int KeyCode = 0;
+    int KeyIndex = 35;
+};
+
+}  // namespace Shell
