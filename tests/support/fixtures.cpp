@@ -1,0 +1,122 @@
+#include "tests/support/fixtures.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "tests/support/scratch_directory.h"
+
+namespace TestSupport {
+
+namespace {
+
+void FillRandom(DbFiles::IndexRecord& record, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    for (auto& byte : record.bytes) byte = static_cast<std::uint8_t>(random());
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, '\t')) fields.push_back(field);
+    return fields;
+}
+
+}  // namespace
+
+DbFiles::IndexRecord MakeRecord(const std::string& title, const std::vector<std::string>& categories,
+                                std::int16_t deletionMark, std::uint32_t seed) {
+    DbFiles::IndexRecord record;
+    FillRandom(record, seed);
+    std::string field = title.substr(0, 60);
+    record.bytes[0] = static_cast<std::uint8_t>(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) record.bytes[1 + i] = static_cast<std::uint8_t>(field[i]);
+    for (int slot = 1; slot <= 5; ++slot) {
+        int offset = 61 + 12 * (slot - 1);
+        if (slot <= static_cast<int>(categories.size())) {
+            std::string name = categories[slot - 1].substr(0, 11);
+            record.bytes[offset] = static_cast<std::uint8_t>(name.size());
+            for (std::size_t i = 0; i < name.size(); ++i)
+                record.bytes[offset + 1 + i] = static_cast<std::uint8_t>(name[i]);
+        } else {
+            record.bytes[offset] = 0;
+        }
+    }
+    auto mark = static_cast<std::uint16_t>(deletionMark);
+    record.bytes[121] = static_cast<std::uint8_t>(mark & 0xFF);
+    record.bytes[122] = static_cast<std::uint8_t>(mark >> 8);
+    return record;
+}
+
+DbFiles::IndexRecord MakeHeader(std::uint32_t seed) {
+    DbFiles::IndexRecord record;
+    FillRandom(record, seed);
+    return record;
+}
+
+void WriteIndex(const std::string& hostDirectory, const std::vector<DbFiles::IndexRecord>& records,
+                std::size_t trailingBytes, const std::string& fileName) {
+    std::filesystem::create_directories(hostDirectory);
+    std::string bytes;
+    bytes.reserve(records.size() * DbFiles::RecordSize + trailingBytes);
+    for (const auto& record : records) bytes.append(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
+    bytes.append(trailingBytes, 'x');
+    WriteWholeFile(hostDirectory + "/" + fileName, bytes);
+}
+
+void WriteCategoryFile(const std::string& hostDirectory, const std::vector<std::string>& names) {
+    std::filesystem::create_directories(hostDirectory);
+    std::string bytes;
+    for (const auto& name : names) {
+        std::string field = name.substr(0, 11);
+        bytes += static_cast<char>(field.size());
+        field.resize(11, ' ');
+        bytes += field;
+    }
+    WriteWholeFile(hostDirectory + "/CATFILE.MME", bytes);
+}
+
+std::vector<DbFiles::IndexRecord> ReadIndex(const std::string& hostPath) {
+    std::string bytes = ReadWholeFile(hostPath);
+    std::vector<DbFiles::IndexRecord> records(bytes.size() / DbFiles::RecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        for (int b = 0; b < DbFiles::RecordSize; ++b)
+            records[i].bytes[b] = static_cast<std::uint8_t>(bytes[i * DbFiles::RecordSize + b]);
+    return records;
+}
+
+const std::vector<SampleRecipe>& SampleRecipes() {
+    static const std::vector<SampleRecipe> recipes = [] {
+        std::vector<SampleRecipe> result;
+        std::ifstream in(std::string(RECIPE_SOURCE_DIR) + "/tests/data/recipes_sample.tsv", std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::vector<std::string> fields = SplitTabs(line);
+            if (fields.empty()) continue;
+            SampleRecipe recipe{fields[0], {}};
+            for (std::size_t i = 1; i < fields.size() && i <= 5; ++i)
+                if (!fields[i].empty()) recipe.categories.push_back(fields[i]);
+            result.push_back(recipe);
+        }
+        return result;
+    }();
+    return recipes;
+}
+
+const std::vector<std::string>& SampleCategories() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> result;
+        std::ifstream in(std::string(RECIPE_SOURCE_DIR) + "/tests/data/categories.tsv", std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::vector<std::string> fields = SplitTabs(line);
+            if (!fields.empty() && !fields[0].empty()) result.push_back(fields[0].substr(0, 11));
+        }
+        return result;
+    }();
+    return names;
+}
+
+}  // namespace TestSupport
