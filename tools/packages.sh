@@ -1,0 +1,19 @@
+# Debian packages the build and the tests need; sourced by the tool scripts.
+RECIPE_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
+
+# Installs the missing packages when root, else prints the command to run.
+install_missing_packages() {
+    missing=""
+    for package in $RECIPE_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+            || missing="$missing $package"
+    done
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" = 0 ]; then
+        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+    else
+        echo "Missing packages:$missing"
+        echo "Install them with: sudo apt-get install -y$missing"
+        return 1
+    fi
+}
