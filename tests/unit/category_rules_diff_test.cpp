@@ -1,0 +1,136 @@
+// The indexed category rules against a plain replay of the rule steps, on
+// random tables and recipes built to hit chains, one-letter entries, case
+// variants, duplicates and short names.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "zapper/category_rules.h"
+
+namespace {
+
+using Zapper::CategoryValues;
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The rule steps exactly as they read: every entry, every slot, in order.
+CategoryValues LiteralRules(CategoryValues c, const std::vector<std::string>& table, Zapper::RuleSettings s) {
+    bool keep[5] = {false, false, false, false, false};
+    for (const std::string& entry : table) {
+        if (s.RemoveInvalid)
+            for (int k = 0; k < 5; ++k)
+                if (c[k] == entry) keep[k] = true;
+        if (s.ChangeSubset)
+            for (int k = 0; k < 5; ++k) {
+                if (c[k].empty()) continue;
+                std::string value = Upper(c[k]), name = Upper(entry);
+                if (value.find(name) != std::string::npos || name.find(value) != std::string::npos) {
+                    c[k] = entry;
+                    keep[k] = true;
+                }
+            }
+    }
+    if (!s.RemoveInvalid)
+        for (bool& mark : keep) mark = true;
+    if (s.RemoveDuplicates) {
+        if (c[4] == c[3] || c[4] == c[2] || c[4] == c[1] || c[4] == c[0]) keep[4] = false;
+        if (c[3] == c[2] || c[3] == c[1] || c[3] == c[0]) keep[3] = false;
+        if (c[2] == c[1] || c[2] == c[0]) keep[2] = false;
+        if (c[1] == c[0]) keep[1] = false;
+    }
+    for (int k = 0; k < 5; ++k)
+        if (!keep[k]) c[k].clear();
+    for (int pass = 0; pass < 4; ++pass)
+        for (int k = 3; k >= 0; --k)
+            if (c[k].empty()) std::swap(c[k], c[k + 1]);
+    if (s.AddNone && c[0].empty() && c[1].empty() && c[2].empty() && c[3].empty() && c[4].empty()) c[0] = "None";
+    return c;
+}
+
+struct Generator {
+    std::mt19937 random;
+    // Few letters, so that names overlap a lot; a byte above 127 and a blank too.
+    std::string letters = std::string("abAB c") + "\x82";
+
+    int Below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+
+    std::string Name(int maxLength) {
+        std::string name;
+        int length = 1 + Below(maxLength);
+        for (int i = 0; i < length; ++i) name += letters[Below(static_cast<int>(letters.size()))];
+        return name;
+    }
+
+    std::string Variant(std::string name) {
+        for (char& c : name)
+            if (Below(3) == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c = static_cast<char>(c ^ 0x20);
+        if (Below(4) == 0 && name.size() < 11) name += letters[Below(static_cast<int>(letters.size()))];
+        if (Below(4) == 0 && name.size() > 1) name.erase(0, 1);
+        return name;
+    }
+
+    std::vector<std::string> Table() {
+        std::vector<std::string> table;
+        int size = Below(12);
+        for (int i = 0; i < size; ++i) {
+            int pick = Below(4);
+            if (pick == 0 && !table.empty()) table.push_back(table[Below(static_cast<int>(table.size()))]);
+            else if (pick == 1 && !table.empty()) table.push_back(Variant(table[Below(static_cast<int>(table.size()))]));
+            else table.push_back(Name(pick == 2 ? 1 : 6));
+        }
+        return table;
+    }
+
+    CategoryValues Values(const std::vector<std::string>& table) {
+        CategoryValues values;
+        for (auto& value : values) {
+            int pick = Below(5);
+            if (pick == 0) continue;
+            if (pick <= 2 && !table.empty()) value = Variant(table[Below(static_cast<int>(table.size()))]);
+            else value = Name(11);
+        }
+        if (Below(3) == 0) values[4] = values[Below(4)];
+        return values;
+    }
+};
+
+TEST(CategoryRulesDifferential, IndexedRulesMatchTheLiteralSteps) {
+    Generator generate{std::mt19937(20240611)};
+    int compared = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<std::string> table = generate.Table();
+        std::vector<CategoryValues> recipes;
+        for (int i = 0; i < 30; ++i) recipes.push_back(generate.Values(table));
+        for (int bits = 0; bits < 16; ++bits) {
+            Zapper::RuleSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+            Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, settings);
+            for (const auto& recipe : recipes) {
+                CategoryValues expected = LiteralRules(recipe, table, settings);
+                CategoryValues actual = Zapper::ApplyCategoryRules(rules, recipe);
+                ASSERT_EQ(actual, expected) << "round " << round << " rules " << bits << " recipe "
+                                            << Zapper::CategoryList(recipe);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+TEST(CategoryRulesDifferential, LargeTableOfLongNames) {
+    Generator generate{std::mt19937(7)};
+    generate.letters = "abcdeABCDE";
+    std::vector<std::string> table;
+    for (int i = 0; i < 2500; ++i) table.push_back(i % 5 == 0 && !table.empty() ? generate.Variant(table[i / 2]) : generate.Name(11));
+    Zapper::RuleSettings all{true, true, true, true};
+    Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, all);
+    for (int i = 0; i < 400; ++i) {
+        CategoryValues recipe = generate.Values(table);
+        ASSERT_EQ(Zapper::ApplyCategoryRules(rules, recipe), LiteralRules(recipe, table, all)) << i;
+    }
+}
+
+}  // namespace
