@@ -1,0 +1,423 @@
+#include "dbfiles/external_sort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host_files.h"
+#include "platform/run_time_error.h"
+
+namespace DbFiles {
+
+namespace {
+
+constexpr int ErrorOutOfMemory = 7;
+constexpr std::size_t OutputBufferSize = std::size_t(1) << 20;
+constexpr std::size_t ReadChunk = std::size_t(8) << 20;
+constexpr std::size_t SmallSort = 16;
+
+// One line of a run: the next eight bytes from the current depth (big endian,
+// zero past the end of the line) and where the line lies in the arena.
+struct SortEntry {
+    std::uint64_t cache;
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+std::uint64_t LoadCache(const std::uint8_t* line, std::size_t length, std::size_t depth) {
+    if (length >= depth + 8) {
+        std::uint64_t value;
+        std::memcpy(&value, line + depth, 8);
+        return __builtin_bswap64(value);
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = depth; i < length; ++i) value |= std::uint64_t(line[i]) << (8 * (7 - (i - depth)));
+    return value;
+}
+
+// Byte order of two lines from depth on; a line that is the start of the other is less.
+int CompareFrom(const std::uint8_t* a, std::size_t aLength, const std::uint8_t* b, std::size_t bLength,
+                std::size_t depth) {
+    std::size_t aRest = aLength > depth ? aLength - depth : 0;
+    std::size_t bRest = bLength > depth ? bLength - depth : 0;
+    std::size_t common = std::min(aRest, bRest);
+    int result = common ? std::memcmp(a + depth, b + depth, common) : 0;
+    if (result != 0) return result;
+    return (aRest > bRest) - (aRest < bRest);
+}
+
+struct EntryLess {
+    const std::uint8_t* base;
+    std::size_t depth;
+    bool operator()(const SortEntry& a, const SortEntry& b) const {
+        if (a.cache != b.cache) return a.cache < b.cache;
+        return CompareFrom(base + a.offset, a.length, base + b.offset, b.length, depth) < 0;
+    }
+};
+
+int FloorLog2(std::size_t n) {
+    int log = 0;
+    while (n > 1) {
+        n >>= 1;
+        ++log;
+    }
+    return log;
+}
+
+// Multikey quicksort on cached eight-byte groups: entries in a call agree on
+// their first depth bytes and hold the group at depth in their cache.
+void MultikeySort(const std::uint8_t* base, SortEntry* entries, std::size_t count, std::size_t depth,
+                  int budget) {
+    while (count > SmallSort) {
+        if (budget-- <= 0) {
+            std::sort(entries, entries + count, EntryLess{base, depth});
+            return;
+        }
+        std::uint64_t a = entries[0].cache, b = entries[count / 2].cache, c = entries[count - 1].cache;
+        std::uint64_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        std::size_t less = 0, index = 0, greater = count;
+        while (index < greater) {
+            std::uint64_t value = entries[index].cache;
+            if (value < pivot) std::swap(entries[less++], entries[index++]);
+            else if (value > pivot) std::swap(entries[index], entries[--greater]);
+            else ++index;
+        }
+        MultikeySort(base, entries, less, depth, budget);
+        MultikeySort(base, entries + greater, count - greater, depth, budget);
+
+        // The equal group: lines that end within this group are starts of the
+        // others and of each other, so they come first, shortest first.
+        SortEntry* equal = entries + less;
+        std::size_t equalCount = greater - less;
+        std::size_t finished = 0;
+        for (std::size_t i = 0; i < equalCount; ++i)
+            if (equal[i].length <= depth + 8) std::swap(equal[finished++], equal[i]);
+        if (finished > 1)
+            std::sort(equal, equal + finished,
+                      [](const SortEntry& x, const SortEntry& y) { return x.length < y.length; });
+        entries = equal + finished;
+        count = equalCount - finished;
+        depth += 8;
+        for (std::size_t i = 0; i < count; ++i)
+            entries[i].cache = LoadCache(base + entries[i].offset, entries[i].length, depth);
+        budget = 2 * FloorLog2(count) + 4;
+    }
+    EntryLess less{base, depth};
+    for (std::size_t i = 1; i < count; ++i) {
+        SortEntry moving = entries[i];
+        std::size_t j = i;
+        while (j > 0 && less(moving, entries[j - 1])) {
+            entries[j] = entries[j - 1];
+            --j;
+        }
+        entries[j] = moving;
+    }
+}
+
+void SortEntries(const std::uint8_t* base, SortEntry* entries, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        entries[i].cache = LoadCache(base + entries[i].offset, entries[i].length, 0);
+    MultikeySort(base, entries, count, 0, 2 * FloorLog2(count) + 4);
+}
+
+// Lines out through one large buffer, each followed by CR LF.
+struct LineWriter {
+    Platform::File file;
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::size_t used = 0;
+};
+
+LineWriter CreateLineWriter(const std::string& dosPath) {
+    LineWriter writer;
+    writer.file = Platform::OpenFile(dosPath, Platform::OpenMode::CreateTruncate);
+    writer.buffer.reset(new std::uint8_t[OutputBufferSize]);
+    return writer;
+}
+
+void FlushLines(LineWriter& writer) {
+    if (writer.used == 0) return;
+    std::size_t used = writer.used;
+    writer.used = 0;
+    Platform::WriteAll(writer.file, writer.buffer.get(), used);
+}
+
+void PutLine(LineWriter& writer, const std::uint8_t* line, std::size_t length) {
+    if (writer.used + length + 2 > OutputBufferSize) {
+        FlushLines(writer);
+        if (length + 2 > OutputBufferSize) {
+            Platform::WriteAll(writer.file, line, length);
+            Platform::WriteAll(writer.file, "\r\n", 2);
+            return;
+        }
+    }
+    std::uint8_t* out = writer.buffer.get() + writer.used;
+    std::memcpy(out, line, length);
+    out[length] = '\r';
+    out[length + 1] = '\n';
+    writer.used += length + 2;
+}
+
+void FinishLines(LineWriter& writer) {
+    FlushLines(writer);
+    Platform::CloseFile(writer.file);
+}
+
+// The run files of one sort; whatever is left is removed when it goes.
+struct RunFiles {
+    std::string stem;
+    int nextNumber = 1;
+    std::vector<std::string> pending;  // written, not yet merged
+    std::vector<std::string> existing;  // every run file not yet removed
+
+    ~RunFiles() {
+        for (const std::string& name : existing) {
+            try {
+                Platform::DeleteFileIfExists(name);
+            } catch (const Platform::RunTimeError&) {
+            }
+        }
+    }
+};
+
+std::string NewRunName(RunFiles& runs) {
+    std::string number = std::to_string(runs.nextNumber++);
+    if (number.size() < 2) number = "0" + number;
+    std::string name = runs.stem + ".R" + number;
+    runs.existing.push_back(name);
+    return name;
+}
+
+void RemoveRun(RunFiles& runs, const std::string& name) {
+    Platform::DeleteFileIfExists(name);
+    runs.existing.erase(std::find(runs.existing.begin(), runs.existing.end(), name));
+}
+
+// The input of one run file during a merge.
+struct MergeInput {
+    Platform::File file;
+    std::uint8_t* buffer = nullptr;
+    std::size_t capacity = 0;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool atEnd = false;
+    const std::uint8_t* line = nullptr;
+    std::size_t length = 0;
+    std::uint64_t cache = 0;
+};
+
+// Moves to the next line; false at the end of the run.
+bool NextLine(MergeInput& input) {
+    for (;;) {
+        const std::uint8_t* begin = input.buffer + input.start;
+        const void* newline = input.start < input.end ? std::memchr(begin, '\n', input.end - input.start) : nullptr;
+        if (newline || (input.atEnd && input.start < input.end)) {
+            const std::uint8_t* stop = newline ? static_cast<const std::uint8_t*>(newline) : input.buffer + input.end;
+            std::size_t length = static_cast<std::size_t>(stop - begin);
+            input.start += length + (newline ? 1 : 0);
+            if (length > 0 && begin[length - 1] == '\r') --length;
+            input.line = begin;
+            input.length = length;
+            input.cache = LoadCache(begin, length, 0);
+            return true;
+        }
+        if (input.atEnd) return false;
+        std::size_t rest = input.end - input.start;
+        if (rest == input.capacity) throw Platform::RunTimeError(ErrorOutOfMemory);
+        std::memmove(input.buffer, input.buffer + input.start, rest);
+        input.start = 0;
+        input.end = rest;
+        std::size_t got = Platform::ReadSome(input.file, input.buffer + rest, input.capacity - rest);
+        if (got == 0) input.atEnd = true;
+        input.end += got;
+    }
+}
+
+bool InputLess(const MergeInput& a, const MergeInput& b) {
+    if (a.cache != b.cache) return a.cache < b.cache;
+    // Equal caches: a line shorter than eight bytes is the start of the other.
+    if (a.length < 8 || b.length < 8) return a.length < b.length;
+    return CompareFrom(a.line, a.length, b.line, b.length, 8) < 0;
+}
+
+// Merges the named runs into target; the arena holds the input buffers.
+std::int64_t MergeRuns(const std::vector<std::string>& names, const std::string& target, std::uint8_t* arena,
+                       std::size_t arenaSize) {
+    std::vector<MergeInput> inputs(names.size());
+    std::size_t share = arenaSize / names.size();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        inputs[i].file = Platform::OpenFile(names[i], Platform::OpenMode::Read);
+        inputs[i].buffer = arena + i * share;
+        inputs[i].capacity = share;
+    }
+    // A binary heap of the inputs that still have a line, smallest on top.
+    std::vector<MergeInput*> heap;
+    for (MergeInput& input : inputs)
+        if (NextLine(input)) heap.push_back(&input);
+    auto greater = [](const MergeInput* a, const MergeInput* b) { return InputLess(*b, *a); };
+    std::make_heap(heap.begin(), heap.end(), greater);
+
+    LineWriter writer = CreateLineWriter(target);
+    std::int64_t lines = 0;
+    while (!heap.empty()) {
+        MergeInput* top = heap.front();
+        PutLine(writer, top->line, top->length);
+        ++lines;
+        if (!NextLine(*top)) {
+            std::pop_heap(heap.begin(), heap.end(), greater);
+            heap.pop_back();
+            continue;
+        }
+        // Sift the refreshed top down.
+        std::size_t index = 0, size = heap.size();
+        for (;;) {
+            std::size_t child = 2 * index + 1;
+            if (child >= size) break;
+            if (child + 1 < size && InputLess(*heap[child + 1], *heap[child])) ++child;
+            if (!InputLess(*heap[child], *heap[index])) break;
+            std::swap(heap[child], heap[index]);
+            index = child;
+        }
+    }
+    FinishLines(writer);
+    for (MergeInput& input : inputs) Platform::CloseFile(input.file);
+    return lines;
+}
+
+std::string StemOf(std::string_view dosPath) {
+    std::string path(dosPath);
+    std::size_t separator = path.find_last_of("\\/:");
+    std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) path.erase(dot);
+    return path;
+}
+
+std::int64_t SortIntoOutput(const std::string& input, const std::string& output, const SortLimits& limits,
+                            RunFiles& runs) {
+    const std::size_t arenaSize = std::max<std::size_t>(limits.memoryBudget, 1 << 16) & ~std::size_t(15);
+    std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[arenaSize]);
+    std::uint8_t* arena = memory.get();
+    SortEntry* entriesEnd = reinterpret_cast<SortEntry*>(arena + arenaSize);
+
+    Platform::File source = Platform::OpenFile(input, Platform::OpenMode::Read);
+    std::size_t dataEnd = 0;   // bytes of the input held in the arena
+    std::size_t parsed = 0;    // start of the first line not yet taken
+    std::size_t count = 0;     // lines taken into this run
+    bool atEnd = false;
+    std::int64_t total = 0;
+    bool wroteOutput = false;
+
+    auto roomForEntry = [&] {
+        return reinterpret_cast<std::uint8_t*>(entriesEnd - count - 1) >= arena + dataEnd;
+    };
+    auto takeLine = [&](std::size_t begin, std::size_t length) {
+        if (length > 0 && arena[begin + length - 1] == '\r') --length;
+        SortEntry& entry = *(entriesEnd - count - 1);
+        entry.offset = static_cast<std::uint32_t>(begin);
+        entry.length = static_cast<std::uint32_t>(length);
+        ++count;
+    };
+    auto writeRun = [&](const std::string& target) {
+        SortEntry* entries = entriesEnd - count;
+        SortEntries(arena, entries, count);
+        LineWriter writer = CreateLineWriter(target);
+        for (std::size_t i = 0; i < count; ++i) PutLine(writer, arena + entries[i].offset, entries[i].length);
+        FinishLines(writer);
+        total += static_cast<std::int64_t>(count);
+        count = 0;
+    };
+    auto spillRun = [&] {
+        std::string name = NewRunName(runs);
+        writeRun(name);
+        runs.pending.push_back(name);
+        std::memmove(arena, arena + parsed, dataEnd - parsed);
+        dataEnd -= parsed;
+        parsed = 0;
+    };
+
+    for (;;) {
+        bool full = false;
+        while (parsed < dataEnd) {
+            const void* newline = std::memchr(arena + parsed, '\n', dataEnd - parsed);
+            if (!newline) break;
+            if (!roomForEntry()) {
+                full = true;
+                break;
+            }
+            std::size_t stop = static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - arena);
+            takeLine(parsed, stop - parsed);
+            parsed = stop + 1;
+        }
+        if (!full && atEnd) {
+            if (parsed < dataEnd) {
+                if (!roomForEntry()) {
+                    spillRun();
+                    continue;
+                }
+                takeLine(parsed, dataEnd - parsed);
+                parsed = dataEnd;
+            }
+            break;
+        }
+        std::uint8_t* freeEnd = reinterpret_cast<std::uint8_t*>(entriesEnd - count);
+        std::size_t room = static_cast<std::size_t>(freeEnd - (arena + dataEnd));
+        if (full || room < sizeof(SortEntry) * 64) {
+            if (count == 0) throw Platform::RunTimeError(ErrorOutOfMemory);  // one line larger than the budget
+            spillRun();
+            continue;
+        }
+        std::size_t got = Platform::ReadSome(source, arena + dataEnd, std::min(room - sizeof(SortEntry) * 32, ReadChunk));
+        if (got == 0) atEnd = true;
+        dataEnd += got;
+    }
+    Platform::CloseFile(source);
+
+    if (runs.pending.empty()) {
+        writeRun(output);
+        wroteOutput = true;
+    } else if (count > 0) {
+        std::string name = NewRunName(runs);
+        writeRun(name);
+        runs.pending.push_back(name);
+    }
+    if (wroteOutput) return total;
+
+    // Merge, at most maxFanIn runs at a time, until one merge makes the output.
+    const std::size_t fanIn = static_cast<std::size_t>(std::max(limits.maxFanIn, 2));
+    while (runs.pending.size() > fanIn) {
+        std::vector<std::string> group(runs.pending.begin(), runs.pending.begin() + fanIn);
+        runs.pending.erase(runs.pending.begin(), runs.pending.begin() + fanIn);
+        std::string merged = NewRunName(runs);
+        MergeRuns(group, merged, arena, arenaSize);
+        for (const std::string& name : group) RemoveRun(runs, name);
+        runs.pending.push_back(merged);
+    }
+    std::int64_t merged = MergeRuns(runs.pending, output, arena, arenaSize);
+    if (merged != total) throw Platform::RunTimeError(Platform::ErrorInternal);
+    std::vector<std::string> done = runs.pending;
+    runs.pending.clear();
+    for (const std::string& name : done) RemoveRun(runs, name);
+    return total;
+}
+
+}  // namespace
+
+std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath, const SortLimits& limits) {
+    RunFiles runs;
+    runs.stem = StemOf(inputDosPath);
+    const std::string input(inputDosPath);
+    const std::string output(outputDosPath);
+    try {
+        return SortIntoOutput(input, output, limits, runs);
+    } catch (...) {
+        try {
+            Platform::DeleteFileIfExists(output);
+        } catch (const Platform::RunTimeError&) {
+        }
+        throw;
+    }
+}
+
+}  // namespace DbFiles

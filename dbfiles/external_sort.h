@@ -1,0 +1,40 @@
+// External merge sort of a text file of lines, with bounded memory.
+//
+// Calling sequence:
+//   std::int64_t lines = SortTextFile("TMP001.TXT", "TMP001.SRT");
+//
+// Lines are compared as unsigned bytes without their line ends (CR LF or a
+// lone LF); a line that is the start of another sorts first. Every line of
+// the input appears once in the output, each ending in CR LF. A last line
+// without a line end is still a line.
+//
+// Memory: the input is cut into runs that fit the budget (line bytes plus 16
+// bytes of sort entry per line); each run is sorted in memory. An input that
+// fits one run is written straight to the output. Otherwise the runs are
+// written beside the input, named after it with the extension ".R01",
+// ".R02", ... ("TMP001.TXT" gives "TMP001.R01"), merged at most maxFanIn at a
+// time (larger merges go through intermediate runs) and removed. The merge
+// inputs share the same budget, so peak memory does not grow with the input.
+//
+// Failure: any file error throws Platform::RunTimeError; the run files and
+// the incomplete output are removed first; the input is left as it is.
+// Neither input nor output is ever read whole into memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace DbFiles {
+
+struct SortLimits {
+    std::size_t memoryBudget = std::size_t(64) << 20;  // bytes for one run or one merge
+    int maxFanIn = 32;                                 // runs merged at one time
+};
+
+// Sorts the lines of inputDosPath into outputDosPath (created or replaced).
+// Returns the number of lines.
+std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath,
+                          const SortLimits& limits = {});
+
+}  // namespace DbFiles

@@ -1,0 +1,113 @@
+#include "dbfiles/index_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/run_time_error.h"
+
+namespace DbFiles {
+
+namespace {
+
+constexpr int ErrorBadRecordNumber = 63;
+// Records moved per system call when reading and writing.
+constexpr std::int64_t RecordsPerBlock = 1024;
+
+std::string IndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.MME"); }
+std::string NewIndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.NEW"); }
+
+}  // namespace
+
+std::int64_t IndexSize(std::string_view directory) {
+    std::int64_t size = Platform::FileSizeIfExists(IndexName(directory));
+    return size < 0 ? 0 : size;
+}
+
+IndexReader OpenIndexForReading(std::string_view directory) {
+    IndexReader reader;
+    reader.file = Platform::OpenFile(IndexName(directory), Platform::OpenMode::Read);
+    reader.recordCount = Platform::FileLength(reader.file) / RecordSize;
+    return reader;
+}
+
+IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber) {
+    if (recordNumber < 1 || recordNumber > reader.recordCount) throw Platform::RunTimeError(ErrorBadRecordNumber);
+    std::int64_t slot = recordNumber - reader.bufferFirstRecord;
+    if (reader.bufferRecords == 0 || slot < 0 || slot >= reader.bufferRecords) {
+        // Read ahead from this record: sequential passes then cost one call per block.
+        std::int64_t records = std::min(RecordsPerBlock, reader.recordCount - recordNumber + 1);
+        reader.buffer.resize(static_cast<std::size_t>(RecordsPerBlock * RecordSize));
+        std::size_t wanted = static_cast<std::size_t>(records * RecordSize);
+        std::size_t got = Platform::ReadAt(reader.file, (recordNumber - 1) * RecordSize, reader.buffer.data(), wanted);
+        reader.bufferFirstRecord = recordNumber;
+        reader.bufferRecords = static_cast<std::int64_t>(got) / RecordSize;
+        if (reader.bufferRecords == 0) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+        slot = 0;
+    }
+    IndexRecord record;
+    std::memcpy(record.bytes.data(), reader.buffer.data() + slot * RecordSize, RecordSize);
+    return record;
+}
+
+void CloseIndex(IndexReader& reader) {
+    reader.bufferRecords = 0;
+    Platform::CloseFile(reader.file);
+}
+
+IndexWriter OpenNewIndex(std::string_view directory) {
+    IndexWriter writer;
+    writer.directory = std::string(directory);
+    writer.file = Platform::OpenFile(NewIndexName(directory), Platform::OpenMode::CreateTruncate);
+    writer.buffer.reserve(static_cast<std::size_t>(RecordsPerBlock * RecordSize));
+    return writer;
+}
+
+namespace {
+
+void FlushRecords(IndexWriter& writer) {
+    if (writer.buffer.empty()) return;
+    try {
+        Platform::WriteAll(writer.file, writer.buffer.data(), writer.buffer.size());
+    } catch (...) {
+        DiscardNewIndex(writer);
+        throw;
+    }
+    writer.buffer.clear();
+}
+
+}  // namespace
+
+void WriteRecord(IndexWriter& writer, const IndexRecord& record) {
+    if (!writer.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    writer.buffer.insert(writer.buffer.end(), record.bytes.begin(), record.bytes.end());
+    ++writer.recordsWritten;
+    if (writer.buffer.size() >= static_cast<std::size_t>(RecordsPerBlock * RecordSize)) FlushRecords(writer);
+}
+
+void FinishNewIndex(IndexWriter& writer) {
+    if (!writer.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    FlushRecords(writer);
+    try {
+        Platform::SyncFile(writer.file);
+        std::int64_t length = Platform::FileLength(writer.file);
+        Platform::CloseFile(writer.file);
+        if (length != writer.recordsWritten * RecordSize) throw Platform::RunTimeError(Platform::ErrorDeviceIo);
+    } catch (...) {
+        DiscardNewIndex(writer);
+        throw;
+    }
+}
+
+void DiscardNewIndex(IndexWriter& writer) {
+    writer.buffer.clear();
+    try {
+        Platform::CloseFile(writer.file);
+    } catch (const Platform::RunTimeError&) {
+    }
+    try {
+        Platform::DeleteFileIfExists(NewIndexName(writer.directory));
+    } catch (const Platform::RunTimeError&) {
+    }
+}
+
+}  // namespace DbFiles

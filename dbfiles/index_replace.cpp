@@ -1,0 +1,55 @@
+// ReplaceIndex: INDEX.NEW becomes INDEX.MME, the previous INDEX.MME becomes
+// INDEX.BAK, and a complete INDEX.MME is in place at every instant.
+//
+// The steps: the one backup (every spelling of INDEX.BAK) is removed; the
+// index is hard-linked as INDEX.BAK (copied and synced where there are no
+// hard links); INDEX.NEW is renamed over INDEX.MME in one atomic step, onto
+// the name the index has on disk; the directory is synced. Then the result is
+// checked. No two renames: between them there would be no INDEX.MME at all.
+#include <cstdint>
+#include <string>
+
+#include "dbfiles/index_file.h"
+#include "platform/run_time_error.h"
+
+namespace DbFiles {
+
+namespace {
+
+// More spellings of one name than this in one directory is not believable.
+constexpr int MaxBackupSpellings = 64;
+
+// Removes every file named INDEX.BAK whatever its case.
+void RemoveBackups(const std::string& backup) {
+    for (int i = 0; i < MaxBackupSpellings; ++i) {
+        if (Platform::FileSizeIfExists(backup) < 0) return;
+        Platform::DeleteFile(backup);
+    }
+    throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
+}
+
+}  // namespace
+
+void ReplaceIndex(std::string_view directory) {
+    const std::string index = Platform::DosJoin(directory, "INDEX.MME");
+    const std::string fresh = Platform::DosJoin(directory, "INDEX.NEW");
+    const std::string backup = Platform::DosJoin(directory, "INDEX.BAK");
+
+    const std::int64_t newSize = Platform::FileSizeIfExists(fresh);
+    if (newSize < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
+    const std::int64_t oldSize = Platform::FileSizeIfExists(index);
+    if (oldSize < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
+
+    // TODO: hold SIGINT/SIGTERM/SIGHUP from here until the directory is synced,
+    // once the platform layer offers a call for it.
+    RemoveBackups(backup);
+    if (!Platform::LinkFile(index, backup)) Platform::CopyFile(index, backup);
+    Platform::RenameFile(fresh, index);
+    Platform::SyncDirectory(directory);
+
+    if (Platform::FileSizeIfExists(index) != newSize || Platform::FileSizeIfExists(backup) != oldSize ||
+        Platform::FileSizeIfExists(fresh) >= 0)
+        throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
+}
+
+}  // namespace DbFiles
