@@ -12,6 +12,7 @@ namespace {
 constexpr int ErrorBadRecordNumber = 63;
 // Records moved per system call when reading and writing.
 constexpr std::int64_t RecordsPerBlock = 1024;
+constexpr std::int64_t RecordsPerJump = 4;
 
 std::string IndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.MME"); }
 std::string NewIndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.NEW"); }
@@ -34,8 +35,13 @@ IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber) {
     if (recordNumber < 1 || recordNumber > reader.recordCount) throw Platform::RunTimeError(ErrorBadRecordNumber);
     std::int64_t slot = recordNumber - reader.bufferFirstRecord;
     if (reader.bufferRecords == 0 || slot < 0 || slot >= reader.bufferRecords) {
-        // Read ahead from this record: sequential passes then cost one call per block.
-        std::int64_t records = std::min(RecordsPerBlock, reader.recordCount - recordNumber + 1);
+        // A pass that goes on from the block read last reads ahead a whole
+        // block; a jump (the sorted rewrite reads in title order) reads a
+        // small one, so random access does not drag whole blocks in.
+        bool sequential = reader.bufferRecords > 0 && slot == reader.bufferRecords;
+        bool first = reader.bufferRecords == 0 && recordNumber <= 2;
+        std::int64_t wantedRecords = sequential || first ? RecordsPerBlock : RecordsPerJump;
+        std::int64_t records = std::min(wantedRecords, reader.recordCount - recordNumber + 1);
         reader.buffer.resize(static_cast<std::size_t>(RecordsPerBlock * RecordSize));
         std::size_t wanted = static_cast<std::size_t>(records * RecordSize);
         std::size_t got = Platform::ReadAt(reader.file, (recordNumber - 1) * RecordSize, reader.buffer.data(), wanted);
