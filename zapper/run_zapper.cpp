@@ -1,10 +1,39 @@
-// Placeholder: the full run driver replaces it.
 #include "zapper/run_zapper.h"
 
-#include "shell/screen_kit.h"
+#include "shell/run_driver_start.h"
+#include "shell/settings.h"
+#include "zapper/no_category_list.h"
+#include "zapper/zap_pass.h"
+#include "zapper/zapper_run.h"
+#include "zapper/zapper_summary.h"
 
 namespace Zapper {
 
-void RunZapper(Shell::ProgramState& state) { Shell::DrawPlainHeader(state); }
+namespace {
+constexpr int DriverSection = 3000;
+constexpr int ZapSection = 3100;
+constexpr int ListSection = 3300;
+}  // namespace
+
+void RunZapper(Shell::ProgramState& state) {
+    // SHARED RUN DRIVER BEGINNING CALL SITE: the shared beginning (save the
+    // parameter file, section 3000, plain header, abort test) goes here.
+    state.Section = DriverSection;
+    Shell::DrawPlainHeader(state);
+    if (state.AbortRequested) return;
+
+    const Shell::ZapperOptions options = Shell::ZapperOptionsFrom(state.optionValues);
+    ZapperRun run;
+    if (options.ZapCategories == "Y") {
+        state.Section = ZapSection;
+        RunZapPass(state, options, run);
+    }
+    if (options.ListNoCategory == "Y") {
+        state.Section = ListSection;
+        RunNoCategoryList(state);
+    }
+    state.Section = DriverSection;
+    DrawZapperSummary(state, options, run);
+}
 
 }  // namespace Zapper

@@ -1,0 +1,300 @@
+#include "zapper/zap_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/host_files.h"
+#include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "shell/program_profiles.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_directory.h"
+#include "zapper/category_rules.h"
+#include "zapper/report_lines.h"
+#include "zapper/run_zapper.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+using TestSupport::FileExists;
+using TestSupport::MakeHeader;
+using TestSupport::MakeRecord;
+using TestSupport::ReadWholeFile;
+
+const Shell::ProgramProfile& Profile() {
+    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    return profile;
+}
+
+Shell::ProgramState MakeState() {
+    Shell::ProgramState state;
+    state.profile = &Profile();
+    state.paths.OutputPath = ".\\";
+    return state;
+}
+
+Shell::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
+    Shell::ZapperOptions options;
+    options.RemoveInvalid = invalid;
+    options.ChangeSubset = subset;
+    options.RemoveDuplicates = duplicates;
+    options.AddNone = none;
+    return options;
+}
+
+std::string Head(const char* invalid, const char* subset, const char* duplicates, const char* none) {
+    return std::string("Remove invalid categories from recipes ?             : <") + invalid + ">\r\n\r\n" +
+           "Change subset categories which start the same ?      : <" + subset + ">\r\n\r\n" +
+           "Remove dublicate categories within a recipe ?        : <" + duplicates + ">\r\n\r\n" +
+           "Add category None to recipes with no categories ?    : <" + none + ">\r\n\r\n\r\n" + "Title" +
+           std::string(56, ' ') + "Number Database\r\n" + "-----" + std::string(56, ' ') + "------ --------\r\n";
+}
+
+struct FaultHookGuard {
+    ~FaultHookGuard() { Platform::SetFaultHook(nullptr); }
+};
+
+TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
+    TestSupport::ScratchDirectory scratch;
+    std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+    for (int i = 1; i <= 4; ++i) records.push_back(MakeRecord("Stew " + std::to_string(i), {"Beef"}, 0, 10 + i));
+    records.push_back(MakeRecord("Chili Con Carne", {"Main dish", "Beef", "Spicy"}, 0, 99));
+    TestSupport::WriteIndex(scratch.path + "/MM", records, 100);
+    TestSupport::WriteCategoryFile(scratch.path + "/MM", {"Main dish", "Beef"});
+    const std::string oldBytes = ReadWholeFile(scratch.path + "/MM/INDEX.MME");
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = "MM\\";
+    Zapper::ZapperRun run;
+    Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
+
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "Chili Con Carne" + std::string(46, ' ') +
+                                            "     5 MM\\\r\n" + "Old Categories: Main dish,Beef,Spicy,,\r\n" +
+                                            "New Categories: Main dish,Beef,,,\r\n\r\n" +
+                                            "\r\n1 recipes had their categories zapped.\r\n");
+    EXPECT_EQ(run.changed, 1);
+    EXPECT_EQ(run.total, 5);
+
+    // The previous index is the backup, byte for byte; the partial record is gone.
+    EXPECT_EQ(ReadWholeFile(scratch.path + "/MM/INDEX.BAK"), oldBytes);
+    EXPECT_FALSE(FileExists(scratch.path + "/MM/INDEX.NEW"));
+    auto rewritten = TestSupport::ReadIndex(scratch.path + "/MM/INDEX.MME");
+    ASSERT_EQ(rewritten.size(), 6u);
+    EXPECT_EQ(ReadWholeFile(scratch.path + "/MM/INDEX.MME").size(), 6u * DbFiles::RecordSize);
+    DbFiles::IndexRecord expected = records[5];
+    Zapper::WriteCategoryValues(expected, {"Main dish", "Beef", "", "", ""});
+    EXPECT_EQ(rewritten[5].bytes, expected.bytes);
+    EXPECT_EQ(rewritten[0].bytes, records[0].bytes);
+}
+
+TEST(ZapPass, EveryDatabaseIsRewrittenAndBackedUpEvenWhenNothingChanges) {
+    TestSupport::ScratchDirectory scratch;
+    // ".\" itself, one on page 1 row 3 named ".\INDEX.MME" style, one on page 3 with page 2 empty,
+    // one holding its header record only.
+    TestSupport::WriteIndex(scratch.path, {MakeHeader(1), MakeRecord("Soup", {"Soups", "x"}, 0, 3)});
+    TestSupport::WriteCategoryFile(scratch.path, {"Soups"});
+    TestSupport::WriteIndex(scratch.path + "/P3", {MakeHeader(2), MakeRecord("Pie", {"Pies"}, 0, 4)});
+    TestSupport::WriteCategoryFile(scratch.path + "/P3", {});
+    TestSupport::WriteIndex(scratch.path + "/HEAD", {MakeHeader(5)});
+    TestSupport::WriteCategoryFile(scratch.path + "/HEAD", {"Soups"});
+    const std::string dot = ReadWholeFile("INDEX.MME");
+    const std::string page3 = ReadWholeFile("P3/INDEX.MME");
+    const std::string head = ReadWholeFile("HEAD/INDEX.MME");
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = ".\\INDEX.MME";
+    Shell::PathAt(state.paths, 1, 2) = "..\\MM\\";  // does not take part
+    Shell::PathAt(state.paths, 3, 4) = "P3\\";
+    Shell::PathAt(state.paths, 9, 10) = "HEAD\\";
+    Zapper::ZapperRun run;
+    Zapper::RunZapPass(state, Rules("N", "N", "N", "N"), run);
+
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("N", "N", "N", "N") + "\r\n0 recipes had their categories zapped.\r\n");
+    EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\");
+    EXPECT_EQ(run.total, 2);
+    EXPECT_TRUE(run.passedOver.empty());
+    const std::pair<std::string, std::string> databases[] = {{"", dot}, {"P3/", page3}, {"HEAD/", head}};
+    for (const auto& [directory, before] : databases) {
+        EXPECT_EQ(ReadWholeFile(directory + "INDEX.BAK"), before) << directory;
+        EXPECT_EQ(ReadWholeFile(directory + "INDEX.MME").size(), before.size()) << directory;
+        EXPECT_FALSE(FileExists(directory + "INDEX.NEW")) << directory;
+    }
+    // Only the characters after each value are rewritten, as spaces.
+    auto rewritten = TestSupport::ReadIndex("INDEX.MME");
+    DbFiles::IndexRecord expected = MakeRecord("Soup", {"Soups", "x"}, 0, 3);
+    Zapper::WriteCategoryValues(expected, {"Soups", "x", "", "", ""});
+    EXPECT_EQ(rewritten[1].bytes, expected.bytes);
+}
+
+TEST(ZapPass, DatabaseWithoutCategoryTableIsPassedOverUntouched) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/NOCAT", {MakeHeader(), MakeRecord("Pie", {"Pies"})});
+    TestSupport::WriteIndex(scratch.path + "/TINY", {}, 100);  // no whole record
+    TestSupport::WriteCategoryFile(scratch.path + "/TINY", {"Pies"});
+    TestSupport::WriteIndex(scratch.path + "/GOOD", {MakeHeader(), MakeRecord("Pie", {"Xyz"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/GOOD", {"Pies"});
+    const std::string before = ReadWholeFile("NOCAT/INDEX.MME");
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = "NOCAT\\";
+    Shell::PathAt(state.paths, 1, 2) = "TINY\\";
+    Shell::PathAt(state.paths, 2, 1) = "GOOD\\";
+    Zapper::ZapperRun run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
+
+    EXPECT_EQ(ReadWholeFile("NOCAT/INDEX.MME"), before);
+    EXPECT_EQ(ReadWholeFile("TINY/INDEX.MME"), std::string(100, 'x'));
+    for (const char* file : {"NOCAT/INDEX.BAK", "NOCAT/INDEX.NEW", "NOCAT/CATFILE.MME", "TINY/INDEX.BAK",
+                             "TINY/INDEX.NEW"})
+        EXPECT_FALSE(FileExists(file)) << file;
+    EXPECT_TRUE(FileExists("GOOD/INDEX.BAK"));
+    ASSERT_EQ(run.passedOver.size(), 2u);
+    EXPECT_EQ(run.passedOver[0].path, "NOCAT\\");
+    EXPECT_EQ(run.passedOver[0].reason, "no CATFILE.MME");
+    EXPECT_EQ(run.passedOver[1].path, "TINY\\");
+    EXPECT_EQ(run.changed, 1);
+    EXPECT_EQ(Platform::RowText(18).substr(0, 43), "Passed over and left unchanged: 2 databases");
+    EXPECT_EQ(Platform::RowText(19).substr(0, 44), "     TINY\\ - INDEX.MME holds no whole record");
+}
+
+TEST(ZapPass, ProgressScreen) {
+    TestSupport::ScratchDirectory scratch;
+    for (const char* name : {"A1", "B2"}) {
+        std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+        for (int i = 0; i < 7; ++i) records.push_back(MakeRecord("Dish", {"Beef"}));
+        TestSupport::WriteIndex(scratch.path + "/" + name, records);
+        TestSupport::WriteCategoryFile(scratch.path + "/" + name, {"Beef"});
+    }
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = "A1\\";
+    Shell::PathAt(state.paths, 2, 1) = "B2\\";
+    Zapper::ZapperRun run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
+
+    auto row = [](int r) { return Platform::RowText(r); };
+    EXPECT_EQ(row(6), Shell::FormatPicture("Zapping categories in Database File ##:", 1) + std::string(41, ' '));
+    EXPECT_EQ(row(7).substr(0, 23), "     B2\\INDEX.MME...   ");
+    EXPECT_EQ(row(8), std::string(80, ' '));
+    EXPECT_EQ(row(9).substr(0, 41), "A backup will be saved as B2\\INDEX.BAK...");
+    // Line 2 of page 1 is empty: only the colon on row 14.
+    EXPECT_EQ(row(13).substr(12, 44), "\xBA Recipes processed         :          14  \xBA");
+    EXPECT_EQ(row(14).substr(12, 44), "\xBA                           :      100.00% \xBA");
+    EXPECT_EQ(row(11).substr(12, 44), "\xC9" + std::string(42, '\xCD') + "\xBB");
+    EXPECT_EQ(row(16).substr(12, 44), "\xC8" + std::string(42, '\xCD') + "\xBC");
+    EXPECT_EQ(row(1), Shell::TitleBarText(state));
+
+    // A second entry that takes part brings the label of the percentage.
+    Shell::PathAt(state.paths, 1, 2) = "B2\\";
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
+    EXPECT_EQ(row(14).substr(12, 44), "\xBA (% for this database only):      100.00% \xBA");
+    EXPECT_EQ(row(13).substr(44, 9), "       21");
+}
+
+TEST(ZapPass, MissingOutputDirectoryStopsBeforeAnyDatabase) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {MakeHeader(), MakeRecord("Pie", {"Xyz"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/DB", {"Pies"});
+    Shell::ProgramState state = MakeState();
+    state.paths.OutputPath = "NOSUCH\\";
+    Shell::PathAt(state.paths, 1, 1) = "DB\\";
+    Zapper::ZapperRun run;
+    EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::RunTimeError);
+    EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+    EXPECT_FALSE(FileExists("DB/INDEX.BAK"));
+}
+
+TEST(ZapPass, FailureInTheSecondDatabaseKeepsTheFirstReplacedAndTheSecondUntouched) {
+    TestSupport::ScratchDirectory scratch;
+    for (const char* name : {"ONE", "TWO", "THREE"}) {
+        TestSupport::WriteIndex(scratch.path + "/" + name, {MakeHeader(), MakeRecord(name, {"Xyz", "Pies"})});
+        TestSupport::WriteCategoryFile(scratch.path + "/" + name, {"Pies"});
+    }
+    const std::string two = ReadWholeFile("TWO/INDEX.MME");
+    const std::string three = ReadWholeFile("THREE/INDEX.MME");
+    FaultHookGuard guard;
+    Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+        bool target = hostPath.find("TWO/INDEX.NEW") != std::string::npos;
+        return call == Platform::FileCall::Write && target ? ENOSPC : 0;
+    });
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = "ONE\\";
+    Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+    Shell::PathAt(state.paths, 1, 3) = "THREE\\";
+    state.optionValues = {"N", "Y", "Y", "N", "Y", "N"};
+    try {
+        Zapper::RunZapper(state);
+        ADD_FAILURE() << "the full disk went unnoticed";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, Platform::ErrorDiskFull);
+    }
+    Platform::SetFaultHook(nullptr);
+    EXPECT_EQ(state.Section, 3100);
+    EXPECT_TRUE(FileExists("ONE/INDEX.BAK"));
+    EXPECT_EQ(ReadWholeFile("TWO/INDEX.MME"), two);
+    EXPECT_EQ(ReadWholeFile("THREE/INDEX.MME"), three);
+    for (const char* file : {"TWO/INDEX.NEW", "TWO/INDEX.BAK", "THREE/INDEX.NEW", "THREE/INDEX.BAK"})
+        EXPECT_FALSE(FileExists(file)) << file;
+    // The report holds its head and the entry of the first database only.
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "ONE" + std::string(58, ' ') + "     1 ONE\\\r\n" +
+                                            "Old Categories: Xyz,Pies,,,\r\nNew Categories: Pies,,,,\r\n\r\n");
+}
+
+TEST(ZapPass, RealCategoriesAcrossSeveralDatabases) {
+    TestSupport::ScratchDirectory scratch;
+    const auto& samples = TestSupport::SampleRecipes();
+    std::vector<std::string> table(TestSupport::SampleCategories().begin(), TestSupport::SampleCategories().begin() + 60);
+    const char* directories[] = {"", "SECOND", "THIRD"};
+    std::vector<std::vector<DbFiles::IndexRecord>> written;
+    for (int d = 0; d < 3; ++d) {
+        std::vector<DbFiles::IndexRecord> records = {MakeHeader(d)};
+        for (std::size_t i = d; i < samples.size(); i += 3)
+            records.push_back(MakeRecord(samples[i].title, samples[i].categories, i % 50 == 0 ? 30000 : 0,
+                                         static_cast<std::uint32_t>(i)));
+        std::string host = d == 0 ? scratch.path : scratch.path + "/" + directories[d];
+        TestSupport::WriteIndex(host, records);
+        TestSupport::WriteCategoryFile(host, table);
+        written.push_back(records);
+    }
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.paths, 1, 5) = "SECOND\\";
+    Shell::PathAt(state.paths, 3, 1) = "THIRD\\";
+    Zapper::ZapperRun run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
+
+    // Every recipe carries the rules' result; the changed ones are reported in order.
+    std::string entries;
+    std::int64_t changed = 0, total = 0;
+    Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, {true, true, true, true});
+    const std::string paths[] = {".\\", "SECOND\\", "THIRD\\"};
+    for (int d = 0; d < 3; ++d) {
+        std::string host = d == 0 ? "" : std::string(directories[d]) + "/";
+        auto rewritten = TestSupport::ReadIndex(host + "INDEX.MME");
+        ASSERT_EQ(rewritten.size(), written[d].size());
+        for (std::size_t r = 1; r < rewritten.size(); ++r) {
+            ++total;
+            auto before = Zapper::ReadCategoryValues(written[d][r]);
+            auto after = Zapper::ApplyCategoryRules(rules, before);
+            DbFiles::IndexRecord expected = written[d][r];
+            Zapper::WriteCategoryValues(expected, after);
+            ASSERT_EQ(rewritten[r].bytes, expected.bytes) << paths[d] << " record " << r + 1;
+            if (Zapper::CategoryList(before) == Zapper::CategoryList(after)) continue;
+            ++changed;
+            entries += Zapper::PadToColumn(DbFiles::TitleOf(written[d][r]), 62) +
+                       Shell::FormatPicture("##,###", static_cast<double>(r)) + " " + paths[d] + "\r\n" +
+                       "Old Categories: " + Zapper::CategoryList(before) + "\r\n" +
+                       "New Categories: " + Zapper::CategoryList(after) + "\r\n\r\n";
+        }
+    }
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(run.changed, changed);
+    EXPECT_EQ(run.total, total);
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "Y", "Y", "Y") + entries + "\r\n" + Shell::GroupDigits(changed) +
+                                            " recipes had their categories zapped.\r\n");
+}
+
+}  // namespace

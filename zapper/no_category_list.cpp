@@ -1,0 +1,80 @@
+#include "zapper/no_category_list.h"
+
+#include <cstdint>
+
+#include "dbfiles/index_file.h"
+#include "platform/buffered_io.h"
+#include "platform/terminal.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
+#include "zapper/interrupted_pass.h"
+#include "zapper/progress_panel.h"
+#include "zapper/report_lines.h"
+
+namespace Zapper {
+
+namespace {
+
+constexpr int CountRow = 11;
+
+void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& database) {
+    ClearRow(state, 6);
+    ClearRow(state, 7);
+    Shell::WriteNormal(state, 6, 1,
+                       Shell::FormatPicture("Creating list of recipes with no categories from Database File ##:", row));
+    Shell::WriteNormal(state, 7, 1, "     " + database + "INDEX.MME...               ");
+}
+
+}  // namespace
+
+bool HasNoCategory(const DbFiles::IndexRecord& record) {
+    bool allEmpty = true;
+    for (int slot = 1; slot <= DbFiles::CategorySlots; ++slot)
+        if (record.bytes[61 + 12 * (slot - 1)] != 0) allEmpty = false;
+    return allEmpty || DbFiles::CategoryOf(record, 1) == "None";
+}
+
+void RunNoCategoryList(Shell::ProgramState& state) {
+    Shell::DrawPlainHeader(state);
+    Platform::BufferedWriter report =
+        Platform::CreateTextFile(Platform::DosJoin(state.paths.OutputPath, NoCategoryReportName));
+    Platform::WriteLine(report, "      The following recipes contain no category:");
+    Platform::WriteLine(report, "");
+    Platform::WriteLine(report, "");
+    Platform::WriteLine(report, ColumnHeadLine());
+    Platform::WriteLine(report, ColumnRuleLine());
+    Platform::WriteLine(report, "");
+
+    std::int64_t processed = 0;
+    std::int64_t listed = 0;
+    Shell::WalkPathTable(state.paths, [&](int, int row, const std::string& database) {
+        if (Platform::InterruptRequested()) EndInterruptedPass(report);
+        ShowDatabase(state, row, database);
+        DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
+        DrawProgressPanel(state, CountRow);
+        const std::int64_t count = index.recordCount;
+        for (std::int64_t r = 2; r <= count; ++r) {
+            if (Platform::InterruptRequested()) {
+                DbFiles::CloseIndex(index);
+                EndInterruptedPass(report);
+            }
+            const DbFiles::IndexRecord record = DbFiles::ReadRecord(index, r);
+            if (DbFiles::IsFlaggedForDeletion(record)) continue;
+            if (HasNoCategory(record)) {
+                Platform::WriteLine(report, RecipeLine(DbFiles::TitleOf(record), r - 1, database));
+                ++listed;
+            }
+            ++processed;
+            ShowProgress(state, CountRow, processed,
+                         static_cast<double>(r - 1) / static_cast<double>(count) * 100.0);
+            Platform::FlushIfDue();
+        }
+        DbFiles::CloseIndex(index);
+    });
+
+    Platform::WriteLine(report, "");
+    Platform::WriteLine(report, Shell::GroupDigits(listed) + " recipes have no categories.");
+    Platform::Finish(report);
+}
+
+}  // namespace Zapper

@@ -1,0 +1,31 @@
+#include "zapper/progress_panel.h"
+
+#include <string>
+
+#include "platform/screen.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
+
+namespace Zapper {
+
+void DrawProgressPanel(const Shell::ProgramState& state, int countRow) {
+    Shell::WriteNormal(state, countRow, 15, "Recipes processed         :              ");
+    const std::string& second = Shell::PathAt(state.paths, 1, 2);
+    if (second.empty() || static_cast<unsigned char>(second[0]) < 'A')
+        Shell::WriteNormal(state, countRow + 1, 41, ":");
+    else
+        Shell::WriteNormal(state, countRow + 1, 15, "(% for this database only):              ");
+    Shell::UseNormal(state);
+    Shell::DrawDoubleBox(countRow - 2, 13, countRow + 3, 56);
+}
+
+void ShowProgress(const Shell::ProgramState& state, int countRow, std::int64_t processed, double percent) {
+    Shell::WriteNormal(state, countRow, 45, Shell::FormatPicture("#,###,###", static_cast<double>(processed)));
+    Shell::WriteNormal(state, countRow + 1, 48, Shell::FormatPicture("###.##%", percent));
+}
+
+void ClearRow(const Shell::ProgramState& state, int row) {
+    Shell::WriteNormal(state, row, 1, std::string(Platform::ScreenColumns, ' '));
+}
+
+}  // namespace Zapper

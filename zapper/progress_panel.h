@@ -1,0 +1,26 @@
+// The progress panel of the two passes: a double-line box with the count of
+// recipes processed and the percentage of the current database.
+//
+// The count stands on countRow (13 in the zap pass, 11 in the list pass) and
+// the percentage on the row below; the box runs from two rows above the count
+// to three rows below it, columns 13 to 56. Whether the percentage row has its
+// label depends on the second entry of the path table (page 1, row 2): when it
+// is empty or begins with a character below "A" only the colon is shown.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "shell/program_state.h"
+
+namespace Zapper {
+
+void DrawProgressPanel(const Shell::ProgramState& state, int countRow);
+
+// Count in "#,###,###" at column 45, percentage in "###.##%" at column 48.
+void ShowProgress(const Shell::ProgramState& state, int countRow, std::int64_t processed, double percent);
+
+// Blanks a whole screen row.
+void ClearRow(const Shell::ProgramState& state, int row);
+
+}  // namespace Zapper

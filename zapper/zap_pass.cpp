@@ -1,0 +1,156 @@
+#include "zapper/zap_pass.h"
+
+#include <string>
+
+#include "dbfiles/index_file.h"
+#include "platform/buffered_io.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
+#include "zapper/category_rules.h"
+#include "zapper/category_table.h"
+#include "zapper/interrupted_pass.h"
+#include "zapper/progress_panel.h"
+#include "zapper/report_lines.h"
+
+namespace Zapper {
+
+namespace {
+
+constexpr int CountRow = 13;
+constexpr int PassedOverRow = 18;
+
+void WriteReportHead(Platform::BufferedWriter& report, const Shell::ZapperOptions& options) {
+    auto setting = [&](const char* label, const std::string& value) {
+        Platform::WriteLine(report, std::string(label) + value + ">");
+    };
+    setting("Remove invalid categories from recipes ?             : <", options.RemoveInvalid);
+    Platform::WriteLine(report, "");
+    setting("Change subset categories which start the same ?      : <", options.ChangeSubset);
+    Platform::WriteLine(report, "");
+    setting("Remove dublicate categories within a recipe ?        : <", options.RemoveDuplicates);
+    Platform::WriteLine(report, "");
+    setting("Add category None to recipes with no categories ?    : <", options.AddNone);
+    Platform::WriteLine(report, "");
+    Platform::WriteLine(report, "");
+    Platform::WriteLine(report, ColumnHeadLine());
+    Platform::WriteLine(report, ColumnRuleLine());
+}
+
+void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& database) {
+    for (int screenRow = 6; screenRow <= 9; ++screenRow) ClearRow(state, screenRow);
+    Shell::WriteNormal(state, 6, 1, Shell::FormatPicture("Zapping categories in Database File ##:", row));
+    Shell::WriteNormal(state, 7, 1, "     " + database + "INDEX.MME...               ");
+    Shell::WriteNormal(state, 9, 1, "A backup will be saved as " + database + "INDEX.BAK...");
+}
+
+// Rows 18 and 19: how many databases were passed over, and the latest one.
+void ShowPassedOver(const Shell::ProgramState& state, const ZapperRun& run) {
+    const PassedOverDatabase& last = run.passedOver.back();
+    std::size_t count = run.passedOver.size();
+    std::string counted = "Passed over and left unchanged: " + Shell::GroupDigits(static_cast<long long>(count)) +
+                          (count == 1 ? " database" : " databases");
+    std::string latest = "     " + last.path + " - " + last.reason;
+    if (latest.size() > Platform::ScreenColumns) latest.resize(Platform::ScreenColumns);
+    ClearRow(state, PassedOverRow);
+    ClearRow(state, PassedOverRow + 1);
+    Shell::WriteNormal(state, PassedOverRow, 1, counted);
+    Shell::WriteNormal(state, PassedOverRow + 1, 1, latest);
+}
+
+void PassOver(const Shell::ProgramState& state, ZapperRun& run, int page, int row, const std::string& database,
+              const std::string& reason) {
+    run.passedOver.push_back(PassedOverDatabase{page, row, database, reason});
+    ShowPassedOver(state, run);
+}
+
+// Rewrites one database; returns the number of recipes it changed. Its report
+// entries are collected in entries and reach the report only once its index
+// has been replaced, so that the report never names a change that was not made.
+std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings, const std::string& database,
+                         DbFiles::IndexReader& old, Platform::BufferedWriter& report, std::string& entries,
+                         std::int64_t& processed) {
+    CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
+    DbFiles::IndexWriter out = DbFiles::OpenNewIndex(database);
+    std::int64_t changed = 0;
+    try {
+        DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
+        DrawProgressPanel(state, CountRow);
+        const std::int64_t count = old.recordCount;
+        for (std::int64_t r = 2; r <= count; ++r) {
+            if (Platform::InterruptRequested()) {
+                DbFiles::DiscardNewIndex(out);
+                DbFiles::CloseIndex(old);
+                EndInterruptedPass(report);
+            }
+            DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
+            ++processed;
+            ShowProgress(state, CountRow, processed, static_cast<double>(r) / static_cast<double>(count) * 100.0);
+
+            const CategoryValues before = ReadCategoryValues(record);
+            const CategoryValues after = ApplyCategoryRules(rules, before);
+            WriteCategoryValues(record, after);
+            DbFiles::WriteRecord(out, record);
+
+            const std::string oldList = CategoryList(before);
+            const std::string newList = CategoryList(after);
+            if (oldList != newList) {
+                ++changed;
+                entries += RecipeLine(DbFiles::TitleOf(record), r - 1, database);
+                entries += "\r\nOld Categories: ";
+                entries += oldList;
+                entries += "\r\nNew Categories: ";
+                entries += newList;
+                entries += "\r\n\r\n";
+            }
+            Platform::FlushIfDue();
+        }
+        DbFiles::FinishNewIndex(out);
+    } catch (...) {
+        DbFiles::DiscardNewIndex(out);
+        throw;
+    }
+    DbFiles::CloseIndex(old);
+    DbFiles::ReplaceIndex(database);
+    return changed;
+}
+
+}  // namespace
+
+void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options, ZapperRun& run) {
+    Shell::DrawPlainHeader(state);
+    std::int64_t processed = 0;
+    const RuleSettings settings = RuleSettingsFrom(options);
+
+    Platform::BufferedWriter report = Platform::CreateTextFile(Platform::DosJoin(state.paths.OutputPath, ZapReportName));
+    WriteReportHead(report, options);
+    Platform::FlushWriter(report);
+
+    Shell::WalkPathTable(state.paths, [&](int page, int row, const std::string& database) {
+        if (Platform::InterruptRequested()) EndInterruptedPass(report);
+        ShowDatabase(state, row, database);
+        if (!HasCategoryTable(database)) {
+            PassOver(state, run, page, row, database, "no " + CategoryFileName);
+            return;
+        }
+        DbFiles::IndexReader old = DbFiles::OpenIndexForReading(database);
+        if (old.recordCount == 0) {
+            DbFiles::CloseIndex(old);
+            PassOver(state, run, page, row, database, "INDEX.MME holds no whole record");
+            return;
+        }
+        std::string entries;
+        run.changed += ZapDatabase(state, settings, database, old, report, entries, processed);
+        Platform::Write(report, entries);
+        Platform::FlushWriter(report);
+        Platform::FlushIfDue();
+    });
+
+    Platform::WriteLine(report, "");
+    Platform::WriteLine(report, Shell::GroupDigits(run.changed) + " recipes had their categories zapped.");
+    Platform::Finish(report);
+    run.total += processed;
+}
+
+}  // namespace Zapper

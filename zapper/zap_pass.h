@@ -1,0 +1,40 @@
+// The category zap pass: every database of the path table rewritten with its
+// categories corrected by the category rules, the previous index kept as
+// INDEX.BAK, and every changed recipe reported in CAT.TXT.
+//
+// Calling sequence: RunZapPass(state, options, run) once per run, with
+// state.Section at 3100. The pass
+//   1. clears the screen (plain header) and creates output path + "CAT.TXT"
+//      with its head: the four rule settings and the column heads;
+//   2. walks the path table; for each database D: shows "Zapping categories
+//      in Database File ##:" (row within its page), opens D + "INDEX.MME",
+//      loads D + "CATFILE.MME", writes D + "INDEX.NEW" (header copied, every
+//      recipe written with its new categories whether changed or not) and
+//      replaces the index through DbFiles::ReplaceIndex;
+//   3. reports each changed recipe in four lines (title, number, database;
+//      old list; new list; empty) and closes with the count of changes.
+// run.changed grows by the recipes changed and run.total by those read.
+//
+// Passed over, left exactly as they are, noted on the screen and in
+// run.passedOver: a database without CATFILE.MME (a missing table is not an
+// empty one; none is created) and one whose INDEX.MME holds no whole record.
+//
+// Failures throw Platform::RunTimeError. A report that cannot be created
+// stops the pass before any database is touched. A failure inside a database
+// removes its INDEX.NEW and leaves its INDEX.MME as it was; databases done
+// before it stay replaced and backed up, and the report holds the entries of
+// those databases. An interrupt (SIGINT, SIGTERM, SIGHUP) is handled the same
+// way and then ends the program.
+#pragma once
+
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "zapper/zapper_run.h"
+
+namespace Zapper {
+
+inline const std::string ZapReportName = "CAT.TXT";
+
+void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options, ZapperRun& run);
+
+}  // namespace Zapper

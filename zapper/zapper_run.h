@@ -1,0 +1,27 @@
+// ZapperRun: what the passes of one run hand to the run summary.
+//
+// The run driver makes one ZapperRun with everything at zero before the
+// passes; the zap pass adds to it; the summary reads it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Zapper {
+
+// A database that the zap pass left exactly as it was, and why.
+struct PassedOverDatabase {
+    int page = 1;
+    int row = 1;
+    std::string path;
+    std::string reason;  // "no CATFILE.MME", ...
+};
+
+struct ZapperRun {
+    std::int64_t changed = 0;  // recipes whose category list changed
+    std::int64_t total = 0;    // recipes read by the zap pass
+    std::vector<PassedOverDatabase> passedOver;
+};
+
+}  // namespace Zapper

@@ -1,0 +1,69 @@
+#include "zapper/zapper_summary.h"
+
+#include "platform/screen.h"
+#include "shell/number_picture.h"
+#include "shell/path_table.h"
+#include "shell/screen_kit.h"
+#include "zapper/no_category_list.h"
+#include "zapper/zap_pass.h"
+
+namespace Zapper {
+
+namespace {
+
+// The last row the summary may use: row 23 is the notice bar.
+constexpr int LastSummaryRow = 22;
+
+void Line(std::string_view text) {
+    Platform::WriteText(text);
+    Platform::EndLine();
+}
+
+void ListPassedOver(const ZapperRun& run) {
+    Line("");
+    Line("These databases were passed over and left unchanged:");
+    std::size_t shown = 0;
+    for (const PassedOverDatabase& database : run.passedOver) {
+        std::size_t left = run.passedOver.size() - shown;
+        // Keep the last free row for the "more" line when not everything fits.
+        if (Platform::TheScreen().cursorRow > LastSummaryRow ||
+            (left > 1 && Platform::TheScreen().cursorRow == LastSummaryRow))
+            break;
+        std::string text = "     " + database.path + " - " + database.reason;
+        if (text.size() > Platform::ScreenColumns) text.resize(Platform::ScreenColumns);
+        Line(text);
+        ++shown;
+    }
+    if (shown < run.passedOver.size() && Platform::TheScreen().cursorRow <= LastSummaryRow)
+        Line("     ... and " + Shell::GroupDigits(static_cast<long long>(run.passedOver.size() - shown)) + " more");
+}
+
+}  // namespace
+
+std::string ZapCountLine(std::int64_t changed, std::int64_t total) {
+    double percent = total == 0 ? 0.0 : static_cast<double>(changed) * 100.0 / static_cast<double>(total);
+    return Shell::GroupDigits(changed) + " out of " + Shell::GroupDigits(total) + " recipes (i.e.: " +
+           Shell::FormatPicture("##.## %) had their categories zapped.", percent);
+}
+
+void DrawZapperSummary(Shell::ProgramState& state, const Shell::ZapperOptions& options, const ZapperRun& run) {
+    Shell::DrawPlainHeader(state);
+    const std::string& output = state.paths.OutputPath;
+    if (options.ListNoCategory == "Y") {
+        Line("");
+        Line("A list of recipes with no categories have been saved in: " +
+             Shell::ReportDisplayName(output, NoCategoryReportName));
+    }
+    if (options.ZapCategories == "Y") {
+        Line("");
+        Line("");
+        Line("In your Meal-Master (tm) 8.0x database(s)  ...");
+        Line("");
+        Line(ZapCountLine(run.changed, run.total));
+        Line("");
+        Line("A report has been saved in: " + Shell::ReportDisplayName(output, ZapReportName));
+        if (!run.passedOver.empty()) ListPassedOver(run);
+    }
+}
+
+}  // namespace Zapper
