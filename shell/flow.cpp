@@ -1,16 +1,138 @@
-// Placeholder start-up: the full sequence replaces it.
 #include "shell/flow.h"
 
+#include <cstdio>
+#include <new>
+
+#include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/abort.h"
+#include "shell/colour_file.h"
+#include "shell/error_handler.h"
+#include "shell/message_table.h"
+#include "shell/options_screen.h"
+#include "shell/parameter_file.h"
 #include "shell/path_screen.h"
+#include "shell/run_driver_start.h"
+#include "shell/screen_kit.h"
+#include "shell/title_screen.h"
 
 namespace Shell {
 
-int StartProgram(const ProgramProfile& profile) {
+namespace {
+
+// Start-ups in a row that may end in a restart; a parameter file that still
+// ends early after that is reported instead of starting over for ever.
+constexpr int RestartLimit = 3;
+
+constexpr int ErrorOutOfMemory = 7;
+
+// Start-up steps 1 to 11, in section 1. Esc at the prompt unwinds.
+void StartUp(ProgramState& state) {
+    state.Section = SectionStartUp;
+    Platform::SetColour(7, 0);
+    Platform::ClearScreen();
+    state.colours = ColourScheme{};
+    LoadColourFile(state.colours);
+    CheckColourScheme(state.colours);
+    DrawTitleScreen(state);
+    CheckMessageTable();
+    state.paths = CreatePathTable();
+    EnsureParameterFile(state);
+    LoadParameterFile(state);
+    state.ActiveWindow = Window::Output;
+    WaitAnyKey(state);
+    state.CurrentOption = 1;
+    state.CurrentRow = 1;
+    state.CurrentPage = 1;
+    state.PathError = false;
+}
+
+void RunScreens(ProgramState& state) {
+    NextScreen next = NextScreen::PathScreen;
+    while (next != NextScreen::RunDriver)
+        next = next == NextScreen::PathScreen ? ShowPathScreen(state) : ShowOptionsScreen(state);
+}
+
+void RunDriver(ProgramState& state) {
+    try {
+        if (state.profile->runDriver)
+            state.profile->runDriver(state);
+        else
+            BeginRunDriver(state);
+    } catch (const AbortUnwind&) {
+        // An Esc at a prompt of the run ends it; nothing is left to do.
+    }
+}
+
+// One start of the program; returns the exit status, or -1 to start over.
+int RunOnce(const ProgramProfile& profile) {
     ProgramState state;
     state.profile = &profile;
     state.optionValues = profile.defaultOptionValues;
-    if (profile.runDriver) profile.runDriver(state);
-    return 0;
+    try {
+        try {
+            StartUp(state);
+            RunScreens(state);
+        } catch (const AbortUnwind&) {
+            state.AbortRequested = true;
+        }
+        RunDriver(state);
+        return 0;
+    } catch (const Platform::RunTimeError& failure) {
+        switch (HandleRunTimeError(state, failure.number)) {
+        case ErrorOutcome::Restart: return -1;
+        case ErrorOutcome::Reported: return 1;
+        case ErrorOutcome::Absorbed:
+            // Not absorbed where it happened, so the step cannot be skipped.
+            DrawErrorReport(state, failure.number);
+            return 1;
+        }
+    } catch (const std::bad_alloc&) {
+        HandleRunTimeError(state, ErrorOutOfMemory);
+    }
+    return 1;
+}
+
+// The name the program is started by: the display name in lower case.
+std::string ProgramName(const ProgramProfile& profile) {
+    std::string name = profile.displayName;
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+// Puts the terminal back on every way out of StartProgram.
+struct TerminalGuard {
+    ~TerminalGuard() {
+        Platform::FlushScreen();
+        Platform::RestoreTerminal();
+    }
+};
+
+}  // namespace
+
+int RunProgram(const ProgramProfile& profile) {
+    int restarts = 0;
+    for (;;) {
+        int status = RunOnce(profile);
+        if (status >= 0) return status;
+        if (++restarts < RestartLimit) continue;
+        // Ended early again after fresh defaults were written: report it.
+        ProgramState state;
+        state.profile = &profile;
+        DrawErrorReport(state, Platform::ErrorInputPastEnd);
+        return 1;
+    }
+}
+
+int StartProgram(const ProgramProfile& profile) {
+    if (!Platform::OpenTerminal()) {
+        std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName(profile).c_str());
+        return 2;
+    }
+    TerminalGuard guard;
+    return RunProgram(profile);
 }
 
 }  // namespace Shell

@@ -6,7 +6,9 @@
 // (RequestAbort) enters the run driver with the abort mark set. A run-time
 // error goes to HandleRunTimeError with the section kept in the state: it is
 // reported (exit status 1) or, for a parameter file that ends early, the
-// program starts over. Returns the exit status.
+// program starts over. Returns the exit status. Without a terminal on
+// standard input and output it prints one line to standard error and
+// returns 2.
 #pragma once
 
 #include "shell/program_profile.h"
@@ -16,5 +18,12 @@ namespace Shell {
 enum class NextScreen { PathScreen, OptionsScreen, RunDriver };
 
 int StartProgram(const ProgramProfile& profile);
+
+// Everything StartProgram does once it has the terminal: the start-up
+// sequence, the screens and the run driver, starting over after a parameter
+// file that ended early. Screen tests call it with scripted keys (they have
+// no terminal). Returns the exit status: 0 after a run or an abort, 1 after
+// the error report.
+int RunProgram(const ProgramProfile& profile);
 
 }  // namespace Shell

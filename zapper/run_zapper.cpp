@@ -16,11 +16,8 @@ constexpr int ListSection = 3300;
 }  // namespace
 
 void RunZapper(Shell::ProgramState& state) {
-    // SHARED RUN DRIVER BEGINNING CALL SITE: the shared beginning (save the
-    // parameter file, section 3000, plain header, abort test) goes here.
-    state.Section = DriverSection;
-    Shell::DrawPlainHeader(state);
-    if (state.AbortRequested) return;
+    // Saves the parameter file, section 3000, plain header; false on abort.
+    if (!Shell::BeginRunDriver(state)) return;
 
     const Shell::ZapperOptions options = Shell::ZapperOptionsFrom(state.optionValues);
     ZapperRun run;

@@ -1,0 +1,97 @@
+#include "shell/parameter_file.h"
+
+#include "platform/buffered_io.h"
+#include "platform/host_files.h"
+#include "platform/run_time_error.h"
+#include "shell/program_profile.h"
+
+namespace Shell {
+
+namespace {
+
+constexpr std::size_t FilterLength = 15;
+
+const std::string& FileName(const ProgramState& state) { return state.profile->parameterFileName; }
+
+// A path line as held: "/" taken as "\", upper case.
+std::string PathFromLine(std::string line) {
+    for (char& c : line)
+        if (c == '/') c = '\\';
+    return UpperCase(line);
+}
+
+// Writes the lines to "<name>.NEW", syncs it and renames it over the file,
+// so that a failure leaves the old file whole. A read-only parameter file
+// stays read-only: it is opened for writing first, which fails as it would
+// when written in place.
+void ReplaceFileWithLines(const std::string& name, const std::vector<std::string>& lines) {
+    if (Platform::FileSizeIfExists(name) >= 0) {
+        Platform::File probe = Platform::OpenFile(name, Platform::OpenMode::Append);
+        Platform::CloseFile(probe);
+    }
+    const std::string newName = name + ".NEW";
+    try {
+        Platform::BufferedWriter writer = Platform::CreateTextFile(newName);
+        for (const std::string& line : lines) Platform::WriteLine(writer, line);
+        Platform::FlushWriter(writer);
+        Platform::SyncFile(writer.file);
+        Platform::Finish(writer);
+        Platform::RenameFile(newName, name);
+    } catch (const Platform::RunTimeError&) {
+        try {
+            Platform::DeleteFileIfExists(newName);
+        } catch (const Platform::RunTimeError&) {
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ParameterLines(const std::vector<std::string>& optionValues, const PathTable& paths) {
+    std::vector<std::string> lines = optionValues;
+    lines.push_back(paths.OutputPath);
+    for (int page = 1; page <= PathPages; ++page)
+        for (int row = 1; row <= PathRows; ++row) lines.push_back(PathAt(paths, page, row));
+    return lines;
+}
+
+std::vector<std::string> DefaultParameterLines(const ProgramState& state, bool currentIndexPresent) {
+    PathTable paths = CreatePathTable();
+    paths.OutputPath = ".\\";
+    if (currentIndexPresent) PathAt(paths, 1, 1) = ".\\";
+    return ParameterLines(state.profile->defaultOptionValues, paths);
+}
+
+void EnsureParameterFile(const ProgramState& state) {
+    if (Platform::FileSizeIfExists(FileName(state)) > 0) return;
+    bool currentIndexPresent = Platform::FileSizeIfExists("INDEX.MME") > 0;
+    ReplaceFileWithLines(FileName(state), DefaultParameterLines(state, currentIndexPresent));
+}
+
+void LoadParameterFile(ProgramState& state) {
+    Platform::BufferedReader reader = Platform::OpenTextFile(FileName(state));
+    auto next = [&]() {
+        std::string line;
+        if (!Platform::ReadLine(reader, line)) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+        return line;
+    };
+    std::vector<std::string> values;
+    for (std::size_t option = 0; option < state.profile->defaultOptionValues.size(); ++option)
+        values.push_back(next());
+    if (state.profile->kind == ProgramKind::Velmora && values.size() >= 7 && values[6].size() < FilterLength)
+        values[6].resize(FilterLength, ' ');
+    PathTable paths = CreatePathTable();
+    paths.OutputPath = PathFromLine(next());
+    for (int page = 1; page <= PathPages; ++page)
+        for (int row = 1; row <= PathRows; ++row) PathAt(paths, page, row) = PathFromLine(next());
+    Platform::Close(reader);
+    state.optionValues = std::move(values);
+    state.paths = std::move(paths);
+}
+
+void SaveParameterFile(const ProgramState& state) {
+    ReplaceFileWithLines(FileName(state), ParameterLines(state.optionValues, state.paths));
+}
+
+}  // namespace Shell

@@ -1,0 +1,46 @@
+// The parameter file of a program (VELM.PRM, TAZO.PRM, PONR.PRM) in the
+// current directory: one value per line, lines ending in CR LF.
+//   option lines (7 in velmora, 6 in the others), in options-screen order;
+//   the output path; the 90 database paths in table order (empty line for a
+//   row not in use). 98 lines for velmora, 97 for the others.
+//
+// Calling sequence, at start-up (section 1):
+//   EnsureParameterFile(state)  writes the defaults when the file is missing
+//                               or empty (first path ".\" when the current
+//                               directory holds a non-empty INDEX.MME; the
+//                               test creates no file);
+//   LoadParameterFile(state)    reads it into state.optionValues and
+//                               state.paths: paths and output path upper-
+//                               cased, "/" read as "\", velmora's filter
+//                               characters padded with blanks to 15; lines
+//                               after the last path line are ignored.
+// A file that ends before its last path line throws RunTimeError(62); any
+// other failure throws the error of the failing file operation.
+//
+// SaveParameterFile(state), first step of every run driver, rewrites the file
+// from the state, values exactly as held. It writes "<name>.NEW" first and
+// renames it over the file, so a failure (full disk, read-only directory)
+// leaves the previous file whole; the partial .NEW is removed. A failure
+// throws; the run driver absorbs it (section 1111).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/path_table.h"
+#include "shell/program_state.h"
+
+namespace Shell {
+
+void EnsureParameterFile(const ProgramState& state);
+void LoadParameterFile(ProgramState& state);
+void SaveParameterFile(const ProgramState& state);
+
+// The lines of the file for the given values (no line ends).
+std::vector<std::string> ParameterLines(const std::vector<std::string>& optionValues, const PathTable& paths);
+
+// The lines of a fresh file: default options, ".\" output, first path ".\"
+// when currentIndexPresent.
+std::vector<std::string> DefaultParameterLines(const ProgramState& state, bool currentIndexPresent);
+
+}  // namespace Shell

@@ -1,0 +1,16 @@
+// The shared beginning of every run driver.
+//
+// BeginRunDriver(state) saves the parameter file (a failure to save is
+// absorbed: section 1111, LastError set, the run goes on), sets section 3000,
+// clears the screen and draws the plain header. Returns false when the run
+// was aborted (AbortRequested): the driver then returns at once, leaving
+// that screen as it is; true when the driver goes on to its passes.
+#pragma once
+
+#include "shell/program_state.h"
+
+namespace Shell {
+
+bool BeginRunDriver(ProgramState& state);
+
+}  // namespace Shell
