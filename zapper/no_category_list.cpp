@@ -44,6 +44,7 @@ void RunNoCategoryList(Shell::ProgramState& state) {
     Platform::WriteLine(report, ColumnHeadLine());
     Platform::WriteLine(report, ColumnRuleLine());
     Platform::WriteLine(report, "");
+    Platform::FlushWriter(report);
 
     std::int64_t processed = 0;
     std::int64_t listed = 0;
@@ -70,6 +71,7 @@ void RunNoCategoryList(Shell::ProgramState& state) {
             Platform::FlushIfDue();
         }
         DbFiles::CloseIndex(index);
+        Platform::FlushWriter(report);
     });
 
     Platform::WriteLine(report, "");

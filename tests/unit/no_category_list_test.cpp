@@ -1,0 +1,97 @@
+#include "zapper/no_category_list.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "shell/number_picture.h"
+#include "shell/program_profiles.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_directory.h"
+#include "zapper/report_lines.h"
+
+namespace {
+
+using TestSupport::MakeHeader;
+using TestSupport::MakeRecord;
+using TestSupport::ReadWholeFile;
+
+const Shell::ProgramProfile& Profile() {
+    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    return profile;
+}
+
+std::string Head() {
+    return "      The following recipes contain no category:\r\n\r\n\r\nTitle" + std::string(56, ' ') +
+           "Number Database\r\n-----" + std::string(56, ' ') + "------ --------\r\n\r\n";
+}
+
+TEST(NoCategoryList, ListsEmptyAndNoneFirstRecipesAndSkipsFlagged) {
+    TestSupport::ScratchDirectory scratch;
+    DbFiles::IndexRecord blank = MakeRecord("Blank category", {"   "});
+    DbFiles::IndexRecord longNone = MakeRecord("Long None", {"None"});
+    longNone.bytes[61] = 200;  // read as all 11 characters: not "None"
+    DbFiles::IndexRecord hiddenNone = MakeRecord("Hidden None", {});
+    hiddenNone.bytes[61] = 0;  // empty slot whose characters spell None
+    std::copy_n("None", 4, hiddenNone.bytes.begin() + 62);
+    const std::vector<DbFiles::IndexRecord> records = {
+        MakeHeader(),
+        MakeRecord("Plain", {}),                             // 1 listed
+        MakeRecord("Only None", {"None"}),                   // 2 listed
+        MakeRecord("None second", {"", "None"}),             // 3
+        MakeRecord("Flagged empty", {}, 30000),              // 4 skipped
+        blank,                                               // 5
+        MakeRecord("Lower none", {"none"}),                  // 6
+        MakeRecord("Negative mark", {}, -32768),             // 7 listed
+        longNone,                                            // 8
+        hiddenNone,                                          // 9 listed
+        MakeRecord("Flagged last", {"None"}, 32767),         // 10 skipped
+    };
+    TestSupport::WriteIndex(scratch.path + "/DB", records, 50);
+    TestSupport::WriteIndex(scratch.path, {MakeHeader(), MakeRecord("Here", {})});
+    const std::string before = ReadWholeFile("DB/INDEX.MME");
+
+    Shell::ProgramState state;
+    state.profile = &Profile();
+    state.paths.OutputPath = ".\\";
+    Shell::PathAt(state.paths, 1, 1) = "DB\\";
+    Shell::PathAt(state.paths, 1, 3) = "1:\\X\\";  // does not take part
+    Shell::PathAt(state.paths, 2, 4) = ".\\INDEX.MME";
+    Zapper::RunNoCategoryList(state);
+
+    auto line = [](const char* title, int number, const char* database) {
+        return Zapper::RecipeLine(title, number, database) + "\r\n";
+    };
+    EXPECT_EQ(ReadWholeFile("NOCAT.TXT"), Head() + line("Plain", 1, "DB\\") + line("Only None", 2, "DB\\") +
+                                              line("Negative mark", 7, "DB\\") + line("Hidden None", 9, "DB\\") +
+                                              line("Here", 1, ".\\") + "\r\n5 recipes have no categories.\r\n");
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), before);
+    EXPECT_FALSE(TestSupport::FileExists("DB/INDEX.BAK"));
+    EXPECT_EQ(Shell::PathAt(state.paths, 2, 4), ".\\");
+    // The last database: record 2 of 2 shows 50.00%; the count runs on from the first (8 + 1).
+    EXPECT_EQ(Platform::RowText(6).substr(0, 66), "Creating list of recipes with no categories from Database File  4:");
+    EXPECT_EQ(Platform::RowText(7).substr(0, 28), "     .\\INDEX.MME...         ");
+    EXPECT_EQ(Platform::RowText(11).substr(12, 44), "\xBA Recipes processed         :           9  \xBA");
+    EXPECT_EQ(Platform::RowText(12).substr(12, 44), "\xBA                           :       50.00% \xBA");
+    EXPECT_EQ(Platform::RowText(9).substr(12, 1), "\xC9");
+    EXPECT_EQ(Platform::RowText(14).substr(55, 1), "\xBC");
+}
+
+TEST(NoCategoryList, PercentageStopsShortOfTheEndAndFlaggedRecordsLeaveItAlone) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path, {MakeHeader(), MakeRecord("One", {"Beef"}), MakeRecord("Two", {"Beef"}),
+                                           MakeRecord("Three", {"Beef"}, 30000)});
+    Shell::ProgramState state;
+    state.profile = &Profile();
+    state.paths.OutputPath = ".\\";
+    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.paths, 1, 2) = "B\\";  // takes part, but has no index
+    EXPECT_THROW(Zapper::RunNoCategoryList(state), Platform::RunTimeError);
+    // Record 3 of 4 was the last one shown: (3 - 1) / 4.
+    EXPECT_EQ(Platform::RowText(12).substr(12, 44), "\xBA (% for this database only):       50.00% \xBA");
+    EXPECT_EQ(Platform::RowText(11).substr(44, 9), "        2");
+    // The list stays incomplete: the head and nothing of the failed database.
+    EXPECT_EQ(ReadWholeFile("NOCAT.TXT").substr(0, Head().size()), Head());
+}
+
+}  // namespace
