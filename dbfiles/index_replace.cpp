@@ -35,6 +35,7 @@ void ReplaceIndex(std::string_view directory) {
     const std::string fresh = Platform::DosJoin(directory, "INDEX.NEW");
     const std::string backup = Platform::DosJoin(directory, "INDEX.BAK");
 
+    if (!Platform::DirectoryExists(directory)) throw Platform::RunTimeError(Platform::ErrorPathNotFound);
     const std::int64_t newSize = Platform::FileSizeIfExists(fresh);
     if (newSize < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
     const std::int64_t oldSize = Platform::FileSizeIfExists(index);
