@@ -1,0 +1,210 @@
+// The in-program sort: the same order as a byte-wise sort of the lines
+// (checked against `LC_ALL=C sort`), through one run or many, with memory
+// bounded by the budget and nothing left behind.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "dbfiles/external_sort.h"
+#include "platform/host_files.h"
+#include "platform/run_time_error.h"
+#include "tests/support/scratch_directory.h"
+
+extern char** environ;
+
+namespace {
+
+using TestSupport::ReadWholeFile;
+using TestSupport::WriteWholeFile;
+
+// Lines made to trip a sort up: long equal prefixes, bytes above 127,
+// control bytes (NUL included), empty lines and lines that start others.
+std::vector<std::string> TrickyLines(int count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const std::string alphabet = std::string("AB ab~\x01\x7f\x80\xff\xe9", 11) + std::string(1, '\0');
+    std::vector<std::string> stems = {"", "BAKED BEANS", "BAKED BEANS 2", "CHICKEN SOUP WITH RICE AND PEAS"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        std::string line = stems[random() % stems.size()];
+        if (random() % 3 == 0) line.append(60 - std::min<std::size_t>(60, line.size()), ' ');
+        int extra = static_cast<int>(random() % 20);
+        for (int k = 0; k < extra; ++k) line += alphabet[random() % alphabet.size()];
+        if (random() % 5 == 0) line += line;  // the start of this line is another possible line
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + end;
+    return bytes;
+}
+
+// The output of LC_ALL=C sort on a file of LF lines.
+std::string ReferenceSort(const std::string& input) {
+    WriteWholeFile("reference.in", input);
+    const char* argv[] = {"/usr/bin/sort", "-o", "reference.out", "reference.in", nullptr};
+    std::vector<std::string> variables = {"LC_ALL=C"};
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t child;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), envp.data()) != 0) return "spawn failed";
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::string sorted = ReadWholeFile("reference.out");
+    std::filesystem::remove("reference.in");
+    std::filesystem::remove("reference.out");
+    return sorted;
+}
+
+std::string WithoutCarriageReturns(std::string bytes) {
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+    return bytes;
+}
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ExternalSort, SameOrderAsByteWiseSortThroughOneRunOrMany) {
+    struct Case {
+        std::size_t budget;
+        int fanIn;
+    };
+    TestSupport::ScratchDirectory scratch;
+    const std::vector<std::string> lines = TrickyLines(60000, 5);
+    const std::string expected = ReferenceSort(Joined(lines, "\n"));
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 60000);
+    // One run; many runs merged at once; many runs merged in several passes.
+    for (Case c : {Case{64u << 20, 32}, Case{256u << 10, 32}, Case{64u << 10, 3}, Case{64u << 10, 2}}) {
+        SCOPED_TRACE("budget " + std::to_string(c.budget) + ", fan-in " + std::to_string(c.fanIn));
+        WriteWholeFile("TMP001.TXT", Joined(lines, "\r\n"));
+        EXPECT_EQ(DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {c.budget, c.fanIn}), 60000);
+        const std::string sorted = ReadWholeFile("TMP001.SRT");
+        EXPECT_EQ(std::count(sorted.begin(), sorted.end(), '\r'), 60000);
+        EXPECT_TRUE(WithoutCarriageReturns(sorted) == expected);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"TMP001.SRT", "TMP001.TXT"}));
+    }
+}
+
+TEST(ExternalSort, LineEndsAndSmallFiles) {
+    struct Case {
+        std::string input, output;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"B\r\nA", "A\r\nB\r\n"},                      // last line without a line end
+        {"B\nA\r\n\r\n", "\r\nA\r\nB\r\n"},             // lone LF, empty line
+        {"AB\r\nA\r\nA \r\nA\x01\r\n", "A\r\nA\x01\r\nA \r\nAB\r\n"},
+        {"\xe9\r\nz\r\n\x7f\r\n", "z\r\n\x7f\r\n\xe9\r\n"},
+        {std::string("A\0B\r\nA\r\nA\0\r\n", 12), std::string("A\r\nA\0\r\nA\0B\r\n", 12)},
+    };
+    for (std::size_t budget : {std::size_t(64) << 20, std::size_t(1) << 16}) {
+        for (const Case& c : cases) {
+            TestSupport::ScratchDirectory scratch;
+            WriteWholeFile("TMP001.TXT", c.input);
+            WriteWholeFile("TMP001.SRT", "stale lines\r\n");
+            DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {budget, 32});
+            EXPECT_EQ(ReadWholeFile("TMP001.SRT"), c.output) << c.input;
+        }
+    }
+}
+
+TEST(ExternalSort, FailuresLeaveNoRunFilesAndNoOutput) {
+    TestSupport::ScratchDirectory scratch;
+    EXPECT_THROW(
+        {
+            try {
+                DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT");
+            } catch (const Platform::RunTimeError& error) {
+                EXPECT_EQ(error.number, 53);
+                throw;
+            }
+        },
+        Platform::RunTimeError);
+
+    const std::string input = Joined(TrickyLines(60000, 9), "\r\n");
+    struct Case {
+        std::string target;
+        int after;  // writes to let through first
+        int errnoValue, error;
+    };
+    for (Case c : {Case{"TMP001.R0", 0, ENOSPC, 61}, Case{"TMP001.R0", 3, EIO, 57}, Case{"TMP001.R1", 0, ENOSPC, 61},
+                   Case{"TMP001.SRT", 0, ENOSPC, 61}, Case{"TMP001.SRT", 1, EIO, 57}}) {
+        WriteWholeFile("TMP001.TXT", input);
+        int writes = 0;
+        Platform::SetFaultHook([&](Platform::FileCall call, const std::string& path) {
+            if (call != Platform::FileCall::Write || path.find(c.target) == std::string::npos) return 0;
+            return writes++ >= c.after ? c.errnoValue : 0;
+        });
+        int error = 0;
+        try {
+            DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {64u << 10, 3});
+        } catch (const Platform::RunTimeError& failure) {
+            error = failure.number;
+        }
+        Platform::SetFaultHook(nullptr);
+        EXPECT_EQ(error, c.error) << c.target;
+        EXPECT_EQ(Names(), std::vector<std::string>{"TMP001.TXT"}) << c.target;
+        EXPECT_EQ(ReadWholeFile("TMP001.TXT"), input);
+    }
+}
+
+// Realistic title-list lines: 60-column key, 60-column title, number, path.
+void WriteWorkLines(const std::string& path, long count) {
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937 random(21);
+    const char* words[] = {"CHICKEN", "SOUP", "BAKED", "BEANS", "APPLE", "PIE", "WITH", "AND", "RICE", "SALAD", "CAKE"};
+    std::string line;
+    for (long i = 0; i < count; ++i) {
+        line.clear();
+        while (line.size() < 40) line += std::string(words[random() % 11]) + " ";
+        line.resize(60, ' ');
+        line += line.substr(0, 60);
+        line += "  1,234    C:\\MM\\DB" + std::to_string(random() % 90) + "\\\r\n";
+        out << line;
+    }
+}
+
+TEST(ExternalSort, PeakMemoryStaysBoundedForTwoMillionLines) {
+    TestSupport::ScratchDirectory scratch;
+    WriteWorkLines("TMP001.TXT", 2000000);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        long lines = -1;
+        try {
+            lines = static_cast<long>(DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT"));
+        } catch (...) {
+        }
+        struct rusage usage;
+        ::getrusage(RUSAGE_SELF, &usage);
+        long report[2] = {lines, usage.ru_maxrss};  // kilobytes
+        (void)!::write(pipeEnds[1], report, sizeof report);
+        ::_exit(0);
+    }
+    long report[2] = {0, 0};
+    (void)!::read(pipeEnds[0], report, sizeof report);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(report[0], 2000000);
+    EXPECT_LT(report[1], 100 * 1024) << "peak resident set in kilobytes";
+    EXPECT_EQ(std::filesystem::file_size("TMP001.SRT"), std::filesystem::file_size("TMP001.TXT"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"TMP001.SRT", "TMP001.TXT"}));
+}
+
+}  // namespace
