@@ -1,0 +1,339 @@
+#include "shell/parameter_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+#include "platform/run_time_error.h"
+#include "shell/program_profiles.h"
+#include "shell/run_driver_start.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using TestSupport::FileExists;
+using TestSupport::ReadWholeFile;
+using TestSupport::ScratchDirectory;
+using TestSupport::WriteWholeFile;
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "line without CR LF at byte " << start;
+        if (end == std::string::npos) break;
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+Shell::ProgramState StateFor(const Shell::ProgramProfile& profile) {
+    Shell::ProgramState state;
+    state.profile = &profile;
+    state.optionValues = profile.defaultOptionValues;
+    return state;
+}
+
+struct ProgramCase {
+    Shell::ProgramProfile profile;
+    std::size_t lines;
+};
+
+std::vector<ProgramCase> AllPrograms() {
+    return {{Shell::VelmoraProfile(), 98}, {Shell::TazorinProfile(), 97}, {Shell::PondrelProfile(), 97}};
+}
+
+struct FaultHookReset {
+    ~FaultHookReset() { Platform::SetFaultHook(nullptr); }
+};
+
+TEST(ParameterFile, DefaultsWithoutIndexHaveEmptyPathsAndCreateNoIndex) {
+    for (const ProgramCase& program : AllPrograms()) {
+        ScratchDirectory scratch;
+        Shell::ProgramState state = StateFor(program.profile);
+        Shell::EnsureParameterFile(state);
+        std::vector<std::string> lines = SplitCrLf(ReadWholeFile(program.profile.parameterFileName));
+        ASSERT_EQ(lines.size(), program.lines) << program.profile.parameterFileName;
+        std::size_t options = program.profile.defaultOptionValues.size();
+        for (std::size_t i = 0; i < options; ++i) EXPECT_EQ(lines[i], program.profile.defaultOptionValues[i]);
+        EXPECT_EQ(lines[options], ".\\");
+        for (std::size_t i = options + 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << "line " << i + 1;
+        EXPECT_FALSE(FileExists("INDEX.MME"));
+        EXPECT_FALSE(FileExists(program.profile.parameterFileName + ".NEW"));
+    }
+}
+
+TEST(ParameterFile, VelmoraDefaultsSpellEveryOptionLine) {
+    ScratchDirectory scratch;
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramState state = StateFor(profile);
+    Shell::EnsureParameterFile(state);
+    std::string expected = "N\r\nY\r\nN\r\nN\r\nN\r\nN\r\n" + std::string(15, ' ') + "\r\n.\\\r\n";
+    for (int i = 0; i < 90; ++i) expected += "\r\n";
+    EXPECT_EQ(ReadWholeFile("VELM.PRM"), expected);
+}
+
+TEST(ParameterFile, FirstDefaultPathIsCurrentDirectoryOnlyWithNonEmptyIndex) {
+    const struct {
+        const char* index;  // nullptr: no INDEX.MME
+        const char* firstPath;
+    } cases[] = {{nullptr, ""}, {"", ""}, {"x", ".\\"}};
+    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        if (c.index) WriteWholeFile("INDEX.MME", c.index);
+        Shell::ProgramState state = StateFor(profile);
+        Shell::EnsureParameterFile(state);
+        std::vector<std::string> lines = SplitCrLf(ReadWholeFile("TAZO.PRM"));
+        ASSERT_EQ(lines.size(), 97u);
+        EXPECT_EQ(lines[7], c.firstPath);
+        EXPECT_EQ(FileExists("INDEX.MME"), c.index != nullptr);
+        if (c.index) {
+            EXPECT_EQ(ReadWholeFile("INDEX.MME"), c.index);
+        }
+    }
+}
+
+TEST(ParameterFile, EmptyFileIsRewrittenAndNonEmptyFileKept) {
+    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    {
+        ScratchDirectory scratch;
+        WriteWholeFile("PONR.PRM", "");
+        Shell::EnsureParameterFile(StateFor(profile));
+        EXPECT_EQ(SplitCrLf(ReadWholeFile("PONR.PRM")).size(), 97u);
+    }
+    {
+        ScratchDirectory scratch;
+        WriteWholeFile("PONR.PRM", "Y\r\n");
+        Shell::EnsureParameterFile(StateFor(profile));
+        EXPECT_EQ(ReadWholeFile("PONR.PRM"), "Y\r\n");
+    }
+}
+
+TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
+    ScratchDirectory scratch;
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramState saved = StateFor(profile);
+    saved.optionValues = {"Y", "N", "Y", "N", "Y", "N", ",&\"" + std::string(12, ' ')};
+    saved.paths.OutputPath = "C:\\OUT\\";
+    Shell::PathAt(saved.paths, 1, 1) = ".\\";
+    Shell::PathAt(saved.paths, 1, 10) = "C:\\MM,1\\";
+    Shell::PathAt(saved.paths, 5, 3) = "\"QUOTED\"\\";
+    Shell::PathAt(saved.paths, 9, 10) = "\\LAST\\";
+    Shell::SaveParameterFile(saved);
+
+    std::vector<std::string> lines = SplitCrLf(ReadWholeFile("VELM.PRM"));
+    ASSERT_EQ(lines.size(), 98u);
+    EXPECT_EQ(lines[6], ",&\"" + std::string(12, ' '));
+    EXPECT_EQ(lines[7], "C:\\OUT\\");
+    EXPECT_EQ(lines[8], ".\\");
+    EXPECT_EQ(lines[17], "C:\\MM,1\\");
+    EXPECT_EQ(lines[8 + 42], "\"QUOTED\"\\");
+    EXPECT_EQ(lines[97], "\\LAST\\");
+
+    Shell::ProgramState loaded = StateFor(profile);
+    Shell::LoadParameterFile(loaded);
+    EXPECT_EQ(loaded.optionValues, saved.optionValues);
+    EXPECT_EQ(loaded.paths.OutputPath, saved.paths.OutputPath);
+    for (int page = 1; page <= Shell::PathPages; ++page)
+        for (int row = 1; row <= Shell::PathRows; ++row)
+            EXPECT_EQ(Shell::PathAt(loaded.paths, page, row), Shell::PathAt(saved.paths, page, row));
+    EXPECT_FALSE(FileExists("VELM.PRM.NEW"));
+}
+
+TEST(ParameterFile, LoadUpperCasesPathsAndReadsSlashAsBackslash) {
+    ScratchDirectory scratch;
+    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    std::vector<std::string> lines = {"y", "N", "N", "N", "N", "N", "c:/out/"};
+    lines.push_back(".\\recipes\\");
+    lines.push_back("/home/ann/mm/");
+    lines.resize(97);
+    WriteWholeFile("PONR.PRM", JoinCrLf(lines));
+    Shell::ProgramState state = StateFor(profile);
+    Shell::LoadParameterFile(state);
+    EXPECT_EQ(state.optionValues[0], "y");  // option lines are taken whole
+    EXPECT_EQ(state.paths.OutputPath, "C:\\OUT\\");
+    EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\RECIPES\\");
+    EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), "\\HOME\\ANN\\MM\\");
+    EXPECT_EQ(Shell::PathAt(state.paths, 1, 3), "");
+}
+
+TEST(ParameterFile, FilterCharactersArePaddedToFifteen) {
+    const struct {
+        std::string line;
+        std::string loaded;
+    } cases[] = {
+        {"", std::string(15, ' ')},
+        {"&", "&" + std::string(14, ' ')},
+        {",&", ",&" + std::string(13, ' ')},
+        {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQ"},  // longer stays as it is
+    };
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", c.line, ".\\"};
+        lines.resize(98);
+        WriteWholeFile("VELM.PRM", JoinCrLf(lines));
+        Shell::ProgramState state = StateFor(profile);
+        Shell::LoadParameterFile(state);
+        EXPECT_EQ(state.optionValues[6], c.loaded) << "line \"" << c.line << "\"";
+        EXPECT_EQ(state.paths.OutputPath, ".\\");
+    }
+}
+
+TEST(ParameterFile, ExtraLinesAreIgnoredAndDisappearAtTheNextSave) {
+    ScratchDirectory scratch;
+    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    std::vector<std::string> lines = {"N", "Y", "N", "N", "Y", "N", ".\\"};
+    lines.resize(97);
+    lines[96] = "C:\\NINETY\\";
+    lines.push_back("EXTRA ONE");
+    lines.push_back("EXTRA TWO");
+    WriteWholeFile("TAZO.PRM", JoinCrLf(lines));
+    Shell::ProgramState state = StateFor(profile);
+    Shell::LoadParameterFile(state);
+    EXPECT_EQ(Shell::PathAt(state.paths, 9, 10), "C:\\NINETY\\");
+    Shell::SaveParameterFile(state);
+    lines.resize(97);
+    EXPECT_EQ(ReadWholeFile("TAZO.PRM"), JoinCrLf(lines));
+}
+
+TEST(ParameterFile, FileThatEndsEarlyIsInputPastEnd) {
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    const std::size_t lineCounts[] = {0, 5, 8, 97};  // 8: stops after the output line
+    for (std::size_t count : lineCounts) {
+        ScratchDirectory scratch;
+        std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", "", ".\\"};
+        lines.resize(98);
+        lines.resize(count);
+        WriteWholeFile("VELM.PRM", JoinCrLf(lines));
+        Shell::ProgramState state = StateFor(profile);
+        try {
+            Shell::LoadParameterFile(state);
+            ADD_FAILURE() << count << " lines loaded";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, Platform::ErrorInputPastEnd) << count << " lines";
+        }
+    }
+}
+
+TEST(ParameterFile, MissingFileOnLoadIsFileNotFound) {
+    ScratchDirectory scratch;
+    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramState state = StateFor(profile);
+    try {
+        Shell::LoadParameterFile(state);
+        ADD_FAILURE();
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, Platform::ErrorFileNotFound);
+    }
+}
+
+TEST(ParameterFile, FailedSaveLeavesThePreviousFileWhole) {
+    const struct {
+        Platform::FileCall call;
+        int errorNumber;
+        int expected;
+    } cases[] = {
+        {Platform::FileCall::Write, ENOSPC, Platform::ErrorDiskFull},
+        {Platform::FileCall::Sync, EIO, Platform::ErrorDeviceIo},
+        {Platform::FileCall::Rename, EACCES, Platform::ErrorPermissionDenied},
+    };
+    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        FaultHookReset reset;
+        Shell::ProgramState state = StateFor(profile);
+        Shell::EnsureParameterFile(state);
+        const std::string before = ReadWholeFile("PONR.PRM");
+        Shell::PathAt(state.paths, 1, 1) = "C:\\CHANGED\\";
+        Platform::SetFaultHook([&](Platform::FileCall call, const std::string&) {
+            return call == c.call ? c.errorNumber : 0;
+        });
+        try {
+            Shell::SaveParameterFile(state);
+            ADD_FAILURE() << "save succeeded";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, c.expected);
+        }
+        Platform::SetFaultHook(nullptr);
+        EXPECT_EQ(ReadWholeFile("PONR.PRM"), before);
+        EXPECT_FALSE(FileExists("PONR.PRM.NEW"));
+    }
+}
+
+TEST(ParameterFile, ReadOnlyFileStaysUnchanged) {
+    ScratchDirectory scratch;
+    FaultHookReset reset;
+    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramState state = StateFor(profile);
+    Shell::EnsureParameterFile(state);
+    const std::string before = ReadWholeFile("TAZO.PRM");
+    state.optionValues[0] = "Y";
+    // The file itself refuses writing (as a read-only file does, even for root).
+    Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+        bool parameterFile = hostPath.size() >= 8 && hostPath.compare(hostPath.size() - 8, 8, "TAZO.PRM") == 0;
+        return call == Platform::FileCall::Open && parameterFile ? EACCES : 0;
+    });
+    EXPECT_THROW(Shell::SaveParameterFile(state), Platform::RunTimeError);
+    Platform::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadWholeFile("TAZO.PRM"), before);
+}
+
+TEST(ParameterFile, ExistingFileOfOtherCaseIsReplacedNotDoubled) {
+    ScratchDirectory scratch;
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    std::vector<std::string> lines = {"Y", "Y", "N", "N", "N", "N", "", ".\\"};
+    lines.resize(98);
+    WriteWholeFile("velm.prm", JoinCrLf(lines));
+    Shell::ProgramState state = StateFor(profile);
+    Shell::EnsureParameterFile(state);
+    Shell::LoadParameterFile(state);
+    EXPECT_EQ(state.optionValues[0], "Y");
+    state.optionValues[0] = "N";
+    Shell::SaveParameterFile(state);
+    EXPECT_FALSE(FileExists("VELM.PRM"));
+    EXPECT_EQ(SplitCrLf(ReadWholeFile("velm.prm"))[0], "N");
+}
+
+TEST(RunDriverStart, SavesAndReportsWhetherToGoOn) {
+    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    for (bool abort : {false, true}) {
+        ScratchDirectory scratch;
+        Shell::ProgramState state = StateFor(profile);
+        Shell::PathAt(state.paths, 2, 1) = "C:\\MM\\";
+        state.AbortRequested = abort;
+        EXPECT_EQ(Shell::BeginRunDriver(state), !abort);
+        EXPECT_EQ(state.Section, 3000);
+        EXPECT_EQ(SplitCrLf(ReadWholeFile("PONR.PRM"))[6 + 1 + 10], "C:\\MM\\");
+    }
+}
+
+TEST(RunDriverStart, SaveFailureIsAbsorbed) {
+    ScratchDirectory scratch;
+    FaultHookReset reset;
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramState state = StateFor(profile);
+    Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {
+        return call == Platform::FileCall::Write ? ENOSPC : 0;
+    });
+    EXPECT_TRUE(Shell::BeginRunDriver(state));
+    EXPECT_EQ(state.LastError, Platform::ErrorDiskFull);
+    EXPECT_EQ(state.Section, 3000);
+    Platform::SetFaultHook(nullptr);
+    EXPECT_FALSE(FileExists("VELM.PRM"));
+    EXPECT_FALSE(FileExists("VELM.PRM.NEW"));
+}
+
+}  // namespace
