@@ -1,26 +1,438 @@
-// Minimal backend: scripted keys only. The full terminal backend replaces it.
+// The terminal backend: raw mode, flushing the grid by difference, keys,
+// signals and the size check.
+//
+// Everything a signal handler touches is a sig_atomic_t flag or data fixed
+// before the handlers are installed; the handlers call only write(),
+// tcsetattr(), sigaction(), sigprocmask() and raise().
 #include "platform/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/screen.h"
+#include "platform/screen_diff.h"
 
 namespace Platform {
 
 namespace {
+
+constexpr int InputDescriptor = 0;
+constexpr int OutputDescriptor = 1;
+
+// How long the bytes of an escape sequence may take to arrive.
+constexpr double EscapeWait = 0.04;
+// FlushIfDue: at most this often, and the clock read every so many calls.
+constexpr double FlushInterval = 1.0 / 30.0;
+constexpr unsigned FlushCheckEvery = 64;
+
+// Hide the cursor, automatic wrap off (writing column 80 of row 25 must not
+// scroll).
+constexpr char DrawingModes[] = "\x1B[?25l\x1B[?7l";
+// Cancel a sequence cut short, plain colours, cursor below the screen, wrap
+// and cursor back on.
+constexpr char RestoreModes[] = "\x18\x1B[0m\x1B[25;1H\r\n\x1B[?7h\x1B[?25h";
+
 std::deque<std::string>* scriptedKeys = nullptr;
+
+volatile sig_atomic_t terminalOpen = 0;
+volatile sig_atomic_t interruptSignal = 0;
+volatile sig_atomic_t resizePending = 0;
+volatile sig_atomic_t redrawPending = 0;
+
+struct termios savedModes;
+struct termios rawModes;
+
+// Signals that end the program (through the flag) and crash signals.
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+struct SavedAction {
+    int signalNumber;
+    struct sigaction action;
+    bool installed;
+};
+SavedAction savedActions[16];
+int savedActionCount = 0;
+
+int holdDepth = 0;
+sigset_t waitSignals;   // what wakes PollKey
+
+TerminalView view;
+int terminalRows = ScreenRows;
+int terminalColumns = ScreenColumns;
+bool showingSizeMessage = false;
+double lastFlush = 0;
+unsigned flushCalls = 0;
+
+std::string pendingInput;
+double pendingSince = 0;
+
+bool terminateHandlerSet = false;
+std::terminate_handler previousTerminate = nullptr;
+
+// write() of all bytes; gives up silently when the terminal is gone.
+void WriteOut(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(OutputDescriptor, bytes, size);
+        if (put > 0) {
+            bytes += put;
+            size -= static_cast<std::size_t>(put);
+        } else if (put < 0 && errno == EINTR) {
+            continue;
+        } else if (put < 0 && errno == EAGAIN) {
+            pollfd wait{OutputDescriptor, POLLOUT, 0};
+            ::poll(&wait, 1, 100);
+        } else {
+            return;
+        }
+    }
 }
 
-bool OpenTerminal() { return false; }
-void RestoreTerminal() {}
-void FlushScreen() {}
-void FlushIfDue() {}
-bool InterruptRequested() { return false; }
+void WriteOut(const std::string& bytes) { WriteOut(bytes.data(), bytes.size()); }
 
-std::optional<std::string> PollKey(double) {
+// The part of the restore that a signal handler may do.
+void RestoreModesNow() {
+    if (!terminalOpen) return;
+    terminalOpen = 0;
+    WriteOut(RestoreModes, sizeof RestoreModes - 1);
+    ::tcsetattr(InputDescriptor, TCSADRAIN, &savedModes);
+}
+
+[[noreturn]] void RaiseWithDefaultAction(int signalNumber) {
+    struct sigaction plain;
+    std::memset(&plain, 0, sizeof plain);
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(signalNumber, &plain, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signalNumber);
+    ::_exit(128 + signalNumber);
+}
+
+void OnInterrupt(int signalNumber) {
+    if (interruptSignal != 0) {
+        RestoreModesNow();
+        RaiseWithDefaultAction(signalNumber);
+    }
+    interruptSignal = signalNumber;
+}
+
+void OnCrash(int signalNumber) {
+    RestoreModesNow();
+    RaiseWithDefaultAction(signalNumber);
+}
+
+void OnResize(int) { resizePending = 1; }
+
+void OnContinue(int) {
+    if (!terminalOpen) return;
+    ::tcsetattr(InputDescriptor, TCSADRAIN, &rawModes);
+    redrawPending = 1;
+}
+
+void InstallHandler(int signalNumber, void (*handler)(int));
+
+void OnStop(int) {
+    int savedErrno = errno;
+    bool wasOpen = terminalOpen;
+    RestoreModesNow();
+    struct sigaction plain;
+    std::memset(&plain, 0, sizeof plain);
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(SIGTSTP, &plain, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(SIGTSTP);
+    // Continued: raw mode again, everything redrawn at the next flush.
+    InstallHandler(SIGTSTP, OnStop);
+    if (wasOpen) {
+        ::tcsetattr(InputDescriptor, TCSADRAIN, &rawModes);
+        terminalOpen = 1;
+        redrawPending = 1;
+    }
+    errno = savedErrno;
+}
+
+// Installs a handler (no SA_RESTART: poll and read return EINTR), keeping the
+// previous action for RestoreTerminal. A signal that was ignored when the
+// program started (nohup) stays ignored.
+void InstallHandler(int signalNumber, void (*handler)(int)) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < savedActionCount; ++i)
+        if (savedActions[i].signalNumber == signalNumber) {
+            if (savedActions[i].installed) ::sigaction(signalNumber, &action, nullptr);
+            return;
+        }
+    SavedAction& saved = savedActions[savedActionCount++];
+    saved.signalNumber = signalNumber;
+    ::sigaction(signalNumber, nullptr, &saved.action);
+    saved.installed = saved.action.sa_handler != SIG_IGN;
+    if (saved.installed) ::sigaction(signalNumber, &action, nullptr);
+}
+
+void InstallHandlers() {
+    sigemptyset(&waitSignals);
+    for (int signalNumber : InterruptSignals) sigaddset(&waitSignals, signalNumber);
+    sigaddset(&waitSignals, SIGWINCH);
+    sigaddset(&waitSignals, SIGCONT);
+    sigaddset(&waitSignals, SIGTSTP);
+    for (int signalNumber : InterruptSignals) InstallHandler(signalNumber, OnInterrupt);
+    for (int signalNumber : CrashSignals) InstallHandler(signalNumber, OnCrash);
+    InstallHandler(SIGWINCH, OnResize);
+    InstallHandler(SIGCONT, OnContinue);
+    InstallHandler(SIGTSTP, OnStop);
+}
+
+void RemoveHandlers() {
+    for (int i = 0; i < savedActionCount; ++i)
+        if (savedActions[i].installed) ::sigaction(savedActions[i].signalNumber, &savedActions[i].action, nullptr);
+    savedActionCount = 0;
+}
+
+void ReadTerminalSize() {
+    struct winsize size;
+    if (::ioctl(OutputDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        terminalRows = size.ws_row;
+        terminalColumns = size.ws_col;
+    } else {
+        terminalRows = ScreenRows;
+        terminalColumns = ScreenColumns;
+    }
+}
+
+bool TooSmall() { return terminalRows < ScreenRows || terminalColumns < ScreenColumns; }
+
+// The plain message shown instead of the screen, word-wrapped to the width.
+void ShowSizeMessage() {
+    std::string text = "This program needs a terminal of at least " + std::to_string(ScreenColumns) + " x " +
+                       std::to_string(ScreenRows) + " characters; this one has " + std::to_string(terminalColumns) +
+                       " x " + std::to_string(terminalRows) +
+                       ". Please make the window larger, or press Esc to end.";
+    std::string out = "\x1B[0m\x1B[H\x1B[2J";
+    int width = terminalColumns > 1 ? terminalColumns - 1 : 1;
+    int row = 1;
+    std::size_t start = 0;
+    while (start < text.size() && row <= terminalRows) {
+        std::size_t end = start + static_cast<std::size_t>(width);
+        if (end < text.size()) {
+            std::size_t blank = text.rfind(' ', end);
+            if (blank != std::string::npos && blank > start) end = blank;
+        } else {
+            end = text.size();
+        }
+        out += "\x1B[" + std::to_string(row) + ";1H" + text.substr(start, end - start);
+        start = end;
+        while (start < text.size() && text[start] == ' ') ++start;
+        ++row;
+    }
+    WriteOut(out);
+    showingSizeMessage = true;
+    view.valid = false;
+}
+
+// Takes the resize and redraw requests of the signal handlers.
+void TakeTerminalEvents() {
+    if (resizePending) {
+        resizePending = 0;
+        ReadTerminalSize();
+        view.valid = false;
+        showingSizeMessage = false;
+    }
+    if (redrawPending) {
+        redrawPending = 0;
+        view.valid = false;
+        showingSizeMessage = false;
+    }
+}
+
+void OnTerminate() {
+    RestoreTerminal();
+    if (previousTerminate) previousTerminate();
+    std::abort();
+}
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+// Signals of waitSignals blocked for the scope; `previous` is the mask to
+// wait with.
+struct WaitMask {
+    sigset_t previous;
+    WaitMask() { ::sigprocmask(SIG_BLOCK, &waitSignals, &previous); }
+    ~WaitMask() { ::sigprocmask(SIG_SETMASK, &previous, nullptr); }
+};
+
+// The terminal hung up or input is gone: end as on SIGHUP.
+[[noreturn]] void EndOnHangUp() {
+    interruptSignal = SIGHUP;
+    EndOnSignal();
+}
+
+// Reads what the terminal has sent into pendingInput.
+void ReadInput() {
+    char bytes[256];
+    ssize_t got = ::read(InputDescriptor, bytes, sizeof bytes);
+    if (got > 0) {
+        if (pendingInput.empty()) pendingSince = NowSeconds();
+        pendingInput.append(bytes, static_cast<std::size_t>(got));
+        return;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    EndOnHangUp();
+}
+
+}  // namespace
+
+bool OpenTerminal() {
+    if (terminalOpen) return true;
+    if (!::isatty(InputDescriptor) || !::isatty(OutputDescriptor)) return false;
+    if (::tcgetattr(InputDescriptor, &savedModes) != 0) return false;
+    rawModes = savedModes;
+    rawModes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    rawModes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK);
+    rawModes.c_cc[VMIN] = 1;
+    rawModes.c_cc[VTIME] = 0;
+    Cp437Glyph(0);  // builds the glyph table before any drawing
+    if (::tcsetattr(InputDescriptor, TCSANOW, &rawModes) != 0) return false;
+    terminalOpen = 1;
+    InstallHandlers();
+    static bool atExitSet = false;
+    if (!atExitSet) {
+        std::atexit(RestoreAtExit);
+        atExitSet = true;
+    }
+    if (!terminateHandlerSet) {
+        previousTerminate = std::set_terminate(OnTerminate);
+        terminateHandlerSet = true;
+    }
+    ReadTerminalSize();
+    view.valid = false;
+    showingSizeMessage = false;
+    WriteOut(DrawingModes, sizeof DrawingModes - 1);
+    return true;
+}
+
+void RestoreTerminal() {
+    if (!terminalOpen) return;
+    WaitMask quiet;
+    TakeTerminalEvents();
+    if (!TooSmall()) FlushScreen();
+    RestoreModesNow();
+    RemoveHandlers();
+}
+
+void FlushScreen() {
+    if (!terminalOpen) return;
+    TakeTerminalEvents();
+    lastFlush = NowSeconds();
+    if (TooSmall()) {
+        if (!showingSizeMessage) ShowSizeMessage();
+        return;
+    }
+    std::string out;
+    if (!view.valid) out += DrawingModes;
+    AppendScreenDifference(TheScreen(), view, out);
+    WriteOut(out);
+}
+
+void FlushIfDue() {
+    if (!terminalOpen) return;
+    if (++flushCalls % FlushCheckEvery != 0) return;
+    if (NowSeconds() - lastFlush < FlushInterval && !resizePending && !redrawPending) return;
+    FlushScreen();
+}
+
+std::optional<std::string> PollKey(double timeoutSeconds) {
     if (scriptedKeys) {
         if (scriptedKeys->empty()) throw ScriptEnded();
         std::string key = scriptedKeys->front();
         scriptedKeys->pop_front();
         return key;
     }
-    return std::nullopt;
+    if (!terminalOpen) return std::nullopt;
+    double deadline = NowSeconds() + (timeoutSeconds > 0 ? timeoutSeconds : 0);
+    for (;;) {
+        WaitMask mask;
+        if (interruptSignal) EndOnSignal();
+        while (!pendingInput.empty()) {
+            bool expired = NowSeconds() - pendingSince >= EscapeWait;
+            DecodedKey decoded = DecodeKey(pendingInput, expired);
+            if (decoded.length == 0) break;
+            pendingInput.erase(0, decoded.length);
+            pendingSince = NowSeconds();
+            // While the screen cannot be shown, only Esc (to end) counts.
+            if (TooSmall() && decoded.key != "\x1B") continue;
+            return decoded.key;
+        }
+        FlushScreen();
+        double now = NowSeconds();
+        double wait = pendingInput.empty() ? deadline - now : pendingSince + EscapeWait - now;
+        if (wait < 0) wait = 0;
+        timespec timeout;
+        timeout.tv_sec = static_cast<time_t>(wait);
+        timeout.tv_nsec = static_cast<long>((wait - static_cast<double>(timeout.tv_sec)) * 1e9);
+        pollfd input{InputDescriptor, POLLIN, 0};
+        int ready = ::ppoll(&input, 1, &timeout, &mask.previous);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            EndOnHangUp();
+        }
+        if (ready > 0) {
+            if (input.revents & POLLIN) {
+                ReadInput();
+                continue;
+            }
+            if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) EndOnHangUp();
+        }
+        if (pendingInput.empty() && NowSeconds() >= deadline) return std::nullopt;
+    }
+}
+
+bool InterruptRequested() { return interruptSignal != 0; }
+
+void SetInterruptRequested(int signalNumber) { interruptSignal = signalNumber; }
+
+void EndOnSignal() {
+    int signalNumber = interruptSignal ? static_cast<int>(interruptSignal) : SIGINT;
+    RestoreTerminal();
+    RaiseWithDefaultAction(signalNumber);
+}
+
+void BlockSignals() {
+    if (holdDepth++ > 0) return;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signalNumber : InterruptSignals) sigaddset(&held, signalNumber);
+    sigaddset(&held, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
+void UnblockSignals() {
+    if (holdDepth == 0 || --holdDepth > 0) return;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signalNumber : InterruptSignals) sigaddset(&held, signalNumber);
+    sigaddset(&held, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 void UseScriptedKeys(std::deque<std::string>* keys) { scriptedKeys = keys; }

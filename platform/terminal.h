@@ -10,6 +10,24 @@
 // Keys arrive in the DOS form: one byte for a character or control code, or a
 // zero byte followed by the scan code for an extended key.
 //
+// Signals. SIGINT, SIGTERM, SIGHUP and SIGQUIT that arrive while PollKey()
+// waits end the program at once: the terminal is restored and the signal is
+// raised again with its default action, so the exit status tells it. During a
+// long pass they only set a flag: record loops check InterruptRequested(),
+// put their files back in order and call EndOnSignal(). A second such signal
+// while the flag is already set ends the program at once (for a pass that
+// does not look). SignalsHeld (or BlockSignals/UnblockSignals, which nest)
+// keeps these signals and SIGTSTP waiting during the critical steps of the
+// index replacement; they arrive when the last hold ends. SIGTSTP (Ctrl+Z)
+// restores the terminal and stops; on SIGCONT raw mode comes back and the
+// whole screen is redrawn. Crashes (SIGSEGV, SIGABRT, ...) restore the
+// terminal before the default action.
+//
+// Terminal size: while the terminal is smaller than 80 x 25, flushing shows a
+// plain message naming the size needed and the size it has instead of the
+// screen; PollKey() then delivers only Esc (the user cannot see the screen
+// the other keys would act on). A resize redraws the whole screen.
+//
 // Scripted mode, for screen tests: UseScriptedKeys() makes PollKey() take keys
 // from the given list instead of the terminal; when the list is used up, it
 // throws ScriptEnded so that a test can stop a screen's key loop.
@@ -46,6 +64,28 @@ std::optional<std::string> PollKey(double timeoutSeconds);
 
 // True once SIGINT, SIGTERM or SIGHUP arrived; record loops check it.
 bool InterruptRequested();
+
+// Ends the program for the signal that set InterruptRequested() (SIGINT when
+// none did): the final screen is flushed, the terminal restored, the signal
+// raised with its default action. Never returns.
+[[noreturn]] void EndOnSignal();
+
+// For tests of interrupted passes: sets (signal number) or clears (0) the
+// flag behind InterruptRequested() without any signal being sent.
+void SetInterruptRequested(int signalNumber);
+
+// Holds SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGTSTP back until the matching
+// UnblockSignals(); holds nest.
+void BlockSignals();
+void UnblockSignals();
+
+// The hold as a scope: signals wait while it lives.
+struct SignalsHeld {
+    SignalsHeld() { BlockSignals(); }
+    ~SignalsHeld() { UnblockSignals(); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
 
 // Scripted keys for tests (nullptr: back to the terminal).
 void UseScriptedKeys(std::deque<std::string>* keys);

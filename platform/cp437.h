@@ -1,0 +1,18 @@
+// Code page 437 glyphs as UTF-8, for the terminal backend.
+//
+// Cp437Glyph(byte) is the UTF-8 text that shows the byte as the PC text
+// console would: 32-126 as ASCII, 128-255 through glibc iconv (CP437 to
+// UTF-8, table built on the first call), 1-31 and 127 as their picture glyphs
+// (U+263A ... U+2302), 0 as a blank. It never returns a control code, so no
+// byte of a title can reach the terminal as an escape sequence. Should iconv
+// lack the code page, bytes 128-255 show as "?".
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Platform {
+
+std::string_view Cp437Glyph(std::uint8_t byte);
+
+}  // namespace Platform
