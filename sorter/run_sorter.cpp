@@ -1,10 +1,58 @@
-// Placeholder: the full run driver replaces it.
 #include "sorter/run_sorter.h"
 
+#include <cstdint>
+
+#include "dbfiles/work_file.h"
+#include "platform/host_files.h"
+#include "platform/screen.h"
+#include "shell/path_table.h"
 #include "shell/run_driver_start.h"
+#include "shell/screen_kit.h"
+#include "shell/settings.h"
+#include "sorter/rewrite_index.h"
+#include "sorter/title_list.h"
 
 namespace Sorter {
 
-void RunSorter(Shell::ProgramState& state) { Shell::BeginRunDriver(state); }
+namespace {
+
+inline constexpr int DriverSection = 3000;
+
+void PrintLine(std::string_view text) {
+    Platform::WriteText(text);
+    Platform::EndLine();
+}
+
+void ShowSummary(Shell::ProgramState& state, const Shell::SorterOptions& options) {
+    Shell::DrawPlainHeader(state);
+    if (options.KeepSortedList == "Y") {
+        PrintLine("");
+        PrintLine("A sorted list of recipes have been saved in: " +
+                  Shell::ReportDisplayName(state.paths.OutputPath, TitleListName));
+    }
+    if (options.SortDatabases == "Y") {
+        PrintLine("");
+        PrintLine("Your database(s) have been sorted and filtered.");
+        PrintLine("");
+    }
+}
+
+}  // namespace
+
+void RunSorter(Shell::ProgramState& state) {
+    if (!Shell::BeginRunDriver(state)) return;
+    const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
+    if (options.SortDatabases == "Y")
+        Shell::WalkPathTable(state.paths, [&state](int, int row, const std::string& path) {
+            RewriteIndex(state, row, path);
+        });
+    std::int64_t titlesGathered = 0;
+    if (options.KeepSortedList == "Y") SaveTitleList(state, titlesGathered);
+    state.Section = DriverSection;
+    ShowSummary(state, options);
+    // A run whose passes had no database to work on made no sorted file.
+    if (options.KeepSortedList == "Y" || options.SortDatabases == "Y")
+        Platform::DeleteFileIfExists(DbFiles::SortedFileName);
+}
 
 }  // namespace Sorter

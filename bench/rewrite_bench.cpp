@@ -1,0 +1,276 @@
+// Benchmark of the sorted index rewrite.
+//
+//   build/bench/rewrite_bench [--quick]
+//
+// Rewrites a database of 100,000 recipes and prints its time as a ratio to a
+// baseline measured in the same run: copying the index plus "LC_ALL=C sort"
+// of its work file (/usr/bin/sort, started here only). Prints the peak
+// resident memory of a rewrite at 100,000 and 1,000,000 recipes (each in a
+// fresh child process; --quick skips the million), and the cost of the
+// per-record progress display: the rewrite with its screen going to a
+// pseudo-terminal against the same rewrite with the screen discarded.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dbfiles/index_record.h"
+#include "platform/terminal.h"
+#include "shell/path_table.h"
+#include "shell/program_profiles.h"
+#include "shell/settings.h"
+#include "sorter/rewrite_index.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<std::string> SampleTitles() {
+    fs::path data = fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "recipes_sample.tsv";
+    std::ifstream in(data);
+    std::vector<std::string> titles;
+    std::string line;
+    while (std::getline(in, line)) titles.push_back(line.substr(0, line.find('\t')));
+    if (titles.empty()) titles.push_back("Apple Pie");
+    return titles;
+}
+
+// A database of count recipes: sample titles, some with a number or doubled
+// spaces added so that titles repeat and filters have work; random bytes in
+// the rest of each record.
+void MakeDatabase(const fs::path& directory, std::int64_t count) {
+    fs::create_directories(directory);
+    static const std::vector<std::string> titles = SampleTitles();
+    std::mt19937 random(42);
+    std::ofstream out(directory / "INDEX.MME", std::ios::binary);
+    std::vector<char> record(DbFiles::RecordSize);
+    for (std::int64_t r = 1; r <= count + 1; ++r) {
+        for (auto& byte : record) byte = static_cast<char>(random());
+        if (r > 1) {
+            std::string title = titles[random() % titles.size()];
+            if (random() % 3 == 0) title += "  " + std::to_string(random() % 1000);
+            title = title.substr(0, 60);
+            record[0] = static_cast<char>(title.size());
+            std::copy(title.begin(), title.end(), record.begin() + 1);
+            record[121] = static_cast<char>(random() % 50 == 0 ? 0x30 : 0);
+            record[122] = static_cast<char>(random() % 50 == 0 ? 0x75 : 0);
+        }
+        out.write(record.data(), DbFiles::RecordSize);
+    }
+}
+
+// The work file a rewrite would sort, for the baseline's sort.
+void MakeWorkFile(const fs::path& index, const fs::path& workFile) {
+    std::ifstream in(index, std::ios::binary);
+    std::ofstream out(workFile, std::ios::binary);
+    std::vector<char> record(DbFiles::RecordSize);
+    in.read(record.data(), DbFiles::RecordSize);
+    for (std::int64_t r = 2; in.read(record.data(), DbFiles::RecordSize); ++r) {
+        std::string title(record.data() + 1, std::min<int>(static_cast<unsigned char>(record[0]), 60));
+        title.resize(60, ' ');
+        out << Shell::UpperCase(title) << title << ' ' << r << " \r\n";
+    }
+}
+
+double CopyFile(const fs::path& from, const fs::path& to) {
+    double start = Now();
+    int in = ::open(from.c_str(), O_RDONLY);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buffer(1 << 20);
+    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;)
+        if (::write(out, buffer.data(), static_cast<std::size_t>(got)) != got) std::abort();
+    ::close(in);
+    ::close(out);
+    return Now() - start;
+}
+
+struct ChildResult {
+    int status = 0;
+    long peakKilobytes = 0;
+};
+
+ChildResult Wait(pid_t child) {
+    ChildResult result;
+    rusage usage{};
+    ::wait4(child, &result.status, 0, &usage);
+    result.peakKilobytes = usage.ru_maxrss;
+    return result;
+}
+
+double SortBaseline(const fs::path& directory) {
+    std::string input = (directory / "WORK.TXT").string();
+    std::string output = (directory / "WORK.SRT").string();
+    std::vector<std::string> arguments = {"/usr/bin/sort", "-o", output, input};
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    double start = Now();
+    pid_t child = 0;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
+    Wait(child);
+    return Now() - start;
+}
+
+// Runs the rewrite of directory in a fresh child process; the child writes
+// its time to the result file. With a terminal, the child's standard input
+// and output are a pseudo-terminal of 25 x 80 whose output is read and dropped.
+struct RewriteRun {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+RewriteRun RunRewrite(const std::string& self, const fs::path& directory, bool terminal) {
+    fs::path result = directory / "RESULT";
+    fs::remove(result);
+    std::vector<std::string> arguments = {self, "--rewrite", directory.string(), result.string(),
+                                          terminal ? "terminal" : "discard"};
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int master = -1;
+    if (terminal) {
+        int slave = -1;
+        winsize size{25, 80, 0, 0};
+        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
+        posix_spawn_file_actions_adddup2(&actions, slave, 0);
+        posix_spawn_file_actions_adddup2(&actions, slave, 1);
+        posix_spawn_file_actions_addclose(&actions, master);
+        posix_spawn_file_actions_addclose(&actions, slave);
+        pid_t child = 0;
+        if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
+        ::close(slave);
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            pollfd poller{master, POLLIN, 0};
+            if (::poll(&poller, 1, 100) > 0) {
+                if (::read(master, buffer.data(), buffer.size()) <= 0) break;
+            } else if (::waitpid(child, nullptr, WNOHANG | WNOWAIT) == child) {
+                break;
+            }
+        }
+        ChildResult done = Wait(child);
+        ::close(master);
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(result);
+        RewriteRun run;
+        in >> run.seconds;
+        run.peakKilobytes = done.peakKilobytes;
+        return run;
+    }
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
+    ChildResult done = Wait(child);
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(result);
+    RewriteRun run;
+    in >> run.seconds;
+    run.peakKilobytes = done.peakKilobytes;
+    if (!WIFEXITED(done.status) || WEXITSTATUS(done.status) != 0) std::fprintf(stderr, "rewrite child failed\n");
+    return run;
+}
+
+int ChildRewrite(const std::string& directory, const std::string& resultFile, bool terminal) {
+    fs::current_path(directory);
+    if (terminal && !Platform::OpenTerminal()) return 2;
+    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramState state;
+    state.profile = &profile;
+    state.optionValues = Shell::ValuesOf(Shell::SorterOptions{"N", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')});
+    state.paths.OutputPath = ".\\";
+    double start = Now();
+    Sorter::RewriteIndex(state, 1, ".\\");
+    double seconds = Now() - start;
+    if (terminal) {
+        Platform::FlushScreen();
+        Platform::RestoreTerminal();
+    }
+    std::ofstream(resultFile) << seconds << "\n";
+    return 0;
+}
+
+double Best(int times, const std::function<double()>& measure) {
+    double best = 1e30;
+    for (int i = 0; i < times; ++i) best = std::min(best, measure());
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--rewrite") return ChildRewrite(argv[2], argv[3], std::string(argv[4]) == "terminal");
+    bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    const std::string self = fs::canonical("/proc/self/exe").string();
+
+    char pattern[] = "/tmp/rewrite-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) return 1;
+    const fs::path root = pattern;
+
+    const fs::path small = root / "small";
+    MakeDatabase(small, 100000);
+    MakeWorkFile(small / "INDEX.MME", small / "WORK.TXT");
+    fs::copy_file(small / "INDEX.MME", root / "ORIGINAL.MME");
+
+    // Every rewrite starts from the same unsorted index.
+    auto restore = [&] { fs::copy_file(root / "ORIGINAL.MME", small / "INDEX.MME", fs::copy_options::overwrite_existing); };
+
+    double baseline = Best(3, [&] { return CopyFile(small / "INDEX.MME", small / "COPY.MME") + SortBaseline(small); });
+    RewriteRun best;
+    best.seconds = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        restore();
+        RewriteRun run = RunRewrite(self, small, false);
+        if (run.seconds < best.seconds) best = run;
+    }
+    std::printf("rewrite of 100,000 recipes: %.3f s, baseline (copy + LC_ALL=C sort) %.3f s, ratio %.2f (aim <= 2)\n",
+                best.seconds, baseline, best.seconds / baseline);
+    std::printf("peak RSS at 100,000 recipes: %.1f MB (limit 64)\n", best.peakKilobytes / 1024.0);
+
+    double discarded = 1e30, toTerminal = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        restore();
+        discarded = std::min(discarded, RunRewrite(self, small, false).seconds);
+        restore();
+        toTerminal = std::min(toTerminal, RunRewrite(self, small, true).seconds);
+    }
+    std::printf("progress display: to a pseudo-terminal %.3f s, discarded %.3f s, ratio %.3f (aim <= 1.10)\n",
+                toTerminal, discarded, toTerminal / discarded);
+
+    if (!quick) {
+        fs::remove_all(small);
+        const fs::path large = root / "large";
+        MakeDatabase(large, 1000000);
+        RewriteRun run = RunRewrite(self, large, false);
+        std::printf("rewrite of 1,000,000 recipes: %.3f s, peak RSS %.1f MB (limit 64)\n", run.seconds,
+                    run.peakKilobytes / 1024.0);
+    }
+    fs::remove_all(root);
+    return 0;
+}

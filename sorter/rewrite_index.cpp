@@ -1,0 +1,137 @@
+#include "sorter/rewrite_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "dbfiles/index_file.h"
+#include "dbfiles/work_file.h"
+#include "platform/buffered_io.h"
+#include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
+#include "shell/settings.h"
+#include "sorter/record_tally.h"
+#include "sorter/sorted_batch.h"
+#include "sorter/title_filter.h"
+
+namespace Sorter {
+
+namespace {
+
+void DrawProgressLabels(Shell::ProgramState& state, const std::string& databasePath) {
+    Shell::DrawPlainHeader(state);
+    Platform::WriteAt(5, 10, "A Backup will be created as " + databasePath + "INDEX.BAK");
+    Platform::WriteAt(7, 10, "Sorting " + databasePath + "INDEX.MME");
+    Platform::WriteAt(10, 10, "Old recipe number:");
+    Platform::WriteAt(11, 10, "New recipe number:");
+    Platform::WriteAt(12, 10, "                 :");
+    Shell::DrawDoubleBox(9, 9, 13, 38);
+    Shell::DrawDoubleBox(15, 1, 19, 80);
+}
+
+// What the progress screen shows of the record written last. The fields are
+// kept for every record and drawn into the grid every few records and after
+// the last one: the terminal shows at most about 30 frames a second anyway,
+// and the final screen is the same as if every record had been drawn.
+struct ProgressFields {
+    std::int64_t oldRecord = 0;
+    std::int64_t newRecord = 0;
+    std::string oldTitle;  // the first title-length characters, padded to 60
+    std::string newTitle;  // the new 60-character title field
+    bool drawn = true;
+};
+
+constexpr std::int64_t DrawEvery = 64;
+
+void KeepFields(ProgressFields& fields, std::int64_t oldRecord, std::int64_t newRecord,
+                const DbFiles::IndexRecord& oldRecordBytes, const DbFiles::IndexRecord& newRecordBytes) {
+    fields.oldRecord = oldRecord;
+    fields.newRecord = newRecord;
+    std::size_t length = std::min<std::size_t>(oldRecordBytes.bytes[0], DbFiles::TitleWidth);
+    fields.oldTitle.assign(reinterpret_cast<const char*>(oldRecordBytes.bytes.data() + 1), length);
+    fields.oldTitle.resize(DbFiles::TitleWidth, ' ');
+    fields.newTitle.assign(reinterpret_cast<const char*>(newRecordBytes.bytes.data() + 1), DbFiles::TitleWidth);
+    fields.drawn = false;
+}
+
+void DrawFields(ProgressFields& fields, std::int64_t gathered) {
+    if (fields.drawn) return;
+    Platform::WriteAt(10, 29, Shell::FormatPicture("##,###", static_cast<double>(fields.oldRecord - 1)));
+    Platform::WriteAt(11, 29, Shell::FormatPicture("##,###", static_cast<double>(fields.newRecord - 1)));
+    double percent =
+        gathered > 0 ? static_cast<double>(fields.newRecord * 100 - 100) / static_cast<double>(gathered) : 0;
+    Platform::WriteAt(12, 29, Shell::FormatPicture("###.##%", percent));
+    Platform::WriteAt(16, 10, fields.oldTitle);
+    Platform::WriteAt(18, 10, fields.newTitle);
+    fields.drawn = true;
+}
+
+void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& oldIndex,
+                       DbFiles::IndexWriter& newIndex, std::int64_t gathered) {
+    RecordTally tally = StartTally(oldIndex.recordCount);
+    SortedBatch batch;
+    ProgressFields shown;
+    std::int64_t newRecord = 2;
+    while (ReadBatchLines(batch, sorted, tally, BatchLines) > 0) {
+        ReadBatchRecords(batch, oldIndex);
+        for (std::size_t i = 0; i < BatchSize(batch); ++i) {
+            const DbFiles::IndexRecord oldRecord = RecordAt(batch, i);
+            DbFiles::IndexRecord record = oldRecord;
+            DbFiles::SetTitle(record, TitleAt(batch, i));
+            DbFiles::WriteRecord(newIndex, record);
+            KeepFields(shown, RecordNumberAt(batch, i), newRecord, oldRecord, record);
+            if (newRecord % DrawEvery == 0) DrawFields(shown, gathered);
+            ++newRecord;
+            Platform::FlushIfDue();
+            if (Platform::InterruptRequested()) return;
+        }
+    }
+    DrawFields(shown, gathered);
+    if (!NamesEveryRecord(tally)) throw Platform::RunTimeError(Platform::ErrorInternal);
+}
+
+}  // namespace
+
+bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath, std::int64_t gathered) {
+    state.Section = RewriteSection;
+    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
+    DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(databasePath);
+    DbFiles::IndexWriter newIndex = DbFiles::OpenNewIndex(databasePath);
+    try {
+        DrawProgressLabels(state, databasePath);
+        if (oldIndex.recordCount < 1) {
+            // Not even a header record: nothing to sort and nothing to copy.
+            DbFiles::DiscardNewIndex(newIndex);
+            return false;
+        }
+        DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
+        CopySortedRecords(sorted, oldIndex, newIndex, gathered);
+        if (Platform::InterruptRequested()) {
+            DbFiles::DiscardNewIndex(newIndex);
+            Platform::EndOnSignal();
+        }
+        Platform::Close(sorted);
+        DbFiles::CloseIndex(oldIndex);
+        DbFiles::FinishNewIndex(newIndex);
+        return true;
+    } catch (...) {
+        DbFiles::DiscardNewIndex(newIndex);
+        throw;
+    }
+}
+
+void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath) {
+    state.Section = RewriteSection;
+    const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
+    std::int64_t gathered = DbFiles::BuildWorkFile(
+        state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
+    state.Section = RewriteSection;
+    DbFiles::SortWorkFile(state, gathered);
+    if (WriteSortedIndex(state, databasePath, gathered)) DbFiles::ReplaceIndex(databasePath);
+}
+
+}  // namespace Sorter

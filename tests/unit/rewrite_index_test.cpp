@@ -1,0 +1,252 @@
+#include "sorter/rewrite_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbfiles/index_record.h"
+#include "dbfiles/work_file.h"
+#include "platform/run_time_error.h"
+#include "shell/path_table.h"
+#include "shell/program_profiles.h"
+#include "shell/settings.h"
+#include "sorter/title_filter.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using DbFiles::IndexRecord;
+using TestSupport::MakeRecord;
+
+const Shell::ProgramProfile& Profile() {
+    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    return profile;
+}
+
+Shell::ProgramState MakeState(const Shell::SorterOptions& options) {
+    Shell::ProgramState state;
+    state.profile = &Profile();
+    state.optionValues = Shell::ValuesOf(options);
+    state.paths.OutputPath = ".\\";
+    return state;
+}
+
+Shell::SorterOptions NoFilters() { return Shell::SorterOptions{"N", "Y", "N", "N", "N", "N", std::string(15, ' ')}; }
+
+std::string Bytes(const IndexRecord& record) {
+    return std::string(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
+}
+
+// A recipe whose title length byte is set by hand (it may count trailing
+// spaces, or exceed 60).
+IndexRecord WithLengthByte(IndexRecord record, std::uint8_t length) {
+    record.bytes[0] = length;
+    return record;
+}
+
+// The 60-byte title field.
+std::string TitleField(const IndexRecord& record) {
+    return std::string(reinterpret_cast<const char*>(record.bytes.data() + 1), DbFiles::TitleWidth);
+}
+
+// Finds which old record a new one came from: everything after the title
+// field is unique per record (random bytes from its seed).
+std::size_t OldPositionOf(const std::vector<IndexRecord>& oldRecords, const IndexRecord& record) {
+    for (std::size_t i = 1; i < oldRecords.size(); ++i)
+        if (std::equal(record.bytes.begin() + 61, record.bytes.end(), oldRecords[i].bytes.begin() + 61)) return i;
+    return 0;
+}
+
+// The order the rewrite must give, worked out directly from its definition:
+// the whole work line compared byte by byte.
+std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecords, const Shell::SorterOptions& options) {
+    std::vector<std::pair<std::string, std::size_t>> lines;
+    for (std::size_t i = 1; i < oldRecords.size(); ++i) {
+        std::string title = Sorter::FilterTitle(DbFiles::TitleOf(oldRecords[i]), options).substr(0, 60);
+        title.resize(60, ' ');
+        lines.push_back({Shell::UpperCase(title) + title + " " + std::to_string(i + 1) + " ", i});
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::size_t> order;
+    for (const auto& line : lines) order.push_back(line.second);
+    return order;
+}
+
+// Checks the rewritten index against the old records: header copied, every
+// old recipe exactly once in the expected order, only the title field and
+// its length byte changed, the title the filtered one.
+void ExpectRewritten(const std::vector<IndexRecord>& oldRecords, const std::vector<IndexRecord>& newRecords,
+                     const Shell::SorterOptions& options) {
+    ASSERT_EQ(newRecords.size(), oldRecords.size());
+    EXPECT_EQ(Bytes(newRecords[0]), Bytes(oldRecords[0]));
+    std::vector<std::size_t> order = ExpectedOrder(oldRecords, options);
+    for (std::size_t k = 1; k < newRecords.size(); ++k) {
+        std::size_t from = OldPositionOf(oldRecords, newRecords[k]);
+        ASSERT_EQ(from, order[k - 1]) << "new record " << k + 1;
+        std::string filtered = Sorter::FilterTitle(DbFiles::TitleOf(oldRecords[from]), options).substr(0, 60);
+        filtered.resize(60, ' ');
+        EXPECT_EQ(TitleField(newRecords[k]), filtered);
+        std::size_t length = filtered.find_last_not_of(' ') + 1;
+        EXPECT_EQ(newRecords[k].bytes[0], length) << filtered;
+    }
+}
+
+struct RewriteTest : ::testing::Test {
+    TestSupport::ScratchDirectory scratch;
+};
+
+TEST_F(RewriteTest, SortsRenumbersAndChangesOnlyTitles) {
+    const std::vector<IndexRecord> oldRecords = {
+        TestSupport::MakeHeader(),
+        MakeRecord("Zucchini Bread", {"Breads"}, 0, 2),
+        MakeRecord("apple pie", {"Pies"}, 0, 3),
+        MakeRecord("Bean~ Bacon and Ham Soup", {"Soups", "Meats"}, 0, 4),
+        MakeRecord("Flagged  Recipe", {}, 30000, 5),
+        WithLengthByte(MakeRecord("Padded Title      ", {"Misc"}, 0, 6), 18),
+        WithLengthByte(MakeRecord(std::string(60, 'Q'), {}, 0, 7), 200),
+        MakeRecord("", {"Empty"}, 0, 8),
+        MakeRecord("Apple Pie", {"Pies", "Desserts"}, 0, 9),
+        MakeRecord("Apple Pie", {"Pies"}, -32768, 10),
+        MakeRecord("Sweet & Sour Pork", {"Pork"}, 0, 11),
+    };
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords, 100);
+    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+    Shell::SorterOptions options{"N", "Y", "Y", "N", "Y", "Y", std::string(15, ' ')};
+    Shell::ProgramState state = MakeState(options);
+
+    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+
+    std::vector<IndexRecord> newRecords = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ExpectRewritten(oldRecords, newRecords, options);
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME").size(), oldRecords.size() * 634);
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.BAK"), previousIndex);
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/TMP001.TXT"));
+    EXPECT_TRUE(TestSupport::FileExists(scratch.path + "/TMP001.SRT"));  // the run driver deletes it
+
+    // The cases named one by one: the empty title first, "Apple Pie" from
+    // record 10 before the one from record 9, both before "apple pie".
+    std::vector<std::string> titles;
+    for (std::size_t k = 1; k < newRecords.size(); ++k) titles.push_back(DbFiles::TitleOf(newRecords[k]));
+    const std::vector<std::string> expected = {
+        "", "Apple Pie", "Apple Pie", "apple pie", "Bean, Bacon and Ham Soup", "Flagged Recipe",
+        "Padded Title", std::string(60, 'Q'), "Sweet And Sour Pork", "Zucchini Bread"};
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(OldPositionOf(oldRecords, newRecords[2]), 9u);   // old record 10
+    EXPECT_EQ(OldPositionOf(oldRecords, newRecords[3]), 8u);   // old record 9
+    EXPECT_EQ(DbFiles::DeletionMark(newRecords[6]), 30000);    // flagged, carried over
+    EXPECT_EQ(newRecords[7].bytes[0], 12);                      // trailing spaces no longer counted
+}
+
+TEST_F(RewriteTest, KeepsOrderOfSampleCollection) {
+    std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader()};
+    const auto& sample = TestSupport::SampleRecipes();
+    for (std::size_t i = 0; i < sample.size(); ++i)
+        oldRecords.push_back(MakeRecord(sample[i].title, sample[i].categories, static_cast<std::int16_t>(i % 7 == 0 ? 30001 : 0),
+                                        static_cast<std::uint32_t>(100 + i)));
+    // Repeated titles whose old numbers compare differently as text and as numbers.
+    for (int copy = 0; copy < 3; ++copy) oldRecords.push_back(MakeRecord(sample[copy].title, {}, 0, 90000 + copy));
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
+    Shell::SorterOptions options{"N", "Y", "N", "Y", "Y", "Y", std::string("-()'\"") + std::string(10, ' ')};
+    Shell::ProgramState state = MakeState(options);
+
+    Sorter::RewriteIndex(state, 3, ".\\DB\\");
+
+    ExpectRewritten(oldRecords, TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME"), options);
+}
+
+TEST_F(RewriteTest, HeaderOnlyDatabaseIsStillReplaced) {
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader()}, 10);
+    Shell::ProgramState state = MakeState(NoFilters());
+
+    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), Bytes(TestSupport::MakeHeader()));
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.BAK").size(), 644u);
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/TMP001.SRT"), "");
+}
+
+TEST_F(RewriteTest, ReplacesAnOldBackupAndALeftoverNewIndex) {
+    std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)};
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
+    TestSupport::WriteWholeFile(scratch.path + "/DB/INDEX.BAK", "old backup");
+    TestSupport::WriteWholeFile(scratch.path + "/DB/INDEX.NEW", std::string(634 * 9, 'n'));
+    Shell::ProgramState state = MakeState(NoFilters());
+
+    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+
+    ExpectRewritten(oldRecords, TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME"), NoFilters());
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME").size(), 3u * 634);
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.BAK").size(), 3u * 634);
+}
+
+// A sorted work file that does not name every old record exactly once must
+// leave the database as it was.
+TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
+    std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader(), MakeRecord("A", {}, 0, 2), MakeRecord("B", {}, 0, 3),
+                                           MakeRecord("C", {}, 0, 4)};
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
+    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+    auto line = [](std::int64_t record) { return DbFiles::RewriteLine("X", "X", record) + "\r\n"; };
+    const struct {
+        const char* what;
+        std::string sorted;
+    } cases[] = {
+        {"a record missing", line(2) + line(3)},
+        {"a record twice", line(2) + line(3) + line(3) + line(4)},
+        {"the header named", line(1) + line(2) + line(3) + line(4)},
+        {"a record past the end", line(2) + line(3) + line(4) + line(5)},
+        {"no number", line(2) + line(3) + std::string(120, 'X') + "\r\n" + line(4)},
+    };
+    // A work file that names each once is taken (and the check is no stricter).
+    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", line(4) + line(2) + line(3));
+    Shell::ProgramState accepted = MakeState(NoFilters());
+    EXPECT_TRUE(Sorter::WriteSortedIndex(accepted, ".\\DB\\", 3));
+    EXPECT_EQ(TestSupport::ReadIndex(scratch.path + "/DB/INDEX.NEW").size(), 4u);
+    std::filesystem::remove(scratch.path + "/DB/INDEX.NEW");
+
+    for (const auto& c : cases) {
+        TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", c.sorted);
+        Shell::ProgramState state = MakeState(NoFilters());
+        try {
+            Sorter::WriteSortedIndex(state, ".\\DB\\", 3);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, 51) << c.what;
+            EXPECT_EQ(state.Section, 3200) << c.what;
+        }
+        EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW")) << c.what;
+        EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex) << c.what;
+    }
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
+}
+
+TEST_F(RewriteTest, MissingSortedFileIsFileNotFound) {
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("A", {}, 0, 2)});
+    Shell::ProgramState state = MakeState(NoFilters());
+    try {
+        Sorter::WriteSortedIndex(state, ".\\DB\\", 1);
+        ADD_FAILURE() << "no error";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, 53);
+        EXPECT_EQ(state.Section, 3200);
+    }
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+}
+
+TEST_F(RewriteTest, IndexShorterThanOneRecordIsLeftAlone) {
+    TestSupport::WriteWholeFile(scratch.path + "/INDEX.MME", "short");
+    Shell::ProgramState state = MakeState(NoFilters());
+
+    Sorter::RewriteIndex(state, 1, ".\\");
+
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/INDEX.MME"), "short");
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/INDEX.BAK"));
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/INDEX.NEW"));
+}
+
+}  // namespace
