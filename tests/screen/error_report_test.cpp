@@ -1,0 +1,136 @@
+#include "shell/error_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/flow.h"
+#include "shell/program_profiles.h"
+#include "shell/screen_kit.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using Platform::RowText;
+using TestSupport::FileExists;
+using TestSupport::ScratchDirectory;
+using TestSupport::WriteWholeFile;
+
+std::string Padded(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
+
+struct ScriptedKeys {
+    std::deque<std::string> keys;
+    explicit ScriptedKeys(std::deque<std::string> script) : keys(std::move(script)) {
+        Platform::UseScriptedKeys(&keys);
+    }
+    ~ScriptedKeys() { Platform::UseScriptedKeys(nullptr); }
+};
+
+TEST(ErrorReport, RowsOfTheReport) {
+    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramState state;
+    state.profile = &profile;
+    state.Section = 3100;
+    Platform::WriteAt(6, 1, "left over");
+    EXPECT_EQ(Shell::HandleRunTimeError(state, 71), Shell::ErrorOutcome::Reported);
+    EXPECT_EQ(state.LastError, 71);
+    EXPECT_EQ(RowText(1), Shell::TitleBarText(state));
+    EXPECT_EQ(RowText(4), Padded(""));
+    EXPECT_EQ(RowText(5), Padded("An error has occured:  71 ,in section:  3100 "));
+    EXPECT_EQ(RowText(6), Padded(""));
+    EXPECT_EQ(RowText(7), Padded("The error reported was: \"disk not ready\""));
+    EXPECT_EQ(RowText(8), Padded(""));
+    EXPECT_EQ(RowText(23), Shell::ContactNotice);
+    EXPECT_EQ(Platform::TheScreen().cursorRow, 9);
+}
+
+TEST(ErrorReport, NumberWithoutTextShowsEmptyQuotes) {
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramState state;
+    state.profile = &profile;
+    state.Section = 10400;
+    for (int number : {1, 8, 66}) {
+        Shell::DrawErrorReport(state, number);
+        EXPECT_EQ(RowText(5), Padded("An error has occured:  " + std::to_string(number) + " ,in section:  10400 "));
+        EXPECT_EQ(RowText(7), Padded("The error reported was: \"\""));
+    }
+}
+
+TEST(ErrorReport, OutcomeDependsOnSectionAndNumber) {
+    const struct {
+        int section;
+        int number;
+        Shell::ErrorOutcome outcome;
+        bool fileLeft;
+    } cases[] = {
+        {1111, 53, Shell::ErrorOutcome::Absorbed, true},
+        {1111, 62, Shell::ErrorOutcome::Absorbed, true},
+        {1, 62, Shell::ErrorOutcome::Restart, false},
+        {1, 53, Shell::ErrorOutcome::Reported, true},
+        {3000, 62, Shell::ErrorOutcome::Reported, true},
+        {10000, 5, Shell::ErrorOutcome::Reported, true},
+    };
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        WriteWholeFile("VELM.PRM", "N\r\n");
+        Shell::ProgramState state;
+        state.profile = &profile;
+        state.Section = c.section;
+        Platform::SetColour(7, 0);
+        Platform::ClearScreen();
+        Platform::WriteAt(10, 1, "screen before");
+        EXPECT_EQ(Shell::HandleRunTimeError(state, c.number), c.outcome) << c.section << "/" << c.number;
+        EXPECT_EQ(state.LastError, c.number);
+        EXPECT_EQ(FileExists("VELM.PRM"), c.fileLeft) << c.section << "/" << c.number;
+        bool reported = c.outcome == Shell::ErrorOutcome::Reported;
+        EXPECT_EQ(RowText(10) == Padded("screen before"), !reported) << c.section << "/" << c.number;
+    }
+}
+
+TEST(ErrorReport, AbsorbRecordsTheNumberAndGoesOn) {
+    Shell::ProgramState state;
+    EXPECT_TRUE(Shell::Absorb(state, [] {}));
+    EXPECT_EQ(state.LastError, 0);
+    EXPECT_FALSE(Shell::Absorb(state, [] { throw Platform::RunTimeError(76); }));
+    EXPECT_EQ(state.LastError, 76);
+}
+
+// Run drivers for the flow tests: they fail in a section of their choosing.
+void DriverFailingInPass(Shell::ProgramState& state) {
+    state.Section = 3200;
+    throw Platform::RunTimeError(61);
+}
+
+void DriverWithUnabsorbedFailure(Shell::ProgramState& state) {
+    state.Section = 1111;
+    throw Platform::RunTimeError(53);
+}
+
+TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
+    const struct {
+        void (*driver)(Shell::ProgramState&);
+        const char* row5;
+    } cases[] = {
+        {DriverFailingInPass, "An error has occured:  61 ,in section:  3200 "},
+        {DriverWithUnabsorbedFailure, "An error has occured:  53 ,in section:  1111 "},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        Shell::ProgramProfile profile = Shell::TazorinProfile();
+        profile.runDriver = c.driver;
+        ScriptedKeys keys({"\x1B"});
+        EXPECT_EQ(Shell::RunProgram(profile), 1);
+        EXPECT_EQ(RowText(5), Padded(c.row5));
+        EXPECT_TRUE(FileExists("TAZO.PRM"));  // written at start-up, before the failure
+    }
+}
+
+}  // namespace
