@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
@@ -180,6 +181,45 @@ TEST_F(SorterScreensTest, TitleListShowsTheNumbersTheSortGave) {
               Padded("Alpha Cake", 61) + "     1 .\\DB\\\r\n" + Padded("Beta", 61) + "     2 .\\DB\\\r\n");
     EXPECT_EQ(TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME").size(), 4u);
     EXPECT_EQ(TestSupport::ReadIndex(scratch.path + "/DB/INDEX.BAK").size(), 4u);
+}
+
+TEST_F(SorterScreensTest, AbortSavesTheSettingsAndDoesNothingElse) {
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)});
+    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+    Shell::ProgramState state = MakeState("Y", "Y");
+    Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
+    state.AbortRequested = true;
+
+    Sorter::RunSorter(state);
+
+    ExpectPlainHeader();
+    ExpectBlankRows(2, 22);
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/TITLES.TXT"));
+    std::string saved = TestSupport::ReadWholeFile(scratch.path + "/VELM.PRM");
+    EXPECT_EQ(saved.substr(0, 9), "Y\r\nY\r\nN\r\n");
+    EXPECT_NE(saved.find("\r\n.\\DB\\\r\n"), std::string::npos);
+}
+
+// A database that fails stops the run in the rewrite's section; the ones
+// before it stay sorted.
+TEST_F(SorterScreensTest, FailureLeavesEarlierDatabasesSorted) {
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)});
+    std::filesystem::create_directories(scratch.path + "/EMPTY");
+    Shell::ProgramState state = MakeState("Y", "Y");
+    Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
+    Shell::PathAt(state.paths, 1, 2) = ".\\EMPTY\\";
+    try {
+        Sorter::RunSorter(state);
+        ADD_FAILURE() << "no error";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, 53);
+        EXPECT_EQ(state.Section, 3200);
+    }
+    std::vector<DbFiles::IndexRecord> sorted = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ASSERT_EQ(sorted.size(), 3u);
+    EXPECT_EQ(DbFiles::TitleOf(sorted[1]), "A");
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/TITLES.TXT"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
+#include "platform/terminal.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
 #include "shell/settings.h"
@@ -247,6 +249,27 @@ TEST_F(RewriteTest, IndexShorterThanOneRecordIsLeftAlone) {
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/INDEX.MME"), "short");
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/INDEX.BAK"));
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/INDEX.NEW"));
+}
+
+// An interrupt during the rewrite ends the program by the signal, with
+// INDEX.NEW gone and the old index, and no backup, in place.
+TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
+    std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)};
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
+    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT",
+                                DbFiles::RewriteLine("A", "A", 3) + "\r\n" + DbFiles::RewriteLine("B", "B", 2) + "\r\n");
+    EXPECT_EXIT(
+        {
+            Shell::ProgramState state = MakeState(NoFilters());
+            Platform::SetInterruptRequested(SIGINT);
+            Sorter::WriteSortedIndex(state, ".\\DB\\", 2);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
 }
 
 }  // namespace
