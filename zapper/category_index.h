@@ -37,7 +37,17 @@ struct CategoryIndex {
     std::unordered_map<std::string, std::vector<int>> entriesBySubstring;
     // Entry -> the entry its chain of replacements ends with.
     std::vector<int> chainEnd;
+
+    // A matching automaton over the upper-cased names: fed a value byte by
+    // byte, the state after each byte tells the lowest entry whose whole
+    // name ends there. Bytes that occur in no name share class 0.
+    std::vector<int> byteClass;      // 256 entries
+    int classCount = 1;
+    std::vector<int> transitions;    // state * classCount + class -> state
+    std::vector<int> lowestEnding;   // state -> lowest entry ending there, or NoEntry
 };
+
+inline constexpr int NoEntry = 1 << 30;
 
 CategoryIndex BuildCategoryIndex(const CategoryTable& table);
 

@@ -6,10 +6,6 @@ namespace Zapper {
 
 namespace {
 
-// Beyond this many distinct values the remembered outcomes start afresh, so
-// that memory stays bounded whatever the collection holds.
-constexpr std::size_t RememberedValueLimit = 200000;
-
 SlotOutcome WorkOutSlot(const CategoryRules& rules, const std::string& value) {
     SlotOutcome outcome{value, false};
     if (value.empty()) return outcome;
@@ -24,13 +20,6 @@ SlotOutcome WorkOutSlot(const CategoryRules& rules, const std::string& value) {
     // An entry equal to the value would have matched the subset rule above.
     outcome.keep = rules.settings.RemoveInvalid && HoldsExactly(rules.index, value);
     return outcome;
-}
-
-const SlotOutcome& OutcomeOf(CategoryRules& rules, const std::string& value) {
-    auto found = rules.outcomes.find(value);
-    if (found != rules.outcomes.end()) return found->second;
-    if (rules.outcomes.size() >= RememberedValueLimit) rules.outcomes.clear();
-    return rules.outcomes.emplace(value, WorkOutSlot(rules, value)).first->second;
 }
 
 }  // namespace
@@ -48,7 +37,7 @@ CategoryRules MakeCategoryRules(const CategoryTable& table, const RuleSettings& 
     return rules;
 }
 
-CategoryValues ApplyCategoryRules(CategoryRules& rules, const CategoryValues& values) {
+CategoryValues ApplyCategoryRules(const CategoryRules& rules, const CategoryValues& values) {
     const RuleSettings& settings = rules.settings;
     CategoryValues result = values;
     bool keep[DbFiles::CategorySlots];
@@ -59,7 +48,7 @@ CategoryValues ApplyCategoryRules(CategoryRules& rules, const CategoryValues& va
             keep[k] = true;
             continue;
         }
-        const SlotOutcome& outcome = OutcomeOf(rules, values[k]);
+        const SlotOutcome outcome = WorkOutSlot(rules, values[k]);
         result[k] = outcome.value;
         keep[k] = outcome.keep || !settings.RemoveInvalid;
     }

@@ -20,14 +20,12 @@
 //  4. RemoveDuplicates unmarks a slot equal to any lower slot;
 //  5. unmarked slots are emptied;  6. the values move left over empty slots;
 //  7. AddNone gives a recipe left with no value the category "None".
-// Nothing fails here and nothing is kept from one recipe to the next: the
-// per-value results that MakeCategoryRules' record remembers depend only on
-// the value and the table.
+// Nothing fails here and nothing is kept from one recipe to the next; the
+// record of MakeCategoryRules holds only the settings and the indexed table.
 #pragma once
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 #include "dbfiles/index_record.h"
 #include "shell/settings.h"
@@ -57,12 +55,11 @@ struct SlotOutcome {
 struct CategoryRules {
     RuleSettings settings;
     CategoryIndex index;
-    std::unordered_map<std::string, SlotOutcome> outcomes;  // remembered per value
 };
 
 CategoryRules MakeCategoryRules(const CategoryTable& table, const RuleSettings& settings);
 
-CategoryValues ApplyCategoryRules(CategoryRules& rules, const CategoryValues& values);
+CategoryValues ApplyCategoryRules(const CategoryRules& rules, const CategoryValues& values);
 
 // Slot k's value: the first length-byte characters (all 11 above 11).
 CategoryValues ReadCategoryValues(const DbFiles::IndexRecord& record);
