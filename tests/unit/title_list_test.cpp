@@ -52,6 +52,10 @@ TEST(TitleListReportLine, PutsTitleNumberAndPathInTheirColumns) {
         {DbFiles::TitleListLine("", "", 7, ".\\"), Padded("", 61) + "     7 .\\"},
         {DbFiles::TitleListLine(std::string(60, 'X'), std::string(60, 'x'), 99999, "\\RECIPES\\LONG PATH\\"),
          std::string(60, 'x') + " 99,999 \\RECIPES\\LONG PATH\\"},
+        // Past the picture: plain digits keep the columns (the seventh takes
+        // the blank before the path).
+        {DbFiles::TitleListLine("A", "a", 123456, ".\\"), Padded("a", 61) + "123456 .\\"},
+        {DbFiles::TitleListLine("A", "a", 1234567, ".\\"), Padded("a", 61) + "1234567.\\"},
     };
     for (const auto& c : cases) EXPECT_EQ(Sorter::TitleListReportLine(c.workLine), c.reportLine) << c.workLine;
 }
