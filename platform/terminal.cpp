@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -222,29 +223,24 @@ void ReadTerminalSize() {
 
 bool TooSmall() { return terminalRows < ScreenRows || terminalColumns < ScreenColumns; }
 
-// The plain message shown instead of the screen, word-wrapped to the width.
+// The plain message shown instead of the screen, word-wrapped to the width
+// (a size such as "80 x 25" is never split).
 void ShowSizeMessage() {
-    std::string text = "This program needs a terminal of at least " + std::to_string(ScreenColumns) + " x " +
-                       std::to_string(ScreenRows) + " characters; this one has " + std::to_string(terminalColumns) +
-                       " x " + std::to_string(terminalRows) +
-                       ". Please make the window larger, or press Esc to end.";
-    std::string out = "\x1B[0m\x1B[H\x1B[2J";
-    int width = terminalColumns > 1 ? terminalColumns - 1 : 1;
-    int row = 1;
-    std::size_t start = 0;
-    while (start < text.size() && row <= terminalRows) {
-        std::size_t end = start + static_cast<std::size_t>(width);
-        if (end < text.size()) {
-            std::size_t blank = text.rfind(' ', end);
-            if (blank != std::string::npos && blank > start) end = blank;
-        } else {
-            end = text.size();
-        }
-        out += "\x1B[" + std::to_string(row) + ";1H" + text.substr(start, end - start);
-        start = end;
-        while (start < text.size() && text[start] == ' ') ++start;
-        ++row;
+    std::string needed = std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows);
+    std::string actual = std::to_string(terminalColumns) + " x " + std::to_string(terminalRows);
+    const std::string words[] = {"This", "program", "needs", "a", "terminal", "of", "at", "least", needed,
+                                 "characters;", "this", "one", "has", actual + ".", "Please", "make", "the",
+                                 "window", "larger,", "or", "press", "Esc", "to", "end."};
+    std::size_t width = terminalColumns > 1 ? static_cast<std::size_t>(terminalColumns - 1) : 1;
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words) {
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+        if (!lines.back().empty()) lines.back() += ' ';
+        lines.back() += word;
     }
+    std::string out = "\x1B[0m\x1B[H\x1B[2J";
+    for (std::size_t row = 0; row < lines.size() && row < static_cast<std::size_t>(terminalRows); ++row)
+        out += "\x1B[" + std::to_string(row + 1) + ";1H" + lines[row].substr(0, width);
     WriteOut(out);
     showingSizeMessage = true;
     view.valid = false;
