@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "platform/run_time_error.h"
+#include "platform/host_files.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "shell/program_profiles.h"
 #include "tests/support/fixtures.h"
@@ -92,6 +96,33 @@ TEST(NoCategoryList, PercentageStopsShortOfTheEndAndFlaggedRecordsLeaveItAlone) 
     EXPECT_EQ(Platform::RowText(11).substr(44, 9), "        2");
     // The list stays incomplete: the head and nothing of the failed database.
     EXPECT_EQ(ReadWholeFile("NOCAT.TXT").substr(0, Head().size()), Head());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NoCategoryList, InterruptKeepsWhatIsListedAndEndsBySignal) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/ONE", {MakeHeader(), MakeRecord("First", {})});
+    TestSupport::WriteIndex(scratch.path + "/TWO", {MakeHeader(), MakeRecord("Second", {})});
+    EXPECT_EXIT(
+        {
+            Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+                if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.MME") != std::string::npos)
+                    Platform::SetInterruptRequested(SIGINT);
+                return 0;
+            });
+            Shell::ProgramState state;
+            state.profile = &Profile();
+            state.paths.OutputPath = ".\\";
+            Shell::PathAt(state.paths, 1, 1) = "ONE\\";
+            Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+            Zapper::RunNoCategoryList(state);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(ReadWholeFile("NOCAT.TXT"), Head() + Zapper::RecipeLine("First", 1, "ONE\\") + "\r\n");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 #include "shell/program_profiles.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
@@ -295,6 +297,43 @@ TEST(ZapPass, RealCategoriesAcrossSeveralDatabases) {
     EXPECT_EQ(run.total, total);
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "Y", "Y", "Y") + entries + "\r\n" + Shell::GroupDigits(changed) +
                                             " recipes had their categories zapped.\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An interrupt while the second database is written: the first stays
+// replaced and reported, the second keeps its index and loses its INDEX.NEW,
+// and the program ends by the signal.
+TEST(ZapPass, InterruptInTheSecondDatabase) {
+    TestSupport::ScratchDirectory scratch;
+    for (const char* name : {"ONE", "TWO"}) {
+        TestSupport::WriteIndex(scratch.path + "/" + name, {MakeHeader(), MakeRecord(name, {"Xyz", "Pies"})});
+        TestSupport::WriteCategoryFile(scratch.path + "/" + name, {"Pies"});
+    }
+    const std::string two = ReadWholeFile("TWO/INDEX.MME");
+    EXPECT_EXIT(
+        {
+            Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+                if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.NEW") != std::string::npos)
+                    Platform::SetInterruptRequested(SIGTERM);
+                return 0;
+            });
+            Shell::ProgramState state = MakeState();
+            Shell::PathAt(state.paths, 1, 1) = "ONE\\";
+            Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+            Zapper::ZapperRun run;
+            Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_TRUE(FileExists("ONE/INDEX.BAK"));
+    EXPECT_EQ(ReadWholeFile("TWO/INDEX.MME"), two);
+    EXPECT_FALSE(FileExists("TWO/INDEX.NEW"));
+    EXPECT_FALSE(FileExists("TWO/INDEX.BAK"));
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "ONE" + std::string(58, ' ') + "     1 ONE\\\r\n" +
+                                            "Old Categories: Xyz,Pies,,,\r\nNew Categories: Pies,,,,\r\n\r\n");
 }
 
 }  // namespace
