@@ -272,4 +272,23 @@ TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
 }
 
+// A title holding a line feed splits its work-file line in two; the check
+// then refuses the work file rather than write an index that lost a recipe.
+TEST_F(RewriteTest, TitleWithALineBreakLeavesTheDatabaseUntouched) {
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("Two\nLines", {}, 0, 2),
+                                                   MakeRecord("A", {}, 0, 3)});
+    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+    Shell::ProgramState state = MakeState(NoFilters());
+    try {
+        Sorter::RewriteIndex(state, 1, ".\\DB\\");
+        ADD_FAILURE() << "no error";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, 51);
+        EXPECT_EQ(state.Section, 3200);
+    }
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
+}
+
 }  // namespace
