@@ -9,6 +9,7 @@
 
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "platform/terminal.h"
 
 namespace DbFiles {
 
@@ -18,6 +19,14 @@ constexpr int ErrorOutOfMemory = 7;
 constexpr std::size_t OutputBufferSize = std::size_t(1) << 20;
 constexpr std::size_t ReadChunk = std::size_t(8) << 20;
 constexpr std::size_t SmallSort = 16;
+
+// Thrown inside the sort when a signal asked the program to end, so that
+// the run files go on the way out.
+struct SortInterrupted {};
+
+void StopIfInterrupted() {
+    if (Platform::InterruptRequested()) throw SortInterrupted{};
+}
 
 // One line of a run: the next eight bytes from the current depth (big endian,
 // zero past the end of the line) and where the line lies in the arena.
@@ -264,7 +273,7 @@ std::int64_t MergeRuns(const std::vector<std::string>& names, const std::string&
     while (!heap.empty()) {
         MergeInput* top = heap.front();
         PutLine(writer, top->line, top->length);
-        ++lines;
+        if ((++lines & 0xFFFF) == 0) StopIfInterrupted();
         if (!NextLine(*top)) {
             std::pop_heap(heap.begin(), heap.end(), greater);
             heap.pop_back();
@@ -322,6 +331,7 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
     auto writeRun = [&](const std::string& target) {
         SortEntry* entries = entriesEnd - count;
         SortEntries(arena, entries, count);
+        StopIfInterrupted();
         LineWriter writer = CreateLineWriter(target);
         for (std::size_t i = 0; i < count; ++i) PutLine(writer, arena + entries[i].offset, entries[i].length);
         FinishLines(writer);
@@ -368,6 +378,7 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
             spillRun();
             continue;
         }
+        StopIfInterrupted();
         std::size_t got = Platform::ReadSome(source, arena + dataEnd, std::min(room - sizeof(SortEntry) * 32, ReadChunk));
         if (got == 0) atEnd = true;
         dataEnd += got;
@@ -404,18 +415,33 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
 
 }  // namespace
 
-std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath, const SortLimits& limits) {
+namespace {
+
+void RemoveQuietly(const std::string& dosPath) {
+    try {
+        Platform::DeleteFileIfExists(dosPath);
+    } catch (const Platform::RunTimeError&) {
+    }
+}
+
+std::int64_t SortWithRunFiles(const std::string& input, const std::string& output, const SortLimits& limits) {
     RunFiles runs;
-    runs.stem = StemOf(inputDosPath);
+    runs.stem = StemOf(input);
+    return SortIntoOutput(input, output, limits, runs);
+}
+
+}  // namespace
+
+std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath, const SortLimits& limits) {
     const std::string input(inputDosPath);
     const std::string output(outputDosPath);
     try {
-        return SortIntoOutput(input, output, limits, runs);
+        return SortWithRunFiles(input, output, limits);
+    } catch (const SortInterrupted&) {
+        RemoveQuietly(output);
+        Platform::EndOnSignal();
     } catch (...) {
-        try {
-            Platform::DeleteFileIfExists(output);
-        } catch (const Platform::RunTimeError&) {
-        }
+        RemoveQuietly(output);
         throw;
     }
 }

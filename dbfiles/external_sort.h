@@ -17,7 +17,10 @@
 // inputs share the same budget, so peak memory does not grow with the input.
 //
 // Failure: any file error throws Platform::RunTimeError; the run files and
-// the incomplete output are removed first; the input is left as it is.
+// the incomplete output are removed first; the input is left as it is. A
+// line longer than the budget is error 7 "Out of memory". A signal that asks
+// the program to end (Platform::InterruptRequested) removes the run files and
+// the incomplete output and ends through Platform::EndOnSignal().
 // Neither input nor output is ever read whole into memory.
 #pragma once
 

@@ -11,6 +11,7 @@
 
 #include "dbfiles/index_file.h"
 #include "platform/run_time_error.h"
+#include "platform/terminal.h"
 
 namespace DbFiles {
 
@@ -41,12 +42,14 @@ void ReplaceIndex(std::string_view directory) {
     const std::int64_t oldSize = Platform::FileSizeIfExists(index);
     if (oldSize < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
 
-    // TODO: hold SIGINT/SIGTERM/SIGHUP from here until the directory is synced,
-    // once the platform layer offers a call for it.
-    RemoveBackups(backup);
-    if (!Platform::LinkFile(index, backup)) Platform::CopyFile(index, backup);
-    Platform::RenameFile(fresh, index);
-    Platform::SyncDirectory(directory);
+    {
+        // Signals wait until the new index is in place and the directory synced.
+        Platform::SignalsHeld held;
+        RemoveBackups(backup);
+        if (!Platform::LinkFile(index, backup)) Platform::CopyFile(index, backup);
+        Platform::RenameFile(fresh, index);
+        Platform::SyncDirectory(directory);
+    }
 
     if (Platform::FileSizeIfExists(index) != newSize || Platform::FileSizeIfExists(backup) != oldSize ||
         Platform::FileSizeIfExists(fresh) >= 0)

@@ -58,6 +58,17 @@ void CountGathered(const Shell::ProgramState& state, Progress& progress, std::in
     Platform::FlushIfDue();
 }
 
+// An interrupted build leaves no work file behind and ends the program.
+[[noreturn]] void EndInterruptedBuild(Platform::BufferedWriter& work, IndexReader& index) {
+    try {
+        CloseIndex(index);
+        Platform::CloseFile(work.file);
+        Platform::DeleteFileIfExists(WorkFileName);
+    } catch (const Platform::RunTimeError&) {
+    }
+    Platform::EndOnSignal();
+}
+
 void DrawProgressHeader(const Shell::ProgramState& state, int row, const std::string& path) {
     Shell::WriteNormal(state, 6, 1, Shell::FormatPicture("Building work file from Database File ##:", row));
     Shell::WriteNormal(state, 7, 1, "     " + path + "INDEX.MME...               ");
@@ -164,6 +175,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules)
         progress.recordCount = index.recordCount;
         std::string line;
         for (std::int64_t record = 2; record <= index.recordCount; ++record) {
+            if (Platform::InterruptRequested()) EndInterruptedBuild(work, index);
             IndexRecord entry = ReadRecord(index, record);
             if (!rules.gathers(entry)) continue;
             std::string title = TitleOf(entry);
@@ -198,6 +210,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::strin
     progress.recordCount = index.recordCount;
     std::string line;
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
+        if (Platform::InterruptRequested()) EndInterruptedBuild(work, index);
         std::string title = filter(TitleOf(ReadRecord(index, record)));
         CountGathered(state, progress, record);
         line = RewriteLine(Shell::UpperCase(title), title, record);

@@ -8,7 +8,24 @@
 // BuildWorkFile (both forms) shows its progress screen, truncates TMP001.TXT
 // and appends one line per gathered record; SortWorkFile shows the sorting
 // screen, sorts TMP001.TXT into TMP001.SRT inside the program with bounded
-// memory, and deletes TMP001.TXT.
+// memory (external_sort.h), and deletes TMP001.TXT.
+//
+// Sections: the all-databases build sets state.Section to 3100; the
+// single-database build and SortWorkFile set it to 3200. The counters are
+// drawn into the grid every few records and always after a database's last
+// record; the screen is sent with Platform::FlushIfDue().
+//
+// Failures throw Platform::RunTimeError (an INDEX.MME that cannot be opened,
+// a full disk, a missing TMP001.TXT when sorting: 53). A signal during a
+// build or sort removes the unfinished work files and ends the program
+// through Platform::EndOnSignal().
+//
+// Recipe numbers above 99,999 do not fit "##,###": RecipeNumberField writes
+// 100000-999999 as six plain digits and 1000000-9999999 as seven, the
+// seventh in the first of the four blank columns, so the path stays in
+// column 131 and the columns read back stay right; larger ones are error 6.
+// Among lines of equal key and title, those numbers and the ones from 10,000
+// to 99,999 are ordered by text, not by value (100000 before 20,000).
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,17 @@
 // The work file: the two line layouts and their parsing, both builds with
 // their progress screens, and the sorting screen.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 #include "shell/program_profiles.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
@@ -182,6 +187,34 @@ TEST_F(WorkFileBuild, MissingIndexFails) {
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 76);
         EXPECT_EQ(state.Section, 3100);
+    }
+}
+
+TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndEndsTheProgram) {
+    std::vector<DbFiles::IndexRecord> records{MakeHeader()};
+    for (int i = 0; i < 5000; ++i) records.push_back(MakeRecord("Dish", {}));
+    TestSupport::WriteIndex(".", records);
+    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    for (int form = 0; form < 2; ++form) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            int gathered = 0;
+            auto rules = NotFlagged();
+            rules.key = [&](std::string_view title) {
+                if (++gathered == 3000) Platform::SetInterruptRequested(SIGTERM);
+                return Shell::UpperCase(title);
+            };
+            try {
+                if (form == 0) DbFiles::BuildWorkFile(state, rules);
+                else DbFiles::BuildWorkFile(state, 1, ".\\", rules.key);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << form;
+        EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT")) << form;
     }
 }
 
