@@ -17,7 +17,9 @@
 //
 // Passed over, left exactly as they are, noted on the screen and in
 // run.passedOver: a database without CATFILE.MME (a missing table is not an
-// empty one; none is created) and one whose INDEX.MME holds no whole record.
+// empty one; none is created), one whose INDEX.MME holds no whole record, and
+// a directory that an earlier entry already named (zapping it twice would
+// replace the backup of its original index).
 //
 // Failures throw Platform::RunTimeError. A report that cannot be created
 // stops the pass before any database is touched. A failure inside a database

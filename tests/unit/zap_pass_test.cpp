@@ -164,7 +164,7 @@ TEST(ZapPass, DatabaseWithoutCategoryTableIsPassedOverUntouched) {
 
 TEST(ZapPass, ProgressScreen) {
     TestSupport::ScratchDirectory scratch;
-    for (const char* name : {"A1", "B2"}) {
+    for (const char* name : {"A1", "B2", "C3"}) {
         std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
         for (int i = 0; i < 7; ++i) records.push_back(MakeRecord("Dish", {"Beef"}));
         TestSupport::WriteIndex(scratch.path + "/" + name, records);
@@ -189,7 +189,7 @@ TEST(ZapPass, ProgressScreen) {
     EXPECT_EQ(row(1), Shell::TitleBarText(state));
 
     // A second entry that takes part brings the label of the percentage.
-    Shell::PathAt(state.paths, 1, 2) = "B2\\";
+    Shell::PathAt(state.paths, 1, 2) = "C3\\";
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
     EXPECT_EQ(row(14).substr(12, 44), "\xBA (% for this database only):      100.00% \xBA");
     EXPECT_EQ(row(13).substr(44, 9), "       21");
@@ -334,6 +334,29 @@ TEST(ZapPass, InterruptInTheSecondDatabase) {
     EXPECT_FALSE(FileExists("TWO/INDEX.BAK"));
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "ONE" + std::string(58, ' ') + "     1 ONE\\\r\n" +
                                             "Old Categories: Xyz,Pies,,,\r\nNew Categories: Pies,,,,\r\n\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZapPass, ADirectoryNamedTwiceIsZappedOnceAndKeepsItsOriginalBackup) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {MakeHeader(), MakeRecord("Pie", {"pie", "Xyz"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/DB", {"Pies", "Pie"});
+    const std::string original = ReadWholeFile("DB/INDEX.MME");
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = "DB\\";
+    Shell::PathAt(state.paths, 1, 2) = "db\\";
+    Shell::PathAt(state.paths, 4, 1) = ".\\DB\\..\\DB\\";
+    Zapper::ZapperRun run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), original);
+    EXPECT_EQ(run.changed, 1);
+    EXPECT_EQ(run.total, 1);
+    ASSERT_EQ(run.passedOver.size(), 2u);
+    EXPECT_EQ(run.passedOver[1].path, ".\\DB\\..\\DB\\");
+    EXPECT_EQ(run.passedOver[1].reason, "named before in the list");
 }
 
 }  // namespace
