@@ -1,0 +1,187 @@
+// DOS paths on the host: name resolution without regard to case, the
+// separators and prefixes, and the error numbers of failing file operations.
+#include "platform/host_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/run_time_error.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using namespace Platform;
+using TestSupport::FileExists;
+using TestSupport::ReadWholeFile;
+using TestSupport::ScratchDirectory;
+using TestSupport::WriteWholeFile;
+
+// The scratch directory as an upper-case DOS path with backslashes.
+std::string DosForm(const std::string& hostPath) {
+    std::string dos;
+    for (char c : hostPath) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return dos;
+}
+
+int ErrorOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const RunTimeError& error) {
+        return error.number;
+    }
+    return 0;
+}
+
+struct Layout {
+    ScratchDirectory scratch;
+    Layout() {
+        std::filesystem::create_directories("home/ann/mm");
+        WriteWholeFile("home/ann/mm/index.mme", "lower");
+        std::filesystem::create_directories("Data");
+        WriteWholeFile("Data/INDEX.MME", "upper");
+    }
+};
+
+TEST(ResolveDosPath, FindsEveryNameWithoutRegardToCase) {
+    Layout layout;
+    std::string root = DosForm(layout.scratch.path);
+    struct Case {
+        std::string dos;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"HOME\\ANN\\MM\\INDEX.MME", "home/ann/mm/index.mme"},
+        {".\\HOME\\ANN\\MM\\INDEX.MME", "home/ann/mm/index.mme"},
+        {"home/ann/mm/INDEX.mme", "home/ann/mm/index.mme"},
+        {"HOME\\ANN\\MM\\", "home/ann/mm"},
+        {"DATA\\index.mme", "Data/INDEX.MME"},
+        {root + "\\HOME\\ANN\\MM\\INDEX.MME", layout.scratch.path + "/home/ann/mm/index.mme"},
+        {"C:" + root + "\\DATA\\INDEX.MME", layout.scratch.path + "/Data/INDEX.MME"},
+        {"c:" + root + "/data/", layout.scratch.path + "/Data"},
+        {".\\", "."},
+        {"", "."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolveDosPath(c.dos), c.host) << c.dos;
+}
+
+TEST(ResolveDosPath, NewNamesKeepTheSpellingAskedFor) {
+    Layout layout;
+    EXPECT_EQ(ResolveDosPath("HOME\\ANN\\MM\\INDEX.NEW"), "home/ann/mm/INDEX.NEW");
+    EXPECT_EQ(ResolveDosPath("HOME\\BOB\\MM\\INDEX.MME"), "home/BOB/MM/INDEX.MME");
+    File created = OpenFile("DATA\\INDEX.BAK", OpenMode::CreateTruncate);
+    CloseFile(created);
+    EXPECT_TRUE(FileExists("Data/INDEX.BAK"));
+}
+
+// Several entries that differ only in case: the exact spelling first, else
+// the first in byte order.
+TEST(ResolveDosPath, CaseVariantsPreferExactThenByteOrder) {
+    ScratchDirectory scratch;
+    for (const char* name : {"index.mme", "Index.mme", "INDEX.mMe"}) WriteWholeFile(name, name);
+    EXPECT_EQ(ResolveDosPath("INDEX.MME"), "INDEX.mMe");  // "INDEX.mMe" < "Index.mme" < "index.mme"
+    EXPECT_EQ(ResolveDosPath("Index.mme"), "Index.mme");
+    EXPECT_EQ(ResolveDosPath("iNDEX.MME"), "INDEX.mMe");
+}
+
+TEST(HostFiles, MissingFileIs53AndMissingDirectoryIs76) {
+    Layout layout;
+    EXPECT_EQ(ErrorOf([] { OpenFile("HOME\\ANN\\MM\\CATFILE.MME", OpenMode::Read); }), ErrorFileNotFound);
+    EXPECT_EQ(ErrorOf([] { OpenFile("HOME\\ANN\\NONE\\INDEX.MME", OpenMode::Read); }), ErrorPathNotFound);
+    EXPECT_EQ(ErrorOf([] { OpenFile("NOWHERE\\INDEX.NEW", OpenMode::CreateTruncate); }), ErrorPathNotFound);
+    EXPECT_EQ(ErrorOf([] { OpenFile("HOME\\ANN\\MM\\INDEX.MME\\X", OpenMode::Read); }), ErrorPathNotFound);
+    EXPECT_EQ(ErrorOf([] { DeleteFile("HOME\\ANN\\MM\\INDEX.BAK"); }), ErrorFileNotFound);
+    EXPECT_EQ(ErrorOf([] { OpenFile("HOME\\ANN\\MM\\", OpenMode::Read); }), ErrorPathFileAccess);
+    EXPECT_FALSE(DeleteFileIfExists("HOME\\ANN\\MM\\INDEX.BAK"));
+    EXPECT_EQ(FileSizeIfExists("HOME\\ANN\\MM\\INDEX.BAK"), -1);
+    EXPECT_EQ(FileSizeIfExists("HOME\\ANN\\NONE\\INDEX.BAK"), -1);
+    EXPECT_EQ(FileSizeIfExists("HOME\\ANN\\MM\\INDEX.MME"), 5);
+    EXPECT_TRUE(DirectoryExists("home\\ann\\MM\\"));
+    EXPECT_FALSE(DirectoryExists("HOME\\ANN\\MM\\INDEX.MME"));
+}
+
+TEST(HostFiles, ReadOnlyDirectoryIs70) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    Layout layout;
+    ASSERT_EQ(::chmod("home/ann/mm", 0555), 0);
+    EXPECT_EQ(ErrorOf([] { OpenFile("HOME\\ANN\\MM\\INDEX.NEW", OpenMode::CreateTruncate); }),
+              ErrorPermissionDenied);
+    EXPECT_EQ(ErrorOf([] { DeleteFile("HOME\\ANN\\MM\\INDEX.MME"); }), ErrorPermissionDenied);
+    ::chmod("home/ann/mm", 0755);
+}
+
+TEST(HostFiles, FailuresOfEachCallAreReportedWithTheirNumber) {
+    Layout layout;
+    struct Case {
+        const char* name;
+        FileCall call;
+        int errorNumber;
+        std::function<void()> step;
+        int expected;
+    };
+    const Case cases[] = {
+        {"open read-only", FileCall::Open, EACCES, [] { OpenFile("DATA\\INDEX.NEW", OpenMode::CreateTruncate); }, 70},
+        {"write disk full", FileCall::Write, ENOSPC,
+         [] {
+             File file = OpenFile("DATA\\INDEX.NEW", OpenMode::CreateTruncate);
+             WriteAll(file, "x", 1);
+         },
+         61},
+        {"fsync io", FileCall::Sync, EIO,
+         [] {
+             File file = OpenFile("DATA\\INDEX.MME", OpenMode::Read);
+             SyncFile(file);
+         },
+         57},
+        {"read io", FileCall::Read, EIO,
+         [] {
+             File file = OpenFile("DATA\\INDEX.MME", OpenMode::Read);
+             char byte;
+             ReadAt(file, 0, &byte, 1);
+         },
+         57},
+        {"rename read-only fs", FileCall::Rename, EROFS, [] { RenameFile("DATA\\INDEX.MME", "DATA\\INDEX.BAK"); }, 70},
+        {"delete permission", FileCall::Delete, EPERM, [] { DeleteFile("DATA\\INDEX.MME"); }, 70},
+        {"link io", FileCall::Link, EIO, [] { LinkFile("DATA\\INDEX.MME", "DATA\\INDEX.BAK"); }, 57},
+        {"close disk full", FileCall::Close, EDQUOT,
+         [] {
+             File file = OpenFile("DATA\\INDEX.MME", OpenMode::Read);
+             CloseFile(file);
+         },
+         61},
+    };
+    for (const Case& c : cases) {
+        SetFaultHook([&c](FileCall call, const std::string&) { return call == c.call ? c.errorNumber : 0; });
+        EXPECT_EQ(ErrorOf(c.step), c.expected) << c.name;
+        SetFaultHook(nullptr);
+    }
+    EXPECT_EQ(ReadWholeFile("Data/INDEX.MME"), "upper") << "no failed step touched the file";
+}
+
+TEST(HostFiles, LinkWithoutHardLinksAsksForACopy) {
+    Layout layout;
+    SetFaultHook([](FileCall call, const std::string&) { return call == FileCall::Link ? EPERM : 0; });
+    EXPECT_FALSE(LinkFile("DATA\\INDEX.MME", "DATA\\INDEX.BAK"));
+    SetFaultHook(nullptr);
+    EXPECT_TRUE(LinkFile("DATA\\INDEX.MME", "DATA\\INDEX.BAK"));
+    EXPECT_EQ(ReadWholeFile("Data/INDEX.BAK"), "upper");
+    // The backup then resolves to the existing file whatever case is asked.
+    EXPECT_EQ(ResolveDosPath("data\\index.bak"), "Data/INDEX.BAK");
+}
+
+TEST(ErrorNumberForErrno, MapsTheMessageTableNumbers) {
+    const std::pair<int, int> cases[] = {
+        {EACCES, 70}, {EPERM, 70},  {EROFS, 70},        {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 57},
+        {EMFILE, 67}, {ENFILE, 67}, {ENAMETOOLONG, 64}, {EINVAL, 64}, {EISDIR, 75}, {EXDEV, 74},
+        {ENXIO, 71},  {ENODEV, 71}, {ENOMEDIUM, 71},    {ENOTDIR, 76}, {EBUSY, 75}, {ENOENT, 53},
+    };
+    for (const auto& [errorNumber, expected] : cases) EXPECT_EQ(ErrorNumberForErrno(errorNumber), expected) << errorNumber;
+    EXPECT_EQ(ErrorNumberForErrno(ENOENT, true), 76);
+}
+
+}  // namespace
