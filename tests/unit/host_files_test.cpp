@@ -3,6 +3,7 @@
 #include "platform/host_files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -105,14 +106,35 @@ TEST(HostFiles, MissingFileIs53AndMissingDirectoryIs76) {
     EXPECT_FALSE(DirectoryExists("HOME\\ANN\\MM\\INDEX.MME"));
 }
 
+// The error numbers of a read-only directory, from a process that
+// permissions bind (a child without root rights when the tests run as root).
 TEST(HostFiles, ReadOnlyDirectoryIs70) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     Layout layout;
+    ASSERT_EQ(::chmod(layout.scratch.path.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod("home", 0755), 0);
+    ASSERT_EQ(::chmod("home/ann", 0755), 0);
     ASSERT_EQ(::chmod("home/ann/mm", 0555), 0);
-    EXPECT_EQ(ErrorOf([] { OpenFile("HOME\\ANN\\MM\\INDEX.NEW", OpenMode::CreateTruncate); }),
-              ErrorPermissionDenied);
-    EXPECT_EQ(ErrorOf([] { DeleteFile("HOME\\ANN\\MM\\INDEX.MME"); }), ErrorPermissionDenied);
+    auto errors = [] {
+        int create = ErrorOf([] { OpenFile("HOME\\ANN\\MM\\INDEX.NEW", OpenMode::CreateTruncate); });
+        int remove = ErrorOf([] { DeleteFile("HOME\\ANN\\MM\\INDEX.MME"); });
+        int rename = ErrorOf([] { RenameFile("HOME\\ANN\\MM\\INDEX.MME", "HOME\\ANN\\MM\\INDEX.BAK"); });
+        return create == ErrorPermissionDenied && remove == ErrorPermissionDenied && rename == ErrorPermissionDenied;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(errors());
+    } else {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            ::_exit(errors() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
     ::chmod("home/ann/mm", 0755);
+    EXPECT_TRUE(FileExists("home/ann/mm/index.mme"));
 }
 
 TEST(HostFiles, FailuresOfEachCallAreReportedWithTheirNumber) {
