@@ -28,12 +28,15 @@
 #include <string>
 #include <vector>
 
+#include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
+#include "dbfiles/work_file.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
 #include "shell/settings.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/title_filter.h"
 
 extern char** environ;
 
@@ -107,13 +110,17 @@ double CopyFile(const fs::path& from, const fs::path& to) {
 struct ChildResult {
     int status = 0;
     long peakKilobytes = 0;
+    double cpuSeconds = 0;  // user + system
 };
+
+double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
 
 ChildResult Wait(pid_t child) {
     ChildResult result;
     rusage usage{};
     ::wait4(child, &result.status, 0, &usage);
     result.peakKilobytes = usage.ru_maxrss;
+    result.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     return result;
 }
 
@@ -139,15 +146,32 @@ double SortBaseline(const fs::path& directory) {
 // its time to the result file. With a terminal, the child's standard input
 // and output are a pseudo-terminal of 25 x 80 whose output is read and dropped.
 struct RewriteRun {
-    double seconds = 0;
+    double seconds = 0;      // the rewrite's wall time, measured in the child
+    double cpuSeconds = 0;   // the child's whole CPU time
     long peakKilobytes = 0;
+    std::string phases;      // the breakdown, when asked for
 };
 
-RewriteRun RunRewrite(const std::string& self, const fs::path& directory, bool terminal) {
+RewriteRun Collect(const ChildResult& done, const fs::path& result) {
+    RewriteRun run;
+    std::ifstream in(result);
+    in >> run.seconds;
+    std::getline(in, run.phases);
+    std::getline(in, run.phases);
+    run.cpuSeconds = done.cpuSeconds;
+    run.peakKilobytes = done.peakKilobytes;
+    if (!WIFEXITED(done.status) || WEXITSTATUS(done.status) != 0) std::fprintf(stderr, "rewrite child failed\n");
+    return run;
+}
+
+enum class Screen { Discarded, Terminal, Breakdown };
+
+RewriteRun RunRewrite(const std::string& self, const fs::path& directory, Screen screen) {
+    const bool terminal = screen == Screen::Terminal;
     fs::path result = directory / "RESULT";
     fs::remove(result);
     std::vector<std::string> arguments = {self, "--rewrite", directory.string(), result.string(),
-                                          terminal ? "terminal" : "discard"};
+                                          terminal ? "terminal" : screen == Screen::Breakdown ? "breakdown" : "discard"};
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -178,41 +202,62 @@ RewriteRun RunRewrite(const std::string& self, const fs::path& directory, bool t
         ChildResult done = Wait(child);
         ::close(master);
         posix_spawn_file_actions_destroy(&actions);
-        std::ifstream in(result);
-        RewriteRun run;
-        in >> run.seconds;
-        run.peakKilobytes = done.peakKilobytes;
-        return run;
+        return Collect(done, result);
     }
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
     ChildResult done = Wait(child);
     posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(result);
-    RewriteRun run;
-    in >> run.seconds;
-    run.peakKilobytes = done.peakKilobytes;
-    if (!WIFEXITED(done.status) || WEXITSTATUS(done.status) != 0) std::fprintf(stderr, "rewrite child failed\n");
-    return run;
+    return Collect(done, result);
 }
 
-int ChildRewrite(const std::string& directory, const std::string& resultFile, bool terminal) {
+long PeakMegabytesSoFar() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+int ChildRewrite(const std::string& directory, const std::string& resultFile, const std::string& mode) {
     fs::current_path(directory);
+    const bool terminal = mode == "terminal";
     if (terminal && !Platform::OpenTerminal()) return 2;
     static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
-    state.optionValues = Shell::ValuesOf(Shell::SorterOptions{"N", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')});
+    const Shell::SorterOptions options{"N", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')};
+    state.optionValues = Shell::ValuesOf(options);
     state.paths.OutputPath = ".\\";
     double start = Now();
-    Sorter::RewriteIndex(state, 1, ".\\");
+    char phases[256] = "";
+    if (mode == "breakdown") {
+        // The steps of RewriteIndex one by one, with the peak memory after each.
+        std::int64_t gathered = DbFiles::BuildWorkFile(
+            state, 1, ".\\", [&options](std::string_view title) { return Sorter::FilterTitle(title, options); });
+        double built = Now();
+        long builtPeak = PeakMegabytesSoFar();
+        DbFiles::SortWorkFile(state, gathered);
+        double sorted = Now();
+        long sortedPeak = PeakMegabytesSoFar();
+        Sorter::WriteSortedIndex(state, ".\\", gathered);
+        double written = Now();
+        long writtenPeak = PeakMegabytesSoFar();
+        DbFiles::ReplaceIndex(".\\");
+        double replaced = Now();
+        std::snprintf(phases, sizeof phases,
+                      "build %.3f s (peak %ld MB), sort %.3f s (%ld MB), rewrite loop with fsync %.3f s (%ld MB), "
+                      "replacement %.3f s",
+                      built - start, builtPeak, sorted - built, sortedPeak, written - sorted, writtenPeak,
+                      replaced - written);
+    } else {
+        Sorter::RewriteIndex(state, 1, ".\\");
+    }
     double seconds = Now() - start;
     if (terminal) {
         Platform::FlushScreen();
         Platform::RestoreTerminal();
     }
-    std::ofstream(resultFile) << seconds << "\n";
+    std::ofstream(resultFile) << seconds << "\n" << phases << "\n";
     return 0;
 }
 
@@ -225,7 +270,7 @@ double Best(int times, const std::function<double()>& measure) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--rewrite") return ChildRewrite(argv[2], argv[3], std::string(argv[4]) == "terminal");
+    if (argc == 5 && std::string(argv[1]) == "--rewrite") return ChildRewrite(argv[2], argv[3], argv[4]);
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     const std::string self = fs::canonical("/proc/self/exe").string();
 
@@ -244,32 +289,43 @@ int main(int argc, char** argv) {
     double baseline = Best(3, [&] { return CopyFile(small / "INDEX.MME", small / "COPY.MME") + SortBaseline(small); });
     RewriteRun best;
     best.seconds = 1e30;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         restore();
-        RewriteRun run = RunRewrite(self, small, false);
+        RewriteRun run = RunRewrite(self, small, Screen::Discarded);
         if (run.seconds < best.seconds) best = run;
     }
     std::printf("rewrite of 100,000 recipes: %.3f s, baseline (copy + LC_ALL=C sort) %.3f s, ratio %.2f (aim <= 2)\n",
                 best.seconds, baseline, best.seconds / baseline);
     std::printf("peak RSS at 100,000 recipes: %.1f MB (limit 64)\n", best.peakKilobytes / 1024.0);
+    restore();
+    std::printf("  where the time goes: %s\n", RunRewrite(self, small, Screen::Breakdown).phases.c_str());
 
-    double discarded = 1e30, toTerminal = 1e30;
-    for (int i = 0; i < 3; ++i) {
+    // The display's cost is CPU time (formatting, escape sequences, writes to
+    // the terminal); the wall time also carries the disk's fsync.
+    RewriteRun discarded, toTerminal;
+    discarded.seconds = toTerminal.seconds = discarded.cpuSeconds = toTerminal.cpuSeconds = 1e30;
+    for (int i = 0; i < 5; ++i) {
         restore();
-        discarded = std::min(discarded, RunRewrite(self, small, false).seconds);
+        RewriteRun quiet = RunRewrite(self, small, Screen::Discarded);
         restore();
-        toTerminal = std::min(toTerminal, RunRewrite(self, small, true).seconds);
+        RewriteRun shown = RunRewrite(self, small, Screen::Terminal);
+        discarded.seconds = std::min(discarded.seconds, quiet.seconds);
+        discarded.cpuSeconds = std::min(discarded.cpuSeconds, quiet.cpuSeconds);
+        toTerminal.seconds = std::min(toTerminal.seconds, shown.seconds);
+        toTerminal.cpuSeconds = std::min(toTerminal.cpuSeconds, shown.cpuSeconds);
     }
-    std::printf("progress display: to a pseudo-terminal %.3f s, discarded %.3f s, ratio %.3f (aim <= 1.10)\n",
-                toTerminal, discarded, toTerminal / discarded);
+    std::printf("progress display: to a pseudo-terminal %.3f s wall / %.3f s CPU, discarded %.3f s / %.3f s; "
+                "ratio wall %.3f, CPU %.3f (aim <= 1.10)\n",
+                toTerminal.seconds, toTerminal.cpuSeconds, discarded.seconds, discarded.cpuSeconds,
+                toTerminal.seconds / discarded.seconds, toTerminal.cpuSeconds / discarded.cpuSeconds);
 
     if (!quick) {
         fs::remove_all(small);
         const fs::path large = root / "large";
         MakeDatabase(large, 1000000);
-        RewriteRun run = RunRewrite(self, large, false);
-        std::printf("rewrite of 1,000,000 recipes: %.3f s, peak RSS %.1f MB (limit 64)\n", run.seconds,
-                    run.peakKilobytes / 1024.0);
+        RewriteRun run = RunRewrite(self, large, Screen::Breakdown);
+        std::printf("rewrite of 1,000,000 recipes: %.3f s, peak RSS %.1f MB (limit 64)\n  where: %s\n", run.seconds,
+                    run.peakKilobytes / 1024.0, run.phases.c_str());
     }
     fs::remove_all(root);
     return 0;
