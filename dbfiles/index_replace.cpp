@@ -29,6 +29,20 @@ void RemoveBackups(const std::string& backup) {
     throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
 }
 
+// Where there are no hard links: the index copied and synced as the backup;
+// a copy that fails is removed rather than left looking like a backup.
+void CopyBackup(const std::string& index, const std::string& backup) {
+    try {
+        Platform::CopyFile(index, backup);
+    } catch (const Platform::RunTimeError&) {
+        try {
+            Platform::DeleteFileIfExists(backup);
+        } catch (const Platform::RunTimeError&) {
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 void ReplaceIndex(std::string_view directory) {
@@ -46,7 +60,7 @@ void ReplaceIndex(std::string_view directory) {
         // Signals wait until the new index is in place and the directory synced.
         Platform::SignalsHeld held;
         RemoveBackups(backup);
-        if (!Platform::LinkFile(index, backup)) Platform::CopyFile(index, backup);
+        if (!Platform::LinkFile(index, backup)) CopyBackup(index, backup);
         Platform::RenameFile(fresh, index);
         Platform::SyncDirectory(directory);
     }

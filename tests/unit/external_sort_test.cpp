@@ -2,8 +2,8 @@
 // (checked against `LC_ALL=C sort`), through one run or many, with memory
 // bounded by the budget and nothing left behind.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +100,32 @@ TEST(ExternalSort, SameOrderAsByteWiseSortThroughOneRunOrMany) {
     }
 }
 
+TEST(ExternalSort, DegenerateInputs) {
+    TestSupport::ScratchDirectory scratch;
+    std::vector<std::vector<std::string>> inputs;
+    inputs.push_back(std::vector<std::string>(30000, std::string(140, 'A')));  // all equal, long
+    std::vector<std::string> ascending, descending, twoValues;
+    for (int i = 0; i < 30000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%08d", i);
+        ascending.push_back(std::string(60, 'K') + number);
+        twoValues.push_back(i % 2 ? "B" : std::string("B\0", 2));
+    }
+    descending.assign(ascending.rbegin(), ascending.rend());
+    inputs.push_back(ascending);
+    inputs.push_back(descending);
+    inputs.push_back(twoValues);
+    for (std::size_t budget : {std::size_t(64) << 20, std::size_t(128) << 10}) {
+        for (const auto& lines : inputs) {
+            std::vector<std::string> expected = lines;
+            std::sort(expected.begin(), expected.end());
+            WriteWholeFile("TMP001.TXT", Joined(lines, "\r\n"));
+            DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {budget, 4});
+            EXPECT_TRUE(ReadWholeFile("TMP001.SRT") == Joined(expected, "\r\n")) << lines.front();
+        }
+    }
+}
+
 TEST(ExternalSort, LineEndsAndSmallFiles) {
     struct Case {
         std::string input, output;
@@ -188,6 +214,15 @@ TEST(ExternalSort, SignalRemovesRunFilesAndOutputAndEndsTheProgram) {
     EXPECT_EQ(ReadWholeFile("TMP001.TXT"), input);
 }
 
+// A value in kilobytes from /proc/self/status ("VmHWM:", "VmRSS:").
+long StatusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, field.size(), field) == 0) return std::atol(line.c_str() + field.size());
+    return -1;
+}
+
 // Realistic title-list lines: 60-column key, 60-column title, number, path.
 void WriteWorkLines(const std::string& path, long count) {
     std::ofstream out(path, std::ios::binary);
@@ -211,24 +246,29 @@ TEST(ExternalSort, PeakMemoryStaysBoundedForTwoMillionLines) {
     ASSERT_EQ(::pipe(pipeEnds), 0);
     pid_t child = ::fork();
     if (child == 0) {
+        // The child starts with what the test process holds: give back the
+        // free heap, restart the high-water mark and count from here.
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        long before = StatusKilobytes("VmRSS:");
         long lines = -1;
         try {
             lines = static_cast<long>(DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT"));
         } catch (...) {
         }
-        struct rusage usage;
-        ::getrusage(RUSAGE_SELF, &usage);
-        long report[2] = {lines, usage.ru_maxrss};  // kilobytes
+        long report[3] = {lines, StatusKilobytes("VmHWM:"), before};
         (void)!::write(pipeEnds[1], report, sizeof report);
         ::_exit(0);
     }
-    long report[2] = {0, 0};
+    long report[3] = {0, 0, 0};
     (void)!::read(pipeEnds[0], report, sizeof report);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(report[0], 2000000);
-    EXPECT_LT(report[1], 100 * 1024) << "peak resident set in kilobytes";
+    EXPECT_GT(report[1], 0);
+    EXPECT_LT(report[1] - report[2], 100 * 1024)
+        << "peak resident set " << report[1] << " kB, " << report[2] << " kB before the sort";
     EXPECT_EQ(std::filesystem::file_size("TMP001.SRT"), std::filesystem::file_size("TMP001.TXT"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"TMP001.SRT", "TMP001.TXT"}));
 }

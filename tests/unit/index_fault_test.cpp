@@ -135,6 +135,36 @@ TEST(IndexFault, KilledAtAnyMomentLeavesACompleteIndex) {
     EXPECT_GT(sawB, 0);  // the kills did land after replacements
 }
 
+TEST(IndexFault, TerminationSignalWaitsUntilTheNewIndexIsInPlace) {
+    // With SIGTERM at its default action (no handler), the process dies
+    // where the signal is let through: never between removing the old backup
+    // and the rename, so a backup is always there and the index has one name.
+    TestSupport::ScratchDirectory scratch;
+    const std::string a = IndexBytes(1500, 1), b = IndexBytes(900, 2);
+    WriteWholeFile("INDEX.MME", a);
+    WriteWholeFile("INDEX.BAK", b);
+    std::mt19937 random(12);
+    for (int round = 0; round < 60; ++round) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_DFL);
+            ReplaceForever(a, b);
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, 15000)(random));
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        const std::string index = ReadWholeFile("INDEX.MME");
+        ASSERT_TRUE(index == a || index == b) << "round " << round;
+        struct stat info;
+        ASSERT_EQ(::stat("INDEX.MME", &info), 0);
+        EXPECT_EQ(info.st_nlink, 1u) << "round " << round << ": killed between link and rename";
+        const std::string backup = ReadWholeFile("INDEX.BAK");
+        EXPECT_TRUE(backup == a || backup == b) << "round " << round << ": no backup";
+    }
+}
+
 TEST(IndexFault, IndexNeverMissingWhileReplaced) {
     TestSupport::ScratchDirectory scratch;
     const std::string a = IndexBytes(40, 1), b = IndexBytes(30, 2);
