@@ -1,6 +1,9 @@
 #include "sorter/run_sorter.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "dbfiles/work_file.h"
 #include "platform/host_files.h"
@@ -37,15 +40,30 @@ void ShowSummary(Shell::ProgramState& state, const Shell::SorterOptions& options
     }
 }
 
+// One text for every spelling of the same directory (case, "..", links).
+std::string SameDirectoryKey(const std::string& database) {
+    std::error_code failed;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(Platform::ResolveDosPath(database), failed);
+    return failed ? Platform::ResolveDosPath(database) : resolved.string();
+}
+
+// Sorts every database of the path table once. A directory that an earlier
+// entry already named is passed over: sorting it again would replace the
+// backup of its original index with the index this run has just written.
+void SortDatabases(Shell::ProgramState& state) {
+    std::set<std::string> sorted;
+    Shell::WalkPathTable(state.paths, [&state, &sorted](int, int row, const std::string& path) {
+        if (!sorted.insert(SameDirectoryKey(path)).second) return;
+        RewriteIndex(state, row, path);
+    });
+}
+
 }  // namespace
 
 void RunSorter(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
     const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
-    if (options.SortDatabases == "Y")
-        Shell::WalkPathTable(state.paths, [&state](int, int row, const std::string& path) {
-            RewriteIndex(state, row, path);
-        });
+    if (options.SortDatabases == "Y") SortDatabases(state);
     std::int64_t titlesGathered = 0;
     if (options.KeepSortedList == "Y") SaveTitleList(state, titlesGathered);
     state.Section = DriverSection;

@@ -222,4 +222,22 @@ TEST_F(SorterScreensTest, FailureLeavesEarlierDatabasesSorted) {
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/TITLES.TXT"));
 }
 
+TEST_F(SorterScreensTest, ADatabaseNamedTwiceIsSortedOnceAndKeepsItsOriginalBackup) {
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("Soup _ Hot", {}, 0, 2),
+                                                   MakeRecord("Apple", {}, 0, 3)});
+    const std::string original = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+    Shell::ProgramState state = MakeState("N", "Y");
+    state.optionValues[6] = "_" + std::string(14, ' ');
+    Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
+    Shell::PathAt(state.paths, 1, 2) = "db\\";
+    Shell::PathAt(state.paths, 3, 1) = ".\\DB\\..\\DB\\";
+
+    Sorter::RunSorter(state);
+
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.BAK"), original);
+    std::vector<DbFiles::IndexRecord> sorted = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ASSERT_EQ(sorted.size(), 3u);
+    EXPECT_EQ(DbFiles::TitleOf(sorted[2]), "Soup  Hot");  // filtered once: a second pass would squeeze it
+}
+
 }  // namespace
