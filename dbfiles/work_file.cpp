@@ -19,9 +19,15 @@ constexpr int ErrorOverflow = 6;
 constexpr std::size_t KeyColumns = 60;
 constexpr std::size_t PathColumn = 131;
 
+// A key or title padded to its columns. A line feed byte (a damaged title)
+// is written as a space: the line must stay one line for the sort and for
+// the readers, or the record would be lost or misread.
 void AppendPadded(std::string& line, std::string_view text, std::size_t width) {
     text = text.substr(0, width);
+    std::size_t start = line.size();
     line.append(text);
+    for (std::size_t i = start; i < line.size(); ++i)
+        if (line[i] == '\n') line[i] = ' ';
     line.append(width - text.size(), ' ');
 }
 

@@ -26,6 +26,10 @@
 // column 131 and the columns read back stay right; larger ones are error 6.
 // Among lines of equal key and title, those numbers and the ones from 10,000
 // to 99,999 are ordered by text, not by value (100000 before 20,000).
+//
+// A line feed byte in a key or title is written as a space, so that every
+// record stays one line (a carriage return is kept: only the CR LF pair or a
+// lone LF ends a line).
 #pragma once
 
 #include <cstdint>

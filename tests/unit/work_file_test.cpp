@@ -78,6 +78,26 @@ TEST(WorkFile, TitleListLayout) {
     EXPECT_EQ(fields.databasePath, "C:\\MM\\");
 }
 
+TEST(WorkFile, DamagedTitleStaysOneLine) {
+    TestSupport::ScratchDirectory scratch;
+    const std::string title = std::string("Soup\nwith\r\nbread\r");
+    for (const std::string& line : {DbFiles::TitleListLine(title, title, 7, ".\\"), DbFiles::RewriteLine(title, title, 8)}) {
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        EXPECT_EQ(line.substr(60, 17), "Soup with\r bread\r");
+    }
+    TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord(title, {}), MakeRecord("Pie", {})});
+    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramState state;
+    state.profile = &profile;
+    auto same = [](std::string_view text) { return std::string(text); };
+    std::int64_t count = DbFiles::BuildWorkFile(state, 1, ".\\", same);
+    DbFiles::SortWorkFile(state, count);
+    std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.SRT"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).recordNumber, 2);
+    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).title.substr(0, 17), "Soup with\r bread\r");
+}
+
 TEST(WorkFile, RewriteLayout) {
     std::string line = DbFiles::RewriteLine("SOUP", "Soup", 10);
     EXPECT_EQ(line, Padded("SOUP", 60) + Padded("Soup", 60) + " 10 ");
