@@ -1,8 +1,83 @@
-// Placeholder: the full table replaces it.
+// The options screen of pondrel: six yes/no fields, none depending on
+// another.
 #include "checker/checker_option_table.h"
+
+#include <string>
 
 namespace Checker {
 
-Shell::OptionTable CheckerOptionTable() { return Shell::OptionTable{}; }
+namespace {
+
+using Shell::FieldKind;
+using Shell::OptionField;
+using Shell::OutputPathMark;
+using Shell::TextLine;
+
+Shell::TextPiece P(std::string text) { return {std::move(text), false}; }
+Shell::TextPiece H(std::string text) { return {std::move(text), true}; }
+
+// A field's label: first piece, highlighted piece, last piece ending in ": < >".
+OptionField YesNo(int row, int valueColumn, int labelColumn, std::string first, std::string highlighted,
+                  std::string last, std::string helpHeader, std::vector<TextLine> helpLines,
+                  std::string defaultValue = "N") {
+    return OptionField{FieldKind::YesNo,
+                       row,
+                       valueColumn,
+                       labelColumn,
+                       {P(std::move(first)), H(std::move(highlighted)), P(std::move(last))},
+                       std::move(defaultValue),
+                       std::move(helpHeader),
+                       std::move(helpLines)};
+}
+
+}  // namespace
+
+Shell::OptionTable CheckerOptionTable() {
+    Shell::OptionTable table;
+    table.legendLeadingBlanks = 2;
+    table.fields = {
+        YesNo(10, 58, 8, "Generate and keep a ", "sorted list", " of recipes ?   : < >",
+              "Generate and keep a sorted list of recipes ?     : <",
+              {{P("   This option determines whether or not a sorted list of your recipe")},
+               {P("   titles will be saved to disk. If Y is specified,then a report will")},
+               {P("   be saved in "), H(OutputPathMark), H("TITLES.TXT"), H(".")},
+               {},
+               {P("   Set this to N if you do not want to retain a sorted list of recipe titles.")}}),
+        YesNo(11, 58, 8, "Check for ", "duplicates", " ?                         : < >",
+              "Check for duplicates ?                         : <",
+              {{P("   This option enables or disables the duplicate checking routine. If set to Y")},
+               {P("   then a report will be saved in "), H(OutputPathMark), H("DUPES.TXT"), H(".")},
+               {},
+               {P("   Set this to N if you do not want to process for duplicate recipe titles.")}},
+              "Y"),
+        YesNo(13, 65, 11, "Ignore ", "special characters", " ... such as !@#$%^&*() ? : < >",
+              "Ignore special characters ... such as !@#$%^&*() ? : <",
+              {{P("   Setting this option to Y will cause the special characters to be ignored")},
+               {P("   during the sort and duplicate check routines. In the case of a duplicate")},
+               {P("   check,"), H("123 Cake #1"), P(" and "), H("1-2-3 Cake 1"), P(" will be considered duplicates.")},
+               {},
+               {P("   Set this to N if you do not want to ignore the special characters.")}}),
+        YesNo(14, 65, 11, "Ignore ", "numerics", " ... such as 0123456789 ?           : < >",
+              "Ignore numerics ... such as 0123456789 ?           : <",
+              {{P("   Setting this option to Y will cause numbers to be ignored during the sort")},
+               {P("   and duplicate check routines. In the case of a duplicate check,")},
+               {P("   "), H("123 Cake #1"), P(" and "), H("123 Cake #2"), P(" will be considered duplicates.")},
+               {},
+               {P("   Set this to N if you do not want to ignore the numbers.")}}),
+        YesNo(15, 65, 11, "Include ", "subset matches", " which start the same ?      : < >",
+              "Include subset matches which start the same ?      : <",
+              {{P("   Setting this option to Y will cause the duplicate checking routine to treat")},
+               {P("   titles which start the same and are contained within each other to be")},
+               {P("   considered duplicate. For example: ")},
+               {},
+               {P("     "), H("Baked Beans,Baked Beans with Bacon,Baked Beans II,Baked Beans 2")}}),
+        YesNo(16, 65, 11, "Include recipes ", "flagged for deletion", " ?             : < >",
+              "Include recipes flagged for deletion ?             : <",
+              {{P("   Setting this option to Y will cause Pondrel to report on titles which  ")},
+               {P("   have been flagged for deletion within Meal-Master. Setting it to N will ")},
+               {P("   cause recipes which have been flagged for deletion to be ignored.")}}),
+    };
+    return table;
+}
 
 }  // namespace Checker

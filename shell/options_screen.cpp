@@ -1,8 +1,235 @@
-// Placeholder until the options screen exists.
+// The options screen engine: a column of fields described by the program's
+// OptionTable, edited with the cursor keys, Y and N, with help per field
+// (F1), defaults (F9), the way back to the path screen (F5), the start of
+// the run (Enter) and the abort (Esc).
+//
+// The screen lies in section 1111: a run-time error while it is shown is
+// absorbed (state.LastError) and the key loop goes on.
 #include "shell/options_screen.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/abort.h"
+#include "shell/error_handler.h"
+#include "shell/key_input.h"
+#include "shell/option_help.h"
+#include "shell/program_profile.h"
+#include "shell/screen_kit.h"
+#include "shell/section_scope.h"
 
 namespace Shell {
 
-NextScreen ShowOptionsScreen(ProgramState&) { return NextScreen::RunDriver; }
+namespace {
+
+constexpr int EndField = 5;  // End goes to field 5 in every program
+constexpr std::size_t ListLength = 15;
+
+const OptionTable& TableOf(const ProgramState& state) { return state.profile->optionTable; }
+
+int FieldCount(const ProgramState& state) { return static_cast<int>(TableOf(state).fields.size()); }
+
+const OptionField& FieldAt(const ProgramState& state, int number) { return TableOf(state).fields[number - 1]; }
+
+std::string& ValueOf(ProgramState& state, int number) { return state.optionValues[number - 1]; }
+
+// Every field has a value: a short list of values is filled from the defaults.
+void EnsureValues(ProgramState& state) {
+    const auto& fields = TableOf(state).fields;
+    for (std::size_t i = state.optionValues.size(); i < fields.size(); ++i)
+        state.optionValues.push_back(fields[i].defaultValue);
+    if (state.CurrentOption < 1 || state.CurrentOption > FieldCount(state)) state.CurrentOption = 1;
+}
+
+bool IsListCharacter(unsigned char code) {
+    return (code >= 32 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
+           (code >= 123 && code <= 126);
+}
+
+// A field's value at its value position: normal colours, a character list
+// in the highlight colours.
+void WriteValue(ProgramState& state, int number) {
+    const OptionField& field = FieldAt(state, number);
+    if (field.kind == FieldKind::CharacterList)
+        WriteHighlight(state, field.row, field.valueColumn, ValueOf(state, number));
+    else
+        WriteNormal(state, field.row, field.valueColumn, ValueOf(state, number));
+}
+
+void WritePieces(const ProgramState& state, int row, int column, const TextLine& pieces) {
+    Platform::Locate(row, column);
+    for (const TextPiece& piece : pieces) {
+        if (piece.highlight)
+            UseHighlight(state);
+        else
+            UseNormal(state);
+        Platform::WriteText(piece.text);
+    }
+    UseNormal(state);
+}
+
+void DrawOptionsScreen(ProgramState& state) {
+    DrawScreenHeader(state);
+    WriteNormal(state, 4, 8, "Please fill in the following parameters:");
+    WritePieces(state, 5, 8, {{"(use "}, {"arrows/TAB/Backspace/Home/End", true}, {" to navigate)"}});
+    for (const OptionField& field : TableOf(state).fields) WritePieces(state, field.row, field.labelColumn, field.label);
+    WriteNormal(state, 21, 8, "Once the parameters are correct, Press ");
+    UseBlinkingHighlight(state);
+    Platform::WriteText("<ENTER>");
+    UseNormal(state);
+    Platform::WriteText(" to ");
+    UseBlinkingHighlight(state);
+    Platform::WriteText("Begin Processing");
+    UseNormal(state);
+    Platform::WriteText(".");
+    WritePieces(state, 25, 1,
+                {{std::string(TableOf(state).legendLeadingBlanks, ' ')},
+                 {"<ESC>", true}, {"=Abort  "},
+                 {"<F1>", true}, {"=Field Help  "},
+                 {"<F5>", true}, {"=File Specs  "},
+                 {"<F9>", true}, {"=Defaults  "},
+                 {"<ENTER>", true}, {"=Start"}});
+    for (int number = 1; number <= FieldCount(state); ++number) WriteValue(state, number);
+}
+
+void MoveToField(ProgramState& state, int number) {
+    WriteValue(state, state.CurrentOption);
+    state.CurrentOption = number;
+    state.GlyphPartner = ValueOf(state, number);
+    state.CursorGlyph = "_";
+    UseNormal(state);
+}
+
+void NextOptionField(ProgramState& state) {
+    MoveToField(state, state.CurrentOption == FieldCount(state) ? 1 : state.CurrentOption + 1);
+}
+
+void PreviousOptionField(ProgramState& state) {
+    MoveToField(state, state.CurrentOption == 1 ? FieldCount(state) : state.CurrentOption - 1);
+}
+
+// Y or N on the current field. The character list takes no letters: there
+// the key leaves the list as it is and only moves on.
+void StoreYesNo(ProgramState& state, const std::string& value) {
+    const int number = state.CurrentOption;
+    if (FieldAt(state, number).kind == FieldKind::YesNo) {
+        ValueOf(state, number) = value;
+        const OptionTable& table = TableOf(state);
+        if (value == "Y" && table.exclusiveFirst > 0) {
+            if (number == table.exclusiveFirst) ValueOf(state, table.exclusiveSecond) = "N";
+            if (number == table.exclusiveSecond) {
+                ValueOf(state, table.exclusiveFirst) = "N";
+                WriteValue(state, table.exclusiveFirst);
+            }
+        }
+    }
+    NextOptionField(state);
+}
+
+// A key straight from the terminal: no blinking, no upper-casing.
+std::string WaitForKey() {
+    for (;;) {
+        std::optional<std::string> key = Platform::PollKey(3600);
+        if (key && !key->empty()) return *key;
+    }
+}
+
+// Editing of the character list, started by the list character first typed.
+// Characters can only be appended; a key of KeyTable positions 1-34 ends the
+// editing (Enter as Tab), as does a 15th character. Returns the key code to
+// act on; the list leaves with exactly 15 characters.
+int EditCharacterList(ProgramState& state, char first) {
+    const OptionField& field = FieldAt(state, state.CurrentOption);
+    std::string list(1, first);
+    WriteHighlight(state, field.row, field.valueColumn, std::string(ListLength, ' '));
+    int resultCode = 9;
+    while (list.size() < ListLength) {
+        WriteHighlight(state, field.row, field.valueColumn, list + "_");
+        std::string key = WaitForKey();
+        if (IsListCharacter(static_cast<unsigned char>(key.front()))) list += key.front();
+        const int code = KeyCodeOf(key);
+        if (KeyIndexOf(code, 1) != NoKeyIndex) {
+            resultCode = code == 13 ? 9 : code;
+            break;
+        }
+        resultCode = 9;
+    }
+    list.resize(ListLength, ' ');
+    ValueOf(state, state.CurrentOption) = list;
+    UseNormal(state);
+    return resultCode;
+}
+
+enum class KeyOutcome { Continue, Redraw, ToPathScreen, ToRunDriver };
+
+KeyOutcome Act(ProgramState& state) {
+    const int index = state.KeyIndex;
+    if (index >= 1 && index <= 5) {
+        PreviousOptionField(state);
+        return KeyOutcome::Continue;
+    }
+    if (IsForwardKey(index)) {
+        NextOptionField(state);
+        return KeyOutcome::Continue;
+    }
+    switch (index) {
+    case KeyEsc: RequestAbort(state);
+    case KeyF1:
+        ShowOptionHelp(state, FieldAt(state, state.CurrentOption), ValueOf(state, state.CurrentOption));
+        return KeyOutcome::Redraw;
+    case KeyF5: return KeyOutcome::ToPathScreen;
+    case KeyF9:
+        for (int number = 1; number <= FieldCount(state); ++number)
+            ValueOf(state, number) = FieldAt(state, number).defaultValue;
+        return KeyOutcome::Redraw;
+    case KeyHome: state.CurrentOption = 1; return KeyOutcome::Redraw;
+    case KeyEnd: state.CurrentOption = EndField <= FieldCount(state) ? EndField : 1; return KeyOutcome::Redraw;
+    case KeyYes: StoreYesNo(state, "Y"); return KeyOutcome::Continue;
+    case KeyNo: StoreYesNo(state, "N"); return KeyOutcome::Continue;
+    case KeyEnter: return KeyOutcome::ToRunDriver;
+    case KeyShiftTab: PreviousOptionField(state); return KeyOutcome::Continue;
+    default: return KeyOutcome::Continue;
+    }
+}
+
+// One key: read, act. An error in between is absorbed.
+KeyOutcome HandleOneKey(ProgramState& state) {
+    const OptionField& current = FieldAt(state, state.CurrentOption);
+    state.LastBlink = Platform::NowSeconds();
+    state.CursorGlyph = "_";
+    state.GlyphPartner = ValueOf(state, state.CurrentOption);
+    state.CursorRow = current.row;
+    state.CursorCol = current.valueColumn;
+    std::string key = ReadKey(state);
+    if (current.kind == FieldKind::CharacterList && IsListCharacter(static_cast<unsigned char>(key.front()))) {
+        state.KeyCode = EditCharacterList(state, key.front());
+        state.KeyIndex = KeyIndexOf(state.KeyCode);
+    }
+    return Act(state);
+}
+
+}  // namespace
+
+NextScreen ShowOptionsScreen(ProgramState& state) {
+    SectionScope section(state, SectionAbsorbing);
+    EnsureValues(state);
+    for (;;) {
+        DrawOptionsScreen(state);
+        KeyOutcome outcome = KeyOutcome::Continue;
+        while (outcome == KeyOutcome::Continue) {
+            try {
+                outcome = HandleOneKey(state);
+            } catch (const Platform::RunTimeError& failure) {
+                state.LastError = failure.number;
+            }
+        }
+        if (outcome == KeyOutcome::ToPathScreen) return NextScreen::PathScreen;
+        if (outcome == KeyOutcome::ToRunDriver) return NextScreen::RunDriver;
+    }
+}
 
 }  // namespace Shell

@@ -1,8 +1,214 @@
-// Placeholder until the path screen exists: go straight to the run driver.
+// The database path screen: the output path and up to 90 database paths,
+// nine pages of ten rows, edited one field at a time.
+//
+// Every entry into the screen, and every command that needs it, draws the
+// whole screen afresh from the state (DrawPathScreen), validating the output
+// path and the ten rows shown; the key loop then edits the field that has the
+// cursor until a command redraws the screen or leaves it.
 #include "shell/path_screen.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "shell/abort.h"
+#include "shell/error_handler.h"
+#include "shell/key_input.h"
+#include "shell/line_editor.h"
+#include "shell/path_help.h"
+#include "shell/path_moves.h"
+#include "shell/path_validation.h"
+#include "shell/program_profile.h"
+#include "shell/screen_kit.h"
 
 namespace Shell {
 
-NextScreen ShowPathScreen(ProgramState&) { return NextScreen::RunDriver; }
+namespace {
+
+constexpr int DatabaseFieldStart = 24;
+
+enum class KeyOutcome { Continue, Redraw, ToOptions };
+
+KeyOutcome From(AfterMove move) { return move == AfterMove::Redraw ? KeyOutcome::Redraw : KeyOutcome::Continue; }
+
+std::string DatabaseLabel(int entryNumber) {
+    std::string number = std::to_string(entryNumber);
+    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+    return "Database File " + number + ":";
+}
+
+void DrawFixedTexts(ProgramState& state) {
+    WriteHighlight(state, 4, 6, "Please enter the paths for the following Files:");
+    UseNormal(state);
+    Platform::WriteText(state.profile->kind == ProgramKind::Tazorin ? "(eg. C:\\MM\\)" : " (eg. C:\\MM\\)");
+    if (state.PathError && !state.ShowMessages) {
+        // Right after a failed F5 sweep.
+        state.PathError = false;
+        WriteBlinking(state, 3, 6, "You can not proceed until all path errors have been corrected!");
+    }
+    WriteNormal(state, 20, 6, "(use ");
+    UseHighlight(state);
+    Platform::WriteText("arrows/TAB/Backspace/Home/End/PG UP/PG DN/INS/DEL");
+    UseNormal(state);
+    Platform::WriteText(" to navigate)");
+    WriteNormal(state, 21, 4, "Once the filespecs are correct, Press ");
+    UseBlinkingHighlight(state);
+    Platform::WriteText("<F5>");
+    UseNormal(state);
+    Platform::WriteText(" to ");
+    UseBlinkingHighlight(state);
+    Platform::WriteText("Continue");
+    UseNormal(state);
+    Platform::WriteText(" with the program.");
+}
+
+void DrawOutputLine(ProgramState& state) {
+    UseNormal(state);
+    DrawSingleBox(5, 4, 7, 77);
+    WriteHighlight(state, 6, 6, "Output from " + state.profile->displayName + ":");
+    WritePathText(state, 6, state.profile->outputFieldStart, state.paths.OutputPath);
+    state.ShowMessages = true;
+    state.ActiveWindow = Window::Output;
+    ValidateEntry(state, state.CurrentPage, state.CurrentRow);
+}
+
+void DrawDatabaseRows(ProgramState& state) {
+    state.ActiveWindow = Window::Databases;
+    state.LabelsSuppressed = false;
+    const int page = state.CurrentPage;
+    for (int row = 1; row <= PathRows; ++row) {
+        const std::string& path = PathAt(state.paths, page, row);
+        bool labelled = !path.empty() || row == 1 ||
+                        (row == state.CurrentRow && !PathAt(state.paths, page, row - 1).empty() &&
+                         !state.LabelsSuppressed);
+        if (labelled) WriteHighlight(state, 8 + row, 6, DatabaseLabel((page - 1) * PathRows + row));
+        WritePathText(state, 8 + row, DatabaseFieldStart, path);
+        ValidateEntry(state, page, row);
+        if (state.PathError) state.LabelsSuppressed = true;
+    }
+}
+
+void DrawPathScreen(ProgramState& state) {
+    const Window active = state.ActiveWindow;
+    state.Section = SectionPathHeader;
+    state.LastBlink = Platform::NowSeconds();
+    state.CursorGlyph = "_";
+    DrawScreenHeader(state);
+    DrawFixedTexts(state);
+    state.Section = SectionPathOutput;
+    DrawOutputLine(state);
+    state.Section = SectionPathRows;
+    DrawDatabaseRows(state);
+    state.Section = SectionPathWait;
+    state.ActiveWindow = active;
+    state.LastBlink = Platform::NowSeconds();
+    state.GlyphPartner = " ";
+    state.FreshField = true;
+    DrawKeyLegend(state);
+}
+
+KeyOutcome Insert(ProgramState& state) {
+    if (state.ActiveWindow == Window::Output) {
+        state.paths.OutputPath.clear();
+        return KeyOutcome::Redraw;
+    }
+    if (!PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty() && !state.PathError)
+        return From(InsertEntry(state));
+    return KeyOutcome::Continue;
+}
+
+KeyOutcome Delete(ProgramState& state) {
+    if (state.ActiveWindow == Window::Output) {
+        state.paths.OutputPath = ".\\";
+        return KeyOutcome::Redraw;
+    }
+    PathAt(state.paths, state.CurrentPage, state.CurrentRow).clear();
+    return From(CompactPaths(state));
+}
+
+// A key that is not a typed character, by its index.
+KeyOutcome Dispatch(ProgramState& state) {
+    const int index = state.KeyIndex;
+    if (IsBackwardKey(index) || index == KeyShiftTab || index == 23 || index == 25) return From(PreviousEntry(state));
+    if (IsForwardKey(index) || index == 24 || index == 26) return From(NextEntry(state));
+    switch (index) {
+    case KeyEsc: RequestAbort(state);
+    case KeyBackspace:
+        if (state.EditBuffer.empty()) return From(PreviousEntry(state));
+        EraseLastCharacter(state);
+        return KeyOutcome::Continue;
+    case KeyF1:
+        CommitEntry(state);
+        ShowPathHelp(state);
+        return KeyOutcome::Redraw;
+    case KeyF3:
+        CommitEntry(state);
+        if (state.PathError) return KeyOutcome::Continue;
+        state.ActiveWindow = state.ActiveWindow == Window::Output ? Window::Databases : Window::Output;
+        DrawKeyLegend(state);
+        return KeyOutcome::Redraw;
+    case KeyF5:
+        CommitEntry(state);
+        return ValidateAll(state) ? KeyOutcome::ToOptions : KeyOutcome::Redraw;
+    case KeyF9: SetDefaultPaths(state); return KeyOutcome::Redraw;
+    case KeyPageUp: return From(PreviousPage(state));
+    case KeyPageDown: return From(NextPage(state));
+    case KeyHome:
+        CommitEntry(state);
+        if (state.PathError) return KeyOutcome::Continue;
+        state.CurrentPage = 1;
+        state.CurrentRow = 1;
+        state.ActiveWindow = Window::Databases;
+        return KeyOutcome::Redraw;
+    case KeyEnd: {
+        CommitEntry(state);
+        if (state.PathError) return KeyOutcome::Continue;
+        state.ActiveWindow = Window::Databases;
+        EntryPosition last = LastUsedEntry(state.paths);
+        state.CurrentPage = last.page;
+        state.CurrentRow = last.row;
+        return KeyOutcome::Redraw;
+    }
+    case KeyEnter:
+        NextEntry(state);
+        return KeyOutcome::Redraw;
+    case KeyInsert: return Insert(state);
+    case KeyDelete: return Delete(state);
+    default: return KeyOutcome::Continue;  // F2, F4, F6-F8, F10, codes 89 and 78, unmatched keys
+    }
+}
+
+// The key loop; returns the next screen when the path screen is left, or
+// nothing when it is to be drawn afresh.
+std::optional<NextScreen> RunKeyLoop(ProgramState& state) {
+    for (;;) {
+        state.Section = SectionPathWait;
+        EnterField(state);
+        std::string key = ReadKey(state);
+        state.Section = SectionPathKeyIndex;
+        if (state.CursorCol <= Platform::ScreenColumns) WriteNormal(state, state.CursorRow, state.CursorCol, " ");
+        state.Section = SectionPathAction;
+        KeyOutcome outcome = KeyOutcome::Continue;
+        if (IsTypedCharacter(key))
+            TypeCharacter(state, key.front());
+        else
+            outcome = Dispatch(state);
+        if (outcome == KeyOutcome::ToOptions) return NextScreen::OptionsScreen;
+        if (outcome == KeyOutcome::Redraw) return std::nullopt;
+        if (state.PathError ||
+            (state.EditBuffer.empty() && PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty()))
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+NextScreen ShowPathScreen(ProgramState& state) {
+    for (;;) {
+        DrawPathScreen(state);
+        if (std::optional<NextScreen> next = RunKeyLoop(state)) return *next;
+    }
+}
 
 }  // namespace Shell

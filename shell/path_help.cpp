@@ -1,0 +1,50 @@
+#include "shell/path_help.h"
+
+#include <string>
+
+#include "platform/screen.h"
+#include "shell/error_handler.h"
+#include "shell/program_profile.h"
+#include "shell/screen_kit.h"
+#include "shell/section_scope.h"
+
+namespace Shell {
+
+namespace {
+
+std::string PaddedTo80(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
+
+}  // namespace
+
+int HelpSection(const ProgramState& state) {
+    return state.profile->kind == ProgramKind::Pondrel ? SectionPass4 : SectionPass3;
+}
+
+void ShowPathHelp(ProgramState& state) {
+    SectionScope section(state, HelpSection(state));
+    DrawPlainHeader(state);
+    int row = 4;
+    for (const std::string& line : state.profile->pathHelpOpening) WriteNormal(state, row++, 1, line);
+    row = 8;
+    WriteHighlight(state, row++, 1,
+                   PaddedTo80("C:\\MM\\       - Might be the location of your Meal-Master (tm) 8.0x database"));
+    WriteHighlight(state, row++, 1, PaddedTo80(".\\           - Designates the current directory, perhaps for output"));
+    WriteNormal(state, 11, 1, "You can process up to 90 databases. The database window will dynamically grow");
+    WriteNormal(state, 12, 1, "as you add more paths. Use the following keys to navigate this screen:");
+    const char* keys[] = {
+        "Arrow Keys, TAB/Back TAB - Move between each database path specification",
+        "Backspace                - Edit a current entry or move to the previous entry",
+        "Home/End                 - Go to the first/last entry",
+        "Page Up/Page Down        - Go to the previous/next page of entries",
+        "Insert/Delete            - Insert or Delete an entry at the current position",
+    };
+    row = 14;
+    for (const char* line : keys) WriteHighlight(state, row++, 1, PaddedTo80(line));
+    WriteNormal(state, 20, 1, "When you have input your path entries, Press <F5> to continue with the program.");
+    WaitAnyKey(state);
+}
+
+}  // namespace Shell

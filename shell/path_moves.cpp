@@ -1,0 +1,188 @@
+#include "shell/path_moves.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/host_files.h"
+#include "platform/run_time_error.h"
+#include "shell/error_handler.h"
+#include "shell/line_editor.h"
+#include "shell/screen_kit.h"
+#include "shell/section_scope.h"
+
+namespace Shell {
+
+namespace {
+
+// Entry n (0-based) of the table order.
+std::string& EntryAt(PathTable& table, int n) { return table.Paths[n / PathRows][n % PathRows]; }
+
+constexpr int EntryCount = PathPages * PathRows;
+
+// Runs a move in the absorbing section: an error ends the move and is kept
+// in LastError.
+template <typename Move>
+AfterMove Absorbed(ProgramState& state, Move move) {
+    SectionScope section(state, SectionAbsorbing);
+    try {
+        return move();
+    } catch (const Platform::RunTimeError& failure) {
+        state.LastError = failure.number;
+        return AfterMove::Continue;
+    }
+}
+
+AfterMove CompactNow(ProgramState& state) {
+    CloseGaps(state.paths);
+    if (PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty()) {
+        int last = LastUsedRow(state.paths, state.CurrentPage);
+        state.CurrentRow = last > 0 ? last : 1;
+    }
+    return AfterMove::Redraw;
+}
+
+AfterMove PreviousPageNow(ProgramState& state) {
+    if (state.PathError) return AfterMove::Continue;
+    state.CurrentPage = PageBefore(state.paths, state.CurrentPage);
+    return CompactNow(state);
+}
+
+AfterMove NextPageNow(ProgramState& state) {
+    if (state.PathError) return AfterMove::Continue;
+    state.CurrentPage = PageAfter(state.paths, state.CurrentPage);
+    return CompactNow(state);
+}
+
+}  // namespace
+
+void CloseGaps(PathTable& table) {
+    int next = 0;
+    for (int n = 0; n < EntryCount; ++n) {
+        if (EntryAt(table, n).empty()) continue;
+        if (n != next) {
+            EntryAt(table, next) = std::move(EntryAt(table, n));
+            EntryAt(table, n).clear();
+        }
+        ++next;
+    }
+}
+
+int LastUsedRow(const PathTable& table, int page) {
+    for (int row = PathRows; row >= 1; --row)
+        if (!PathAt(table, page, row).empty()) return row;
+    return 0;
+}
+
+void OpenGap(PathTable& table, int page, int row) {
+    int at = (page - 1) * PathRows + (row - 1);
+    for (int n = EntryCount - 1; n > at; --n) EntryAt(table, n) = std::move(EntryAt(table, n - 1));
+    EntryAt(table, at).clear();
+}
+
+int PageBefore(const PathTable& table, int page) {
+    do {
+        page = page - 1 == 0 ? PathPages : page - 1;
+    } while (page > 1 && PathAt(table, page, 1).empty());
+    return page;
+}
+
+int PageAfter(const PathTable& table, int page) {
+    do {
+        page = page == PathPages ? 1 : page + 1;
+    } while (page > 1 && PathAt(table, page, 1).empty() && PathAt(table, page - 1, PathRows).empty());
+    return page;
+}
+
+EntryPosition LastUsedEntry(const PathTable& table) {
+    for (int page = PathPages; page >= 1; --page) {
+        int row = LastUsedRow(table, page);
+        if (row > 0) return {page, row};
+    }
+    return {1, 1};
+}
+
+AfterMove PreviousEntry(ProgramState& state) {
+    return Absorbed(state, [&] {
+        CommitEntry(state);
+        if (state.PathError) return AfterMove::Continue;
+        if (state.ActiveWindow == Window::Output) {
+            state.ActiveWindow = Window::Databases;
+            DrawKeyLegend(state);
+            return AfterMove::Continue;
+        }
+        if (PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty()) return CompactNow(state);
+        if (--state.CurrentRow == 0) {
+            state.CurrentRow = PathRows;
+            return PreviousPageNow(state);
+        }
+        return AfterMove::Continue;
+    });
+}
+
+AfterMove NextEntry(ProgramState& state) {
+    return Absorbed(state, [&] {
+        CommitEntry(state);
+        if (state.PathError) return AfterMove::Continue;
+        if (state.ActiveWindow == Window::Output) {
+            state.ActiveWindow = Window::Databases;
+            DrawKeyLegend(state);
+            return AfterMove::Continue;
+        }
+        const PathTable& table = state.paths;
+        const int page = state.CurrentPage;
+        const int row = state.CurrentRow;
+        if (!PathAt(table, page, row).empty()) {
+            if (++state.CurrentRow == PathRows + 1) {
+                state.CurrentRow = 1;
+                return NextPageNow(state);
+            }
+            return AfterMove::Continue;
+        }
+        // On an empty entry: on to the next page only when nothing follows
+        // (the gap opened by Insert keeps the cursor).
+        bool nothingFollows = (row < PathRows && PathAt(table, page, row + 1).empty()) ||
+                              (row == PathRows && page < PathPages && PathAt(table, page + 1, 1).empty()) ||
+                              (row == PathRows && page == PathPages);
+        if (!nothingFollows) return AfterMove::Continue;
+        state.CurrentRow = 1;
+        return NextPageNow(state);
+    });
+}
+
+AfterMove PreviousPage(ProgramState& state) {
+    return Absorbed(state, [&] { return PreviousPageNow(state); });
+}
+
+AfterMove NextPage(ProgramState& state) {
+    return Absorbed(state, [&] { return NextPageNow(state); });
+}
+
+AfterMove CompactPaths(ProgramState& state) {
+    return Absorbed(state, [&] { return CompactNow(state); });
+}
+
+AfterMove InsertEntry(ProgramState& state) {
+    return Absorbed(state, [&] {
+        CommitEntry(state);
+        OpenGap(state.paths, state.CurrentPage, state.CurrentRow);
+        return AfterMove::Redraw;
+    });
+}
+
+void SetDefaultPaths(ProgramState& state) {
+    SectionScope section(state, SectionAbsorbing);
+    for (auto& page : state.paths.Paths)
+        for (auto& path : page) path.clear();
+    std::int64_t currentIndexLength = -1;
+    Absorb(state, [&] { currentIndexLength = Platform::FileSizeIfExists(".\\INDEX.MME"); });
+    if (currentIndexLength > 0) PathAt(state.paths, 1, 1) = ".\\";
+    state.paths.OutputPath = ".\\";
+    state.ActiveWindow = Window::Output;
+    state.PathError = false;
+    state.CurrentRow = 1;
+    state.CurrentPage = 1;
+    state.EditBuffer.clear();
+    state.FreshField = true;
+}
+
+}  // namespace Shell
