@@ -117,6 +117,12 @@ bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePat
         Platform::Close(sorted);
         DbFiles::CloseIndex(oldIndex);
         DbFiles::FinishNewIndex(newIndex);
+        // A signal during the flush to disk still stops the run before the
+        // replacement.
+        if (Platform::InterruptRequested()) {
+            DbFiles::DiscardNewIndex(newIndex);
+            Platform::EndOnSignal();
+        }
         return true;
     } catch (...) {
         DbFiles::DiscardNewIndex(newIndex);

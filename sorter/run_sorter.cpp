@@ -8,6 +8,7 @@
 #include "dbfiles/work_file.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 #include "shell/path_table.h"
 #include "shell/run_driver_start.h"
 #include "shell/screen_kit.h"
@@ -55,6 +56,9 @@ void SortDatabases(Shell::ProgramState& state) {
     Shell::WalkPathTable(state.paths, [&state, &sorted](int, int row, const std::string& path) {
         if (!sorted.insert(SameDirectoryKey(path)).second) return;
         RewriteIndex(state, row, path);
+        // A signal held back during the replacement ends the run here, with
+        // this database complete.
+        if (Platform::InterruptRequested()) Platform::EndOnSignal();
     });
 }
 

@@ -272,23 +272,21 @@ TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
 }
 
-// A title holding a line feed splits its work-file line in two; the check
-// then refuses the work file rather than write an index that lost a recipe.
-TEST_F(RewriteTest, TitleWithALineBreakLeavesTheDatabaseUntouched) {
-    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("Two\nLines", {}, 0, 2),
-                                                   MakeRecord("A", {}, 0, 3)});
-    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+// A title holding a line feed must not split its work-file line: the work
+// file carries it as a space, and the recipe keeps its place and its bytes.
+TEST_F(RewriteTest, TitleWithALineFeedKeepsItsRecipe) {
+    std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader(), MakeRecord("Two\nLines", {}, 0, 2),
+                                           MakeRecord("A", {}, 0, 3)};
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
     Shell::ProgramState state = MakeState(NoFilters());
-    try {
-        Sorter::RewriteIndex(state, 1, ".\\DB\\");
-        ADD_FAILURE() << "no error";
-    } catch (const Platform::RunTimeError& error) {
-        EXPECT_EQ(error.number, 51);
-        EXPECT_EQ(state.Section, 3200);
-    }
-    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
-    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
-    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
+
+    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+
+    std::vector<IndexRecord> newRecords = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ASSERT_EQ(newRecords.size(), 3u);
+    EXPECT_EQ(DbFiles::TitleOf(newRecords[1]), "A");
+    EXPECT_EQ(DbFiles::TitleOf(newRecords[2]), "Two Lines");
+    EXPECT_EQ(OldPositionOf(oldRecords, newRecords[2]), 1u);
 }
 
 }  // namespace
