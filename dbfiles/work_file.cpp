@@ -1,5 +1,6 @@
 #include "dbfiles/work_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dbfiles/external_sort.h"
@@ -84,7 +85,18 @@ void DrawProgressHeader(const Shell::ProgramState& state, int row, const std::st
 
 std::string RecipeNumberField(std::int64_t recipeNumber) {
     if (recipeNumber < 0) throw Platform::RunTimeError(ErrorOverflow);
-    if (recipeNumber <= 99999) return Shell::FormatPicture("##,###", static_cast<double>(recipeNumber));
+    if (recipeNumber <= 99999) {
+        // "##,###": right-aligned in six columns, a comma before the last three digits.
+        char field[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+        int position = 5;
+        std::int64_t rest = recipeNumber;
+        for (int digits = 0; digits == 0 || rest > 0; ++digits) {
+            if (digits == 3) field[position--] = ',';
+            field[position--] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        return std::string(field, 6);
+    }
     // Six plain digits keep the field six columns wide and in order after 99,999;
     // seven digits take the first of the four blank columns, so the database
     // path still starts in column 131.
@@ -92,26 +104,45 @@ std::string RecipeNumberField(std::int64_t recipeNumber) {
     throw Platform::RunTimeError(ErrorOverflow);
 }
 
-std::string TitleListLine(std::string_view key, std::string_view title, std::int64_t recipeNumber,
-                          std::string_view databasePath) {
-    std::string line;
-    line.reserve(PathColumn - 1 + databasePath.size());
+namespace {
+
+// The lines built into a buffer that the build loops reuse.
+void MakeTitleListLine(std::string& line, std::string_view key, std::string_view title, std::int64_t recipeNumber,
+                       std::string_view databasePath) {
+    line.clear();
     AppendPadded(line, key, KeyColumns);
     AppendPadded(line, title, KeyColumns);
     line += RecipeNumberField(recipeNumber);
     line.append(PathColumn - 1 - line.size(), ' ');
     line.append(databasePath);
-    return line;
 }
 
-std::string RewriteLine(std::string_view key, std::string_view title, std::int64_t recordNumber) {
-    std::string line;
-    line.reserve(140);
+void MakeRewriteLine(std::string& line, std::string_view key, std::string_view title, std::int64_t recordNumber) {
+    line.clear();
     AppendPadded(line, key, KeyColumns);
     AppendPadded(line, title, KeyColumns);
     line += ' ';
     line += std::to_string(recordNumber);
     line += ' ';
+}
+
+// The stored title, viewed in the record.
+std::string_view TitleView(const IndexRecord& record) {
+    return {reinterpret_cast<const char*>(record.bytes.data() + 1), std::min<std::size_t>(record.bytes[0], TitleWidth)};
+}
+
+}  // namespace
+
+std::string TitleListLine(std::string_view key, std::string_view title, std::int64_t recipeNumber,
+                          std::string_view databasePath) {
+    std::string line;
+    MakeTitleListLine(line, key, title, recipeNumber, databasePath);
+    return line;
+}
+
+std::string RewriteLine(std::string_view key, std::string_view title, std::int64_t recordNumber) {
+    std::string line;
+    MakeRewriteLine(line, key, title, recordNumber);
     return line;
 }
 
@@ -184,9 +215,9 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules)
             if (Platform::InterruptRequested()) EndInterruptedBuild(work, index);
             IndexRecord entry = ReadRecord(index, record);
             if (!rules.gathers(entry)) continue;
-            std::string title = TitleOf(entry);
+            std::string_view title = TitleView(entry);
             CountGathered(state, progress, record);
-            line = TitleListLine(rules.key(title), title, record - 1, path);
+            MakeTitleListLine(line, rules.key(title), title, record - 1, path);
             Platform::WriteLine(work, line);
         }
         DrawCounters(state, progress);
@@ -217,9 +248,9 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::strin
     std::string line;
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
         if (Platform::InterruptRequested()) EndInterruptedBuild(work, index);
-        std::string title = filter(TitleOf(ReadRecord(index, record)));
+        std::string title = filter(TitleView(ReadRecord(index, record)));
         CountGathered(state, progress, record);
-        line = RewriteLine(Shell::UpperCase(title), title, record);
+        MakeRewriteLine(line, Shell::UpperCase(title), title, record);
         Platform::WriteLine(work, line);
     }
     DrawCounters(state, progress);

@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/program_profiles.h"
+#include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
@@ -52,6 +53,10 @@ TEST(WorkFile, RecipeNumberFieldKeepsItsColumns) {
         EXPECT_EQ(DbFiles::ParseTitleListLine(line).numberText, Padded(c.field, 7));
     }
     EXPECT_THROW(DbFiles::RecipeNumberField(10000000), Platform::RunTimeError);
+    int differing = 0;
+    for (int number = 0; number <= 99999; ++number)
+        if (DbFiles::RecipeNumberField(number) != Shell::FormatPicture("##,###", number)) ++differing;
+    EXPECT_EQ(differing, 0) << "numbers whose field is not the picture's";
     // In the sort, equal titles stay in number order up to 99,999, and again
     // from 100,000 to 999,999 (99,999 fills all six columns, so no number
     // text that starts with a digit could sort after it).
