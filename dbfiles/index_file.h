@@ -39,6 +39,8 @@ struct IndexReader {
 };
 
 IndexReader OpenIndexForReading(std::string_view directory);
+// A record outside 1..recordCount is error 63. Reading on from the block read
+// last reads 1024 records ahead; a jump reads only a few.
 IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber);  // 1..recordCount
 void CloseIndex(IndexReader& reader);
 
@@ -55,14 +57,20 @@ IndexWriter OpenNewIndex(std::string_view directory);
 // Appends the next record (record 1 first).
 void WriteRecord(IndexWriter& writer, const IndexRecord& record);
 
-// Flushes, fsyncs and closes INDEX.NEW, and checks its size.
+// Flushes, fsyncs and closes INDEX.NEW, and checks its size. A failure here
+// or in WriteRecord deletes INDEX.NEW before it is thrown.
 void FinishNewIndex(IndexWriter& writer);
 
 // Closes and deletes an unfinished INDEX.NEW; never throws.
 void DiscardNewIndex(IndexWriter& writer);
 
 // Makes INDEX.NEW the index and the previous INDEX.MME the one backup,
-// INDEX.BAK, so that a complete INDEX.MME is in place at every instant.
+// INDEX.BAK, so that a complete INDEX.MME is in place at every instant:
+// every spelling of INDEX.BAK removed, INDEX.MME hard-linked (or copied and
+// synced) as INDEX.BAK, INDEX.NEW renamed over INDEX.MME under the name it
+// has on disk, the directory synced, signals held meanwhile; then the sizes
+// are checked. A missing directory is error 76, a missing INDEX.NEW or
+// INDEX.MME 53 (nothing changed), a result that is not as it should be 75.
 void ReplaceIndex(std::string_view directory);
 
 }  // namespace DbFiles
