@@ -17,8 +17,14 @@
 //     once: error 51 "Internal error", nothing replaced;
 //   - failures of the replacement itself as DbFiles::ReplaceIndex reports them.
 // An INDEX.MME shorter than one record (no header) is not replaced.
-// An interrupt (SIGINT, SIGTERM, SIGHUP) during the rewrite discards
-// INDEX.NEW, leaves INDEX.MME alone and ends the program on the signal.
+// An interrupt (SIGINT, SIGTERM, SIGHUP) during the rewrite or the flush of
+// INDEX.NEW discards INDEX.NEW, leaves INDEX.MME alone and ends the program
+// through Platform::EndOnSignal().
+//
+// The old records are read a batch of sorted lines at a time, each batch in
+// record order (sorted_batch.h); memory stays near 30 MB whatever the size of
+// the database. The progress fields are drawn every few records and after
+// the last one.
 #pragma once
 
 #include <cstdint>
