@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <map>
 
 #include "platform/cp437.h"
@@ -192,9 +193,32 @@ bool WaitForRowText(PtyTerminal& terminal, int row, std::string_view text, doubl
 }
 
 void WaitForQuiet(PtyTerminal& terminal, double quietSeconds, double timeoutSeconds) {
+    auto snapshot = [&terminal] {
+        std::vector<std::string> cells;
+        for (int row = 1; row <= terminal.rows; ++row)
+            for (int column = 1; column <= terminal.columns; ++column) {
+                CellView cell = CellAt(terminal, row, column);
+                cells.push_back(cell.text + char(cell.foreground) + char(cell.background) + char(cell.blink));
+            }
+        return cells;
+    };
     double deadline = Now() + timeoutSeconds;
-    while (Now() < deadline && !terminal.outputEnded)
-        if (!ReadOnce(terminal, quietSeconds)) return;
+    std::vector<std::string> settled = snapshot();
+    double lastChange = Now();
+    while (!terminal.outputEnded) {
+        double now = Now();
+        if (now - lastChange >= quietSeconds || now >= deadline) return;
+        double wait = std::min(lastChange + quietSeconds, deadline) - now;
+        if (!ReadOnce(terminal, wait)) continue;
+        std::vector<std::string> current = snapshot();
+        int changed = 0;
+        for (std::size_t i = 0; i < current.size() && i < settled.size(); ++i) changed += current[i] != settled[i];
+        // One cell is the blinking cursor; anything more is drawing.
+        if (changed > 1 || current.size() != settled.size()) {
+            settled = std::move(current);
+            lastChange = Now();
+        }
+    }
 }
 
 std::string RowText(PtyTerminal& terminal, int row) {

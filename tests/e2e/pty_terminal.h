@@ -65,7 +65,9 @@ void Pump(PtyTerminal& terminal, double seconds);
 bool WaitForText(PtyTerminal& terminal, std::string_view text, double timeoutSeconds = 5);
 bool WaitForRowText(PtyTerminal& terminal, int row, std::string_view text, double timeoutSeconds = 5);
 
-// Waits until the program's output has been quiet for quietSeconds.
+// Waits until the screen has stayed as it is for quietSeconds. A change of
+// one cell (the blinking cursor glyph) does not count as drawing. Prefer
+// waiting for a text where the screen shows one.
 void WaitForQuiet(PtyTerminal& terminal, double quietSeconds = 0.1, double timeoutSeconds = 5);
 
 // A row as UTF-8 (exactly `columns` characters), and mapped back to code
