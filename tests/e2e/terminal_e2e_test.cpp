@@ -309,3 +309,41 @@ TEST(TerminalBackend, NoTerminalEndsWithStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A real program on the backend: frame glyphs and bright white on the title
+// screen, a blinking key name on the path screen, and after Esc
+// the last screen left in place with the terminal restored.
+TEST(TerminalBackend, RealProgramScreensComeThroughAndEscLeavesTheLastScreen) {
+    ScratchDirectory scratch;
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartProgram(terminal, ProgramPath("velmora"), scratch.path));
+    ASSERT_TRUE(WaitForRowText(terminal, 24, "Press any key to continue")) << ScreenText(terminal);
+    EXPECT_EQ(RowBytes(terminal, 1), "\xC9" + std::string(78, '\xCD') + "\xBB");
+    EXPECT_EQ(RowBytes(terminal, 25), "\xC8" + std::string(78, '\xCD') + "\xBC");
+    EXPECT_EQ(CellAt(terminal, 24, 18).foreground, 15) << "highlight is bright white";
+    EXPECT_FALSE(CellAt(terminal, 24, 18).bold);
+    EXPECT_FALSE(Cursor(terminal).visible) << "the programs draw their own cursor";
+
+    SendKeys(terminal, "\x1B[B");  // an extended key counts as any key
+    ASSERT_TRUE(WaitForText(terminal, "[Please enter at least one database location]")) << ScreenText(terminal);
+    std::string::size_type key = RowBytes(terminal, 21).find("<F5>");
+    ASSERT_NE(key, std::string::npos) << RowText(terminal, 21);
+    CellView blinking = CellAt(terminal, 21, static_cast<int>(key) + 1);
+    EXPECT_TRUE(blinking.blink) << "the instruction line's <F5> blinks";
+    EXPECT_EQ(blinking.foreground, 15);
+    EXPECT_FALSE(CellAt(terminal, 21, static_cast<int>(key)).blink);
+    EXPECT_EQ(RowBytes(terminal, 5).substr(3, 2), "\xDA\xC4") << "single frame";
+
+    SendKeys(terminal, "\x1B");
+    ProgramEnd end = WaitForExit(terminal);
+    ASSERT_TRUE(end.finished);
+    EXPECT_TRUE(end.exited && end.code == 0) << ScreenText(terminal);
+    // The abort screen stays, scrolled up one row by the line end below it.
+    EXPECT_NE(RowText(terminal, 22).find("Questions"), std::string::npos) << ScreenText(terminal);
+    EXPECT_EQ(Cursor(terminal).row, 25);
+    ExpectTerminalRestored(terminal);
+}
+
+}  // namespace
