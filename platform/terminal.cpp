@@ -40,9 +40,10 @@ constexpr unsigned FlushCheckEvery = 64;
 // Hide the cursor, automatic wrap off (writing column 80 of row 25 must not
 // scroll).
 constexpr char DrawingModes[] = "\x1B[?25l\x1B[?7l";
-// Cancel a sequence cut short, plain colours, cursor below the screen, wrap
-// and cursor back on.
-constexpr char RestoreModes[] = "\x18\x1B[0m\x1B[25;1H\r\n\x1B[?7h\x1B[?25h";
+// Plain colours, cursor below the screen, wrap and cursor back on.
+constexpr char RestoreModes[] = "\x1B[0m\x1B[25;1H\r\n\x1B[?7h\x1B[?25h";
+// Sent first when a signal cut a flush short: cancels a sequence in progress.
+constexpr char CancelSequence[] = "\x18";
 
 std::deque<std::string>* scriptedKeys = nullptr;
 
@@ -103,9 +104,10 @@ void WriteOut(const char* bytes, std::size_t size) {
 void WriteOut(const std::string& bytes) { WriteOut(bytes.data(), bytes.size()); }
 
 // The part of the restore that a signal handler may do.
-void RestoreModesNow() {
+void RestoreModesNow(bool fromSignal = false) {
     if (!terminalOpen) return;
     terminalOpen = 0;
+    if (fromSignal) WriteOut(CancelSequence, sizeof CancelSequence - 1);
     WriteOut(RestoreModes, sizeof RestoreModes - 1);
     ::tcsetattr(InputDescriptor, TCSADRAIN, &savedModes);
 }
@@ -126,14 +128,14 @@ void RestoreModesNow() {
 
 void OnInterrupt(int signalNumber) {
     if (interruptSignal != 0) {
-        RestoreModesNow();
+        RestoreModesNow(true);
         RaiseWithDefaultAction(signalNumber);
     }
     interruptSignal = signalNumber;
 }
 
 void OnCrash(int signalNumber) {
-    RestoreModesNow();
+    RestoreModesNow(true);
     RaiseWithDefaultAction(signalNumber);
 }
 
@@ -150,7 +152,7 @@ void InstallHandler(int signalNumber, void (*handler)(int));
 void OnStop(int) {
     int savedErrno = errno;
     bool wasOpen = terminalOpen;
-    RestoreModesNow();
+    RestoreModesNow(true);
     struct sigaction plain;
     std::memset(&plain, 0, sizeof plain);
     plain.sa_handler = SIG_DFL;

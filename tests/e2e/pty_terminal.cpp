@@ -114,7 +114,13 @@ bool ScreenHas(PtyTerminal& terminal, int row, std::string_view text) {
 bool WaitUntilShown(PtyTerminal& terminal, int row, std::string_view text, double timeoutSeconds) {
     double deadline = Now() + timeoutSeconds;
     for (;;) {
-        if (ScreenHas(terminal, row, text)) return true;
+        if (ScreenHas(terminal, row, text)) {
+            // The rest of the flush that showed the text, as far as it is there.
+            double drainUntil = Now() + 0.05;
+            while (Now() < drainUntil && ReadOnce(terminal, 0.002)) {
+            }
+            return true;
+        }
         double left = deadline - Now();
         if (left <= 0 || terminal.outputEnded) return ScreenHas(terminal, row, text);
         ReadOnce(terminal, left);

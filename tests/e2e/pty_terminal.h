@@ -61,7 +61,9 @@ void SendKeys(PtyTerminal& terminal, std::string_view bytes);
 // Reads output for up to `seconds` (all of it, until the time is up).
 void Pump(PtyTerminal& terminal, double seconds);
 
-// Waits until some row shows the text (UTF-8) / the given row shows it.
+// Waits until some row shows the text (UTF-8) / the given row shows it, then
+// takes in what else has already arrived. A flush may still be on its way in
+// parts: wait for the last thing a screen draws (bottom rows come last).
 bool WaitForText(PtyTerminal& terminal, std::string_view text, double timeoutSeconds = 5);
 bool WaitForRowText(PtyTerminal& terminal, int row, std::string_view text, double timeoutSeconds = 5);
 

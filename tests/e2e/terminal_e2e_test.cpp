@@ -217,6 +217,46 @@ TEST(TerminalBackend, SignalDuringAPassLetsItCleanUp) {
     ExpectTerminalRestored(terminal);
 }
 
+// A pass that never looks at the flag still ends on a second Ctrl+C.
+TEST(TerminalBackend, SecondSignalEndsAPassThatDoesNotLook) {
+    ScratchDirectory scratch;
+    PtyTerminal terminal;
+    StartDemo(terminal, scratch, {"busy"}, "BUSY");
+    SendKeys(terminal, "\x03");
+    ProgramEnd end = WaitForExit(terminal, 0.3);
+    EXPECT_FALSE(end.finished) << "the first signal only sets the flag";
+    SendKeys(terminal, "\x03");
+    end = WaitForExit(terminal);
+    ASSERT_TRUE(end.finished);
+    EXPECT_TRUE(end.signalled && end.signalNumber == SIGINT);
+    ExpectTerminalRestored(terminal);
+}
+
+TEST(TerminalBackend, CrashAndEscapedExceptionRestoreTheTerminal) {
+    struct Case {
+        const char* mode;
+        const char* shown;
+        int signalNumber;
+        bool finalScreenFlushed;
+    };
+    const Case cases[] = {
+        {"crash", "CRASHING", SIGSEGV, false},
+        {"throw", "THROWING", SIGABRT, true},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        PtyTerminal terminal;
+        // Rows to spare below the screen for what the C++ runtime prints.
+        ASSERT_TRUE(StartProgram(terminal, Demo(), scratch.path, {c.mode}, 30));
+        ProgramEnd end = WaitForExit(terminal);
+        ASSERT_TRUE(end.finished) << c.mode;
+        EXPECT_TRUE(end.signalled && end.signalNumber == c.signalNumber) << c.mode;
+        EXPECT_TRUE(WaitForText(terminal, c.shown, 0)) << c.mode << "\n" << ScreenText(terminal);
+        EXPECT_EQ(WaitForText(terminal, "UNFLUSHED", 0), c.finalScreenFlushed) << c.mode;
+        ExpectTerminalRestored(terminal);
+    }
+}
+
 TEST(TerminalBackend, HeldSignalsWaitUntilTheHoldEnds) {
     ScratchDirectory scratch;
     PtyTerminal terminal;
@@ -320,6 +360,7 @@ TEST(TerminalBackend, RealProgramScreensComeThroughAndEscLeavesTheLastScreen) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartProgram(terminal, ProgramPath("velmora"), scratch.path));
     ASSERT_TRUE(WaitForRowText(terminal, 24, "Press any key to continue")) << ScreenText(terminal);
+    ASSERT_TRUE(WaitForRowText(terminal, 25, "\u255D")) << ScreenText(terminal);
     EXPECT_EQ(RowBytes(terminal, 1), "\xC9" + std::string(78, '\xCD') + "\xBB");
     EXPECT_EQ(RowBytes(terminal, 25), "\xC8" + std::string(78, '\xCD') + "\xBC");
     EXPECT_EQ(CellAt(terminal, 24, 18).foreground, 15) << "highlight is bright white";
@@ -327,9 +368,10 @@ TEST(TerminalBackend, RealProgramScreensComeThroughAndEscLeavesTheLastScreen) {
     EXPECT_FALSE(Cursor(terminal).visible) << "the programs draw their own cursor";
 
     SendKeys(terminal, "\x1B[B");  // an extended key counts as any key
-    ASSERT_TRUE(WaitForText(terminal, "[Please enter at least one database location]")) << ScreenText(terminal);
+    ASSERT_TRUE(WaitForRowText(terminal, 25, "<F9>")) << ScreenText(terminal);
+    EXPECT_NE(RowText(terminal, 9).find("[Please enter at least one database location]"), std::string::npos);
     std::string::size_type key = RowBytes(terminal, 21).find("<F5>");
-    ASSERT_NE(key, std::string::npos) << RowText(terminal, 21);
+    ASSERT_NE(key, std::string::npos) << ScreenText(terminal);
     CellView blinking = CellAt(terminal, 21, static_cast<int>(key) + 1);
     EXPECT_TRUE(blinking.blink) << "the instruction line's <F5> blinks";
     EXPECT_EQ(blinking.foreground, 15);

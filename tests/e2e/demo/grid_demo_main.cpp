@@ -9,7 +9,12 @@
 //                 (writes CLEANED) and ends on the signal
 //   held          holds signals for 0.5 s (writes HELD-DONE after), then like
 //                 pass
+//   busy          a pass that never looks at InterruptRequested
+//   crash         draws, then dies of SIGSEGV
+//   throw         draws, then lets an exception escape main
+#include <csignal>
 #include <cstdio>
+#include <stdexcept>
 #include <cstdlib>
 #include <string>
 
@@ -103,6 +108,21 @@ void PassMode(bool holdFirst) {
     }
 }
 
+void BusyMode() {
+    Platform::WriteAt(1, 1, "BUSY");
+    Platform::FlushScreen();
+    for (long record = 0;; ++record) {
+        Platform::WriteAt(3, 1, std::to_string(record));
+        Platform::FlushIfDue();
+    }
+}
+
+void Drawn(const char* text) {
+    Platform::WriteAt(3, 1, text);
+    Platform::FlushScreen();
+    Platform::WriteAt(4, 1, "UNFLUSHED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +138,15 @@ int main(int argc, char** argv) {
     if (mode == "counter") CounterMode(argc > 2 ? std::atol(argv[2]) : 1000000);
     if (mode == "pass") PassMode(false);
     if (mode == "held") PassMode(true);
+    if (mode == "busy") BusyMode();
+    if (mode == "crash") {
+        Drawn("CRASHING");
+        std::raise(SIGSEGV);
+    }
+    if (mode == "throw") {
+        Drawn("THROWING");
+        throw std::runtime_error("escaped");
+    }
     Platform::RestoreTerminal();
     return 0;
 }
