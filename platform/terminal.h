@@ -5,7 +5,8 @@
 // signal, exception) restores it through RestoreTerminal(). The grid of
 // screen.h is sent by difference: FlushScreen() sends what changed now,
 // FlushIfDue() at most about 30 times a second (long passes call it per record;
-// it reads the clock only every few hundred calls).
+// it reads the clock only every 64th call, so a call costs next to nothing).
+// Nothing is sent while the terminal is not open (screen tests).
 //
 // Keys arrive in the DOS form: one byte for a character or control code, or a
 // zero byte followed by the scan code for an extended key.
@@ -59,10 +60,12 @@ void FlushScreen();
 void FlushIfDue();
 
 // Waits up to timeoutSeconds for a key (flushing the screen first). Returns
-// the key in DOS form, or nothing when the time ran out.
+// the key in DOS form (key_decoder.h), or nothing when the time ran out. A
+// lone Esc is delivered about 40 ms after it arrived, once no sequence
+// followed. A terminal that hangs up ends the program as SIGHUP does.
 std::optional<std::string> PollKey(double timeoutSeconds);
 
-// True once SIGINT, SIGTERM or SIGHUP arrived; record loops check it.
+// True once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived; record loops check it.
 bool InterruptRequested();
 
 // Ends the program for the signal that set InterruptRequested() (SIGINT when
