@@ -40,8 +40,11 @@ constexpr unsigned FlushCheckEvery = 64;
 // Hide the cursor, automatic wrap off (writing column 80 of row 25 must not
 // scroll).
 constexpr char DrawingModes[] = "\x1B[?25l\x1B[?7l";
-// Plain colours, cursor below the screen, wrap and cursor back on.
+// Plain colours, cursor below the screen, wrap and cursor back on. On a
+// terminal of exactly 25 rows there is no row below: the prompt then goes on
+// row 25 when the last screen left it blank, so the title bar stays in view.
 constexpr char RestoreModes[] = "\x1B[0m\x1B[25;1H\r\n\x1B[?7h\x1B[?25h";
+constexpr char RestoreModesOnBlankLastRow[] = "\x1B[0m\x1B[25;1H\x1B[?7h\x1B[?25h";
 // Sent first when a signal cut a flush short: cancels a sequence in progress.
 constexpr char CancelSequence[] = "\x18";
 
@@ -104,11 +107,22 @@ void WriteOut(const char* bytes, std::size_t size) {
 void WriteOut(const std::string& bytes) { WriteOut(bytes.data(), bytes.size()); }
 
 // The part of the restore that a signal handler may do.
+// True when row 25 of the grid holds only blanks.
+// Reads memory only, so it is safe in a signal handler.
+bool LastRowBlank() {
+    for (const Cell& cell : TheScreen().cells[ScreenRows - 1])
+        if (cell.character != ' ') return false;
+    return true;
+}
+
 void RestoreModesNow(bool fromSignal = false) {
     if (!terminalOpen) return;
     terminalOpen = 0;
     if (fromSignal) WriteOut(CancelSequence, sizeof CancelSequence - 1);
-    WriteOut(RestoreModes, sizeof RestoreModes - 1);
+    if (terminalRows == ScreenRows && LastRowBlank())
+        WriteOut(RestoreModesOnBlankLastRow, sizeof RestoreModesOnBlankLastRow - 1);
+    else
+        WriteOut(RestoreModes, sizeof RestoreModes - 1);
     ::tcsetattr(InputDescriptor, TCSADRAIN, &savedModes);
 }
 

@@ -105,10 +105,9 @@ TEST(TerminalBackend, LastScreenStaysAndCursorGoesBelowIt) {
     ProgramEnd end = WaitForExit(terminal);
     ASSERT_TRUE(end.finished);
     EXPECT_TRUE(end.exited && end.code == 0);
-    // The cursor went below row 25, which scrolled a 25-row terminal by one:
-    // the last screen is still there, one row higher, and the cursor is on
-    // the empty last row at column 1.
-    EXPECT_NE(RowText(terminal, 2).find("KEY 2: 1B END"), std::string::npos) << ScreenText(terminal);
+    // A 25-row terminal has no row below the screen: the last screen, whose
+    // row 25 is blank, stays where it was and the cursor waits on row 25.
+    EXPECT_NE(RowText(terminal, 3).find("KEY 2: 1B END"), std::string::npos) << ScreenText(terminal);
     EXPECT_EQ(Cursor(terminal).row, 25);
     EXPECT_EQ(Cursor(terminal).column, 1);
     EXPECT_EQ(RowText(terminal, 25), std::string(80, ' '));
@@ -199,7 +198,7 @@ TEST(TerminalBackend, SignalWhileWaitingForAKeyEndsAtOnce) {
         EXPECT_TRUE(end.signalled) << c.name;
         EXPECT_EQ(end.signalNumber, c.signalNumber) << c.name;
         if (c.signalNumber != SIGHUP) ExpectTerminalRestored(terminal);
-        EXPECT_TRUE(WaitForRowText(terminal, 2, "KEY 1: 6B END", 0)) << c.name << ": the last screen stays\n"
+        EXPECT_TRUE(WaitForRowText(terminal, 3, "KEY 1: 6B END", 0)) << c.name << ": the last screen stays\n"
                                                                      << ScreenText(terminal);
     }
 }
@@ -382,8 +381,10 @@ TEST(TerminalBackend, RealProgramScreensComeThroughAndEscLeavesTheLastScreen) {
     ProgramEnd end = WaitForExit(terminal);
     ASSERT_TRUE(end.finished);
     EXPECT_TRUE(end.exited && end.code == 0) << ScreenText(terminal);
-    // The abort screen stays, scrolled up one row by the line end below it.
-    EXPECT_NE(RowText(terminal, 22).find("Questions"), std::string::npos) << ScreenText(terminal);
+    // The abort screen stays in place: its row 25 is blank, so the cursor
+    // goes there instead of scrolling the title bar away.
+    EXPECT_NE(RowText(terminal, 23).find("Questions"), std::string::npos) << ScreenText(terminal);
+    EXPECT_NE(RowText(terminal, 1).find("VELM 1.00 - Velmora"), std::string::npos) << ScreenText(terminal);
     EXPECT_EQ(Cursor(terminal).row, 25);
     ExpectTerminalRestored(terminal);
 }
