@@ -162,7 +162,9 @@ TEST(TazorinEndToEnd, SignalDuringTheZapPassLeavesEveryIndexWhole) {
 
     TestSupport::PtyTerminal terminal;
     StartRun(terminal, scratch.path);
-    ASSERT_TRUE(TestSupport::WaitForText(terminal, "Zapping categories in Database File  3:", 20)) << TestSupport::ScreenText(terminal);
+    // The screen is flushed at a paced rate, so a given database's label may
+    // never be drawn: wait for the pass to show itself at all.
+    ASSERT_TRUE(TestSupport::WaitForText(terminal, "Zapping categories in Database File", 20)) << TestSupport::ScreenText(terminal);
     TestSupport::SendSignal(terminal, SIGINT);
     TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal, 20);
     ASSERT_TRUE(end.finished);
@@ -181,8 +183,7 @@ TEST(TazorinEndToEnd, SignalDuringTheZapPassLeavesEveryIndexWhole) {
             EXPECT_EQ(ReadWholeFile(directory + "INDEX.MME"), before[d]) << d;
         }
     }
-    EXPECT_GE(replaced, 2);
-    EXPECT_LT(replaced, count);
+    EXPECT_LT(replaced, count) << "the signal came before the end of the pass";
     const std::string report = ReadWholeFile("CAT.TXT");
     EXPECT_EQ(report.find("recipes had their categories zapped."), std::string::npos);
     // The report names exactly the recipes of the databases replaced.
