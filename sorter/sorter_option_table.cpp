@@ -1,4 +1,4 @@
-// The options screen of velmora: seven fields, the sixth a character list of
+// The options screen of velmora: seven fields, the seventh a character list of
 // 15 filter characters; fields 3 and 4 exclude each other.
 #include "sorter/sorter_option_table.h"
 
