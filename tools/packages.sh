@@ -1,7 +1,8 @@
 # Debian packages the build and the tests need; sourced by the tool scripts.
 RECIPE_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
 
-# Installs the missing packages when root, else prints the command to run.
+# Installs the missing packages when root (or with sudo that needs no
+# password), else prints the command to run.
 install_missing_packages() {
     missing=""
     for package in $RECIPE_PACKAGES; do
@@ -11,6 +12,8 @@ install_missing_packages() {
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" = 0 ]; then
         apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
     else
         echo "Missing packages:$missing"
         echo "Install them with: sudo apt-get install -y$missing"
