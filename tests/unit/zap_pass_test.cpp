@@ -59,6 +59,23 @@ struct FaultHookGuard {
     ~FaultHookGuard() { Platform::SetFaultHook(nullptr); }
 };
 
+TEST(ZapPass, RecipeNumberColumnOfTheReports) {
+    struct Case {
+        std::int64_t number;
+        const char* field;  // columns 62-68, the path from column 69
+    };
+    const Case cases[] = {
+        {5, "     5 "},       {1234, " 1,234 "},   {99999, "99,999 "},
+        {100000, "100000 "}, {999999, "999999 "}, {1234567, "1234567 "},
+    };
+    for (const Case& c : cases) {
+        std::string line = Zapper::RecipeLine("Chili Con Carne", c.number, "C:\\MM\\");
+        EXPECT_EQ(line.substr(0, 61), "Chili Con Carne" + std::string(46, ' ')) << c.number;
+        EXPECT_EQ(line.substr(61, line.size() - 61 - 6), c.field) << c.number;
+        EXPECT_EQ(line.substr(line.size() - 6), "C:\\MM\\") << c.number;
+    }
+}
+
 TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
     TestSupport::ScratchDirectory scratch;
     std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
