@@ -65,6 +65,18 @@ void RunDriver(ProgramState& state) {
     }
 }
 
+// A failure that reached the top loop: the exit status, or -1 to start over.
+int EndAfterError(ProgramState& state, int number) {
+    switch (HandleRunTimeError(state, number)) {
+    case ErrorOutcome::Restart: return -1;
+    case ErrorOutcome::Reported: return 1;
+    case ErrorOutcome::Absorbed: break;
+    }
+    // Not absorbed where it happened, so the step cannot be skipped.
+    DrawErrorReport(state, number);
+    return 1;
+}
+
 // One start of the program; returns the exit status, or -1 to start over.
 int RunOnce(const ProgramProfile& profile) {
     ProgramState state;
@@ -80,18 +92,10 @@ int RunOnce(const ProgramProfile& profile) {
         RunDriver(state);
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        switch (HandleRunTimeError(state, failure.number)) {
-        case ErrorOutcome::Restart: return -1;
-        case ErrorOutcome::Reported: return 1;
-        case ErrorOutcome::Absorbed:
-            // Not absorbed where it happened, so the step cannot be skipped.
-            DrawErrorReport(state, failure.number);
-            return 1;
-        }
+        return EndAfterError(state, failure.number);
     } catch (const std::bad_alloc&) {
-        HandleRunTimeError(state, ErrorOutOfMemory);
+        return EndAfterError(state, ErrorOutOfMemory);
     }
-    return 1;
 }
 
 // The name the program is started by: the display name in lower case.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <new>
 #include <string>
 
 #include "platform/run_time_error.h"
@@ -114,6 +115,11 @@ void DriverWithUnabsorbedFailure(Shell::ProgramState& state) {
     throw Platform::RunTimeError(53);
 }
 
+void DriverOutOfMemoryWhileAbsorbing(Shell::ProgramState& state) {
+    state.Section = 1111;
+    throw std::bad_alloc();
+}
+
 TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
     const struct {
         void (*driver)(Shell::ProgramState&);
@@ -121,6 +127,7 @@ TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
     } cases[] = {
         {DriverFailingInPass, "An error has occured:  61 ,in section:  3200 "},
         {DriverWithUnabsorbedFailure, "An error has occured:  53 ,in section:  1111 "},
+        {DriverOutOfMemoryWhileAbsorbing, "An error has occured:  7 ,in section:  1111 "},
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
