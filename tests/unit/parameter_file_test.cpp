@@ -131,6 +131,9 @@ TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
     Shell::PathAt(saved.paths, 1, 10) = "C:\\MM,1\\";
     Shell::PathAt(saved.paths, 5, 3) = "\"QUOTED\"\\";
     Shell::PathAt(saved.paths, 9, 10) = "\\LAST\\";
+    // Bytes a hand-edited file may hold, and a line far longer than any field.
+    Shell::PathAt(saved.paths, 2, 1) = std::string("\x01\x00\x1B[31M\xE9\xFF\\", 10);
+    Shell::PathAt(saved.paths, 2, 2) = std::string(5000, 'Q') + "\\";
     Shell::SaveParameterFile(saved);
 
     std::vector<std::string> lines = SplitCrLf(ReadWholeFile("VELM.PRM"));
