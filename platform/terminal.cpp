@@ -42,9 +42,11 @@ constexpr unsigned FlushCheckEvery = 64;
 constexpr char DrawingModes[] = "\x1B[?25l\x1B[?7l";
 // Plain colours, cursor below the screen, wrap and cursor back on. On a
 // terminal of exactly 25 rows there is no row below: the prompt then goes on
-// row 25 when the last screen left it blank, so the title bar stays in view.
+// row 25 when the last screen left it blank, so the title bar stays in view;
+// that row is cleared in plain colours, so the prompt line does not keep the
+// colour file's background.
 constexpr char RestoreModes[] = "\x1B[0m\x1B[25;1H\r\n\x1B[?7h\x1B[?25h";
-constexpr char RestoreModesOnBlankLastRow[] = "\x1B[0m\x1B[25;1H\x1B[?7h\x1B[?25h";
+constexpr char RestoreModesOnBlankLastRow[] = "\x1B[0m\x1B[25;1H\x1B[2K\x1B[?7h\x1B[?25h";
 // Sent first when a signal cut a flush short: cancels a sequence in progress.
 constexpr char CancelSequence[] = "\x18";
 

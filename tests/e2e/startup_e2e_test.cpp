@@ -96,6 +96,20 @@ TEST(StartupEndToEnd, ColourFileColoursTheTitleScreen) {
     EXPECT_EQ(bar.background, 3);
 }
 
+TEST(StartupEndToEnd, PromptRowOfAnExactlyTwentyFiveRowTerminalIsInPlainColours) {
+    ScratchDirectory scratch;
+    WriteWholeFile("colors.mmf", std::string("\x0E\x01\x00\x00\x0F\x01\x01\x03", 8));
+    TestSupport::PtyTerminal terminal;
+    ASSERT_TRUE(TestSupport::StartProgram(terminal, TestSupport::ProgramPath("velmora"), scratch.path, {}, 25));
+    ASSERT_TRUE(TestSupport::WaitForText(terminal, "Press any key")) << TestSupport::ScreenText(terminal);
+    TestSupport::SendKeys(terminal, "\x1B");
+    TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(TestSupport::CellAt(terminal, 1, 1).background, 3);   // the title bar stays
+    EXPECT_EQ(TestSupport::CellAt(terminal, 24, 40).background, 1);  // the last screen stays
+    for (int column : {1, 40, 80}) EXPECT_EQ(TestSupport::CellAt(terminal, 25, column).background, -1) << column;
+}
+
 TEST(StartupEndToEnd, BadColourStopsWithTheErrorReport) {
     ScratchDirectory scratch;
     WriteWholeFile("colors.mmf", std::string("\x07\x00\x07\x00\x20\x00\x00\x07", 8));
