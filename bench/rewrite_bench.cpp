@@ -271,6 +271,11 @@ double Best(int times, const std::function<double()>& measure) {
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--rewrite") return ChildRewrite(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::string(argv[1]) == "--make") {
+        // A database to profile by hand: --make DIRECTORY RECIPES.
+        MakeDatabase(argv[2], std::atoll(argv[3]));
+        return 0;
+    }
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     const std::string self = fs::canonical("/proc/self/exe").string();
 

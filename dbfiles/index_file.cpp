@@ -90,6 +90,19 @@ void WriteRecord(IndexWriter& writer, const IndexRecord& record) {
     if (writer.buffer.size() >= static_cast<std::size_t>(RecordsPerBlock * RecordSize)) FlushRecords(writer);
 }
 
+void WriteRecords(IndexWriter& writer, const IndexRecord* records, std::size_t count) {
+    static_assert(sizeof(IndexRecord) == RecordSize, "records lie back to back");
+    if (!writer.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    FlushRecords(writer);
+    try {
+        Platform::WriteAll(writer.file, records, count * sizeof(IndexRecord));
+    } catch (...) {
+        DiscardNewIndex(writer);
+        throw;
+    }
+    writer.recordsWritten += static_cast<std::int64_t>(count);
+}
+
 void FinishNewIndex(IndexWriter& writer) {
     if (!writer.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
     FlushRecords(writer);

@@ -57,6 +57,10 @@ IndexWriter OpenNewIndex(std::string_view directory);
 // Appends the next record (record 1 first).
 void WriteRecord(IndexWriter& writer, const IndexRecord& record);
 
+// Appends count records at once, written straight from the caller's array
+// (after any records WriteRecord still holds). Fails as WriteRecord does.
+void WriteRecords(IndexWriter& writer, const IndexRecord* records, std::size_t count);
+
 // Flushes, fsyncs and closes INDEX.NEW, and checks its size. A failure here
 // or in WriteRecord deletes INDEX.NEW before it is thrown.
 void FinishNewIndex(IndexWriter& writer);

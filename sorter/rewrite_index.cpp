@@ -8,6 +8,7 @@
 #include "dbfiles/index_file.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
+#include "platform/early_sync.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -34,27 +35,31 @@ void DrawProgressLabels(Shell::ProgramState& state, const std::string& databaseP
 }
 
 // What the progress screen shows of the record written last. The fields are
-// kept for every record and drawn into the grid every few records and after
-// the last one: the terminal shows at most about 30 frames a second anyway,
-// and the final screen is the same as if every record had been drawn.
+// drawn into the grid every few records and after the last one: the terminal
+// shows at most about 30 frames a second anyway, and the final screen is the
+// same as if every record had been drawn.
 struct ProgressFields {
     std::int64_t oldRecord = 0;
     std::int64_t newRecord = 0;
-    std::string oldTitle;  // the first title-length characters, padded to 60
-    std::string newTitle;  // the new 60-character title field
+    char oldTitle[DbFiles::TitleWidth];  // the first title-length characters, padded
+    char newTitle[DbFiles::TitleWidth];  // the new 60-character title field
     bool drawn = true;
 };
 
 constexpr std::int64_t DrawEvery = 64;
 
-void KeepFields(ProgressFields& fields, std::int64_t oldRecord, std::int64_t newRecord,
-                const DbFiles::IndexRecord& oldRecordBytes, const DbFiles::IndexRecord& newRecordBytes) {
+// Keeps the old record's title; called before its title field is replaced.
+void KeepOldTitle(ProgressFields& fields, std::int64_t oldRecord, std::int64_t newRecord,
+                  const DbFiles::IndexRecord& record) {
     fields.oldRecord = oldRecord;
     fields.newRecord = newRecord;
-    std::size_t length = std::min<std::size_t>(oldRecordBytes.bytes[0], DbFiles::TitleWidth);
-    fields.oldTitle.assign(reinterpret_cast<const char*>(oldRecordBytes.bytes.data() + 1), length);
-    fields.oldTitle.resize(DbFiles::TitleWidth, ' ');
-    fields.newTitle.assign(reinterpret_cast<const char*>(newRecordBytes.bytes.data() + 1), DbFiles::TitleWidth);
+    std::size_t length = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
+    std::memcpy(fields.oldTitle, record.bytes.data() + 1, length);
+    std::memset(fields.oldTitle + length, ' ', DbFiles::TitleWidth - length);
+}
+
+void KeepNewTitle(ProgressFields& fields, const DbFiles::IndexRecord& record) {
+    std::memcpy(fields.newTitle, record.bytes.data() + 1, DbFiles::TitleWidth);
     fields.drawn = false;
 }
 
@@ -65,30 +70,40 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
     double percent =
         gathered > 0 ? static_cast<double>(fields.newRecord * 100 - 100) / static_cast<double>(gathered) : 0;
     Platform::WriteAt(12, 29, Shell::FormatPicture("###.##%", percent));
-    Platform::WriteAt(16, 10, fields.oldTitle);
-    Platform::WriteAt(18, 10, fields.newTitle);
+    Platform::WriteAt(16, 10, std::string_view(fields.oldTitle, DbFiles::TitleWidth));
+    Platform::WriteAt(18, 10, std::string_view(fields.newTitle, DbFiles::TitleWidth));
     fields.drawn = true;
 }
 
+// Each batch of sorted lines becomes the next run of records of the new
+// index: the old records read into the batch in sorted order, their titles
+// replaced in place, the batch written in one piece.
 void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& oldIndex,
-                       DbFiles::IndexWriter& newIndex, std::int64_t gathered) {
+                       DbFiles::IndexWriter& newIndex, Platform::EarlySync& early, std::int64_t gathered) {
     RecordTally tally = StartTally(oldIndex.recordCount);
     SortedBatch batch;
     ProgressFields shown;
+    const std::size_t capacity = BatchCapacity(oldIndex.recordCount - 1);
     std::int64_t newRecord = 2;
-    while (ReadBatchLines(batch, sorted, tally, BatchLines) > 0) {
+    while (ReadBatchLines(batch, sorted, tally, capacity) > 0) {
         ReadBatchRecords(batch, oldIndex);
-        for (std::size_t i = 0; i < BatchSize(batch); ++i) {
-            const DbFiles::IndexRecord oldRecord = RecordAt(batch, i);
-            DbFiles::IndexRecord record = oldRecord;
+        const std::size_t size = BatchSize(batch);
+        for (std::size_t i = 0; i < size; ++i, ++newRecord) {
+            DbFiles::IndexRecord& record = RecordAt(batch, i);
+            // The last record of a batch may be the last of all: its fields are kept too.
+            const bool keep = newRecord % DrawEvery == 0 || i + 1 == size;
+            if (keep) KeepOldTitle(shown, RecordNumberAt(batch, i), newRecord, record);
             DbFiles::SetTitle(record, TitleAt(batch, i));
-            DbFiles::WriteRecord(newIndex, record);
-            KeepFields(shown, RecordNumberAt(batch, i), newRecord, oldRecord, record);
-            if (newRecord % DrawEvery == 0) DrawFields(shown, gathered);
-            ++newRecord;
+            if (keep) {
+                KeepNewTitle(shown, record);
+                if (newRecord % DrawEvery == 0) DrawFields(shown, gathered);
+            }
             Platform::FlushIfDue();
             if (Platform::InterruptRequested()) return;
         }
+        DbFiles::WriteRecords(newIndex, BatchRecords(batch), size);
+        // The disk takes the batch while the next one is gathered.
+        Platform::RequestEarlySync(early, newIndex.file);
     }
     DrawFields(shown, gathered);
     if (!NamesEveryRecord(tally)) throw Platform::RunTimeError(Platform::ErrorInternal);
@@ -101,6 +116,7 @@ bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePat
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
     DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(databasePath);
     DbFiles::IndexWriter newIndex = DbFiles::OpenNewIndex(databasePath);
+    Platform::EarlySync early = Platform::StartEarlySync();
     try {
         DrawProgressLabels(state, databasePath);
         if (oldIndex.recordCount < 1) {
@@ -109,13 +125,14 @@ bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePat
             return false;
         }
         DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
-        CopySortedRecords(sorted, oldIndex, newIndex, gathered);
+        CopySortedRecords(sorted, oldIndex, newIndex, early, gathered);
         if (Platform::InterruptRequested()) {
             DbFiles::DiscardNewIndex(newIndex);
             Platform::EndOnSignal();
         }
         Platform::Close(sorted);
         DbFiles::CloseIndex(oldIndex);
+        Platform::FinishEarlySync(early);
         DbFiles::FinishNewIndex(newIndex);
         // A signal during the flush to disk still stops the run before the
         // replacement.

@@ -1,9 +1,9 @@
 #include "sorter/sorted_batch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-#include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 
 namespace Sorter {
@@ -16,50 +16,95 @@ constexpr std::int64_t SpanRecords = 64;
 constexpr std::int64_t GapRecords = 8;
 
 constexpr std::size_t TitleColumns = DbFiles::TitleWidth;
+constexpr std::size_t BytesPerLine = sizeof(DbFiles::IndexRecord) + TitleColumns + 2 * sizeof(std::int64_t);
+
+// byRecord packs the line number of the batch into the low bits.
+constexpr int LineBits = 24;
+constexpr std::uint64_t LineMask = (std::uint64_t(1) << LineBits) - 1;
+
+constexpr int ErrorOverflow = 6;
+
+// One rewrite-layout line, read as DbFiles::ParseRewriteLine reads it, without
+// making strings: its title (columns 61-120, padded with spaces) appended to
+// titles, and the numeric value of the text from column 121 returned.
+std::int64_t TakeRewriteLine(std::string_view line, std::string& titles) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    const std::size_t titleStart = TitleColumns;  // column 61
+    std::string_view title = line.size() > titleStart ? line.substr(titleStart, TitleColumns) : std::string_view();
+    titles.append(title);
+    titles.append(TitleColumns - title.size(), ' ');
+
+    std::int64_t value = 0;
+    std::size_t position = 2 * TitleColumns;  // column 121
+    while (position < line.size() && line[position] == ' ') ++position;
+    const bool negative = position < line.size() && line[position] == '-';
+    if (negative) ++position;
+    while (position < line.size() && line[position] >= '0' && line[position] <= '9') {
+        if (value > (INT64_MAX - 9) / 10) throw Platform::RunTimeError(ErrorOverflow);
+        value = value * 10 + (line[position] - '0');
+        ++position;
+    }
+    return negative ? -value : value;
+}
 
 }  // namespace
 
+std::size_t BatchCapacity(std::int64_t lines, std::size_t budgetBytes) {
+    const std::size_t most = std::clamp<std::size_t>(budgetBytes / BytesPerLine, 1, LineMask);
+    if (lines <= 0) return 1;
+    const std::size_t total = static_cast<std::size_t>(lines);
+    const std::size_t batches = (total + most - 1) / most;
+    return (total + batches - 1) / batches;
+}
+
 std::size_t ReadBatchLines(SortedBatch& batch, Platform::BufferedReader& sorted, RecordTally& tally,
                            std::size_t capacity) {
+    capacity = std::clamp<std::size_t>(capacity, 1, LineMask);
     batch.recordNumbers.clear();
     batch.titles.clear();
+    batch.size = 0;
     while (batch.recordNumbers.size() < capacity && Platform::ReadLine(sorted, batch.line)) {
-        DbFiles::WorkLine fields = DbFiles::ParseRewriteLine(batch.line);
-        if (!Tally(tally, fields.recordNumber)) throw Platform::RunTimeError(Platform::ErrorInternal);
-        batch.recordNumbers.push_back(fields.recordNumber);
-        fields.title.resize(TitleColumns, ' ');
-        batch.titles += fields.title;
+        const std::int64_t recordNumber = TakeRewriteLine(batch.line, batch.titles);
+        if (!Tally(tally, recordNumber)) throw Platform::RunTimeError(Platform::ErrorInternal);
+        batch.recordNumbers.push_back(recordNumber);
     }
-    return batch.recordNumbers.size();
+    batch.size = batch.recordNumbers.size();
+    return batch.size;
 }
 
 void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) {
     const std::size_t size = BatchSize(batch);
-    batch.records.resize(size * DbFiles::RecordSize);
+    if (batch.records.size() < size) batch.records.resize(size);
     batch.byRecord.resize(size);
-    for (std::size_t i = 0; i < size; ++i) batch.byRecord[i] = static_cast<std::uint32_t>(i);
-    std::sort(batch.byRecord.begin(), batch.byRecord.end(),
-              [&batch](std::uint32_t a, std::uint32_t b) { return batch.recordNumbers[a] < batch.recordNumbers[b]; });
+    for (std::size_t i = 0; i < size; ++i)
+        batch.byRecord[i] = static_cast<std::uint64_t>(batch.recordNumbers[i]) << LineBits | i;
+    std::sort(batch.byRecord.begin(), batch.byRecord.end());
 
+    auto recordOf = [&batch](std::size_t k) { return static_cast<std::int64_t>(batch.byRecord[k] >> LineBits); };
+    auto lineOf = [&batch](std::size_t k) { return static_cast<std::size_t>(batch.byRecord[k] & LineMask); };
     for (std::size_t first = 0; first < size;) {
         // One read from the first wanted record up to the last near neighbour.
-        const std::int64_t start = batch.recordNumbers[batch.byRecord[first]];
+        const std::int64_t start = recordOf(first);
         std::size_t last = first;
         while (last + 1 < size) {
-            std::int64_t next = batch.recordNumbers[batch.byRecord[last + 1]];
-            if (next - batch.recordNumbers[batch.byRecord[last]] > GapRecords || next - start >= SpanRecords) break;
+            std::int64_t next = recordOf(last + 1);
+            if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
             ++last;
         }
-        const std::int64_t records = batch.recordNumbers[batch.byRecord[last]] - start + 1;
-        batch.span.resize(static_cast<std::size_t>(records * DbFiles::RecordSize));
-        std::size_t got = Platform::ReadAt(oldIndex.file, (start - 1) * DbFiles::RecordSize, batch.span.data(),
-                                           batch.span.size());
-        if (got < batch.span.size()) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
-        for (std::size_t k = first; k <= last; ++k) {
-            std::uint32_t line = batch.byRecord[k];
-            std::int64_t offset = (batch.recordNumbers[line] - start) * DbFiles::RecordSize;
-            std::memcpy(batch.records.data() + line * DbFiles::RecordSize, batch.span.data() + offset,
-                        DbFiles::RecordSize);
+        const std::int64_t offset = (start - 1) * DbFiles::RecordSize;
+        if (first == last) {
+            // A record on its own goes straight into its place.
+            DbFiles::IndexRecord& record = batch.records[lineOf(first)];
+            if (Platform::ReadAt(oldIndex.file, offset, record.bytes.data(), DbFiles::RecordSize) < DbFiles::RecordSize)
+                throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+        } else {
+            const std::int64_t records = recordOf(last) - start + 1;
+            batch.span.resize(static_cast<std::size_t>(records * DbFiles::RecordSize));
+            std::size_t got = Platform::ReadAt(oldIndex.file, offset, batch.span.data(), batch.span.size());
+            if (got < batch.span.size()) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+            for (std::size_t k = first; k <= last; ++k)
+                std::memcpy(batch.records[lineOf(k)].bytes.data(),
+                            batch.span.data() + (recordOf(k) - start) * DbFiles::RecordSize, DbFiles::RecordSize);
         }
         first = last + 1;
     }
@@ -67,12 +112,6 @@ void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) 
 
 std::string_view TitleAt(const SortedBatch& batch, std::size_t i) {
     return std::string_view(batch.titles).substr(i * TitleColumns, TitleColumns);
-}
-
-DbFiles::IndexRecord RecordAt(const SortedBatch& batch, std::size_t i) {
-    DbFiles::IndexRecord record;
-    std::memcpy(record.bytes.data(), batch.records.data() + i * DbFiles::RecordSize, DbFiles::RecordSize);
-    return record;
 }
 
 }  // namespace Sorter

@@ -3,18 +3,24 @@
 // The rewrite takes the old records in title order, which is random order in
 // the old index. Reading them one by one costs a system call per record;
 // instead the lines are taken a batch at a time, and the batch's records are
-// read in record order, neighbours and near neighbours in one read:
+// read in record order, neighbours and near neighbours in one read, each
+// straight into its place in the batch, so that the batch is the next run of
+// the new index:
 //
 //   SortedBatch batch;
-//   while (ReadBatchLines(batch, sortedFile, tally, BatchLines) > 0) {
+//   std::size_t capacity = BatchCapacity(oldIndex.recordCount - 1);
+//   while (ReadBatchLines(batch, sortedFile, tally, capacity) > 0) {
 //       ReadBatchRecords(batch, oldIndex);
 //       for (i = 0 .. size) use RecordNumberAt / TitleAt / RecordAt(batch, i);
+//       write BatchRecords(batch), BatchSize(batch) records;
 //   }
 //
 // ReadBatchLines checks every line's record number with the tally and throws
 // Platform::RunTimeError 51 (internal error) for one that is out of range or
-// named before. ReadBatchRecords throws the file errors of the old index.
-// Memory: about 700 bytes per line of the batch (BatchLines: 23 MB).
+// named before; a number too large to read is error 6. ReadBatchRecords
+// throws the file errors of the old index (and 62 when it ends early).
+// Memory: about 710 bytes per line of the batch; BatchCapacity keeps a batch
+// within BatchBytes.
 #pragma once
 
 #include <cstdint>
@@ -29,14 +35,20 @@
 
 namespace Sorter {
 
-inline constexpr std::size_t BatchLines = 32768;
+// The memory of one batch: old records, titles and record numbers.
+inline constexpr std::size_t BatchBytes = std::size_t(40) << 20;
+
+// Lines per batch for a sorted file of `lines` lines: as many as BatchBytes
+// holds, spread evenly over the batches that takes (at least 1).
+std::size_t BatchCapacity(std::int64_t lines, std::size_t budgetBytes = BatchBytes);
 
 struct SortedBatch {
-    std::vector<std::int64_t> recordNumbers;  // per line, in sorted order
-    std::string titles;                       // per line, its 60-character title
-    std::vector<std::uint8_t> records;        // per line, its old record
-    std::vector<std::uint32_t> byRecord;      // the lines ordered by record number
-    std::vector<std::uint8_t> span;           // one read of neighbouring records
+    std::vector<std::int64_t> recordNumbers;    // per line, in sorted order
+    std::string titles;                         // per line, its 60-character title
+    std::vector<DbFiles::IndexRecord> records;  // per line, its old record
+    std::size_t size = 0;                       // lines in the batch
+    std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
+    std::vector<std::uint8_t> span;             // one read of neighbouring records
     std::string line;
 };
 
@@ -44,9 +56,10 @@ std::size_t ReadBatchLines(SortedBatch& batch, Platform::BufferedReader& sorted,
                            std::size_t capacity);
 void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex);
 
-inline std::size_t BatchSize(const SortedBatch& batch) { return batch.recordNumbers.size(); }
+inline std::size_t BatchSize(const SortedBatch& batch) { return batch.size; }
 inline std::int64_t RecordNumberAt(const SortedBatch& batch, std::size_t i) { return batch.recordNumbers[i]; }
 std::string_view TitleAt(const SortedBatch& batch, std::size_t i);
-DbFiles::IndexRecord RecordAt(const SortedBatch& batch, std::size_t i);
+inline DbFiles::IndexRecord& RecordAt(SortedBatch& batch, std::size_t i) { return batch.records[i]; }
+inline const DbFiles::IndexRecord* BatchRecords(const SortedBatch& batch) { return batch.records.data(); }
 
 }  // namespace Sorter
