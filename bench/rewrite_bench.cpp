@@ -95,13 +95,16 @@ void MakeWorkFile(const fs::path& index, const fs::path& workFile) {
     }
 }
 
-double CopyFile(const fs::path& from, const fs::path& to) {
+// The baseline's copy of the index; with sync, it is fsync'ed as the
+// rewrite must do with INDEX.NEW before it may replace the index.
+double CopyFile(const fs::path& from, const fs::path& to, bool sync = false) {
     double start = Now();
     int in = ::open(from.c_str(), O_RDONLY);
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char> buffer(1 << 20);
     for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;)
         if (::write(out, buffer.data(), static_cast<std::size_t>(got)) != got) std::abort();
+    if (sync && ::fsync(out) != 0) std::abort();
     ::close(in);
     ::close(out);
     return Now() - start;
@@ -292,6 +295,12 @@ int main(int argc, char** argv) {
     auto restore = [&] { fs::copy_file(root / "ORIGINAL.MME", small / "INDEX.MME", fs::copy_options::overwrite_existing); };
 
     double baseline = Best(3, [&] { return CopyFile(small / "INDEX.MME", small / "COPY.MME") + SortBaseline(small); });
+    // The same with the copy fsync'ed: the one disk flush the rewrite cannot leave out.
+    double syncedBaseline = Best(3, [&] {
+        fs::remove(small / "COPY.MME");
+        return CopyFile(small / "INDEX.MME", small / "COPY.MME", true) + SortBaseline(small);
+    });
+    fs::remove(small / "COPY.MME");
     RewriteRun best;
     best.seconds = 1e30;
     for (int i = 0; i < 5; ++i) {
@@ -301,6 +310,8 @@ int main(int argc, char** argv) {
     }
     std::printf("rewrite of 100,000 recipes: %.3f s, baseline (copy + LC_ALL=C sort) %.3f s, ratio %.2f (aim <= 2)\n",
                 best.seconds, baseline, best.seconds / baseline);
+    std::printf("  against a baseline whose copy is fsync'ed too: %.3f s, ratio %.2f\n", syncedBaseline,
+                best.seconds / syncedBaseline);
     std::printf("peak RSS at 100,000 recipes: %.1f MB (limit 64)\n", best.peakKilobytes / 1024.0);
     restore();
     std::printf("  where the time goes: %s\n", RunRewrite(self, small, Screen::Breakdown).phases.c_str());

@@ -77,15 +77,17 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
 
 // Each batch of sorted lines becomes the next run of records of the new
 // index: the old records read into the batch in sorted order, their titles
-// replaced in place, the batch written in one piece.
+// replaced in place, the batch written in one piece and its flush to disk
+// started while the next batch is gathered (the batches get smaller towards
+// the end, so the final fsync has little left to wait for).
 void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& oldIndex,
                        DbFiles::IndexWriter& newIndex, Platform::EarlySync& early, std::int64_t gathered) {
     RecordTally tally = StartTally(oldIndex.recordCount);
     SortedBatch batch;
     ProgressFields shown;
-    const std::size_t capacity = BatchCapacity(oldIndex.recordCount - 1);
+    const std::int64_t lines = oldIndex.recordCount - 1;
     std::int64_t newRecord = 2;
-    while (ReadBatchLines(batch, sorted, tally, capacity) > 0) {
+    while (ReadBatchLines(batch, sorted, tally, NextBatchCapacity(lines - (newRecord - 2))) > 0) {
         ReadBatchRecords(batch, oldIndex);
         const std::size_t size = BatchSize(batch);
         for (std::size_t i = 0; i < size; ++i, ++newRecord) {
@@ -102,7 +104,6 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
             if (Platform::InterruptRequested()) return;
         }
         DbFiles::WriteRecords(newIndex, BatchRecords(batch), size);
-        // The disk takes the batch while the next one is gathered.
         Platform::RequestEarlySync(early, newIndex.file);
     }
     DrawFields(shown, gathered);

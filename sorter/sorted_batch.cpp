@@ -49,12 +49,12 @@ std::int64_t TakeRewriteLine(std::string_view line, std::string& titles) {
 
 }  // namespace
 
-std::size_t BatchCapacity(std::int64_t lines, std::size_t budgetBytes) {
+std::size_t NextBatchCapacity(std::int64_t remaining, std::size_t budgetBytes) {
     const std::size_t most = std::clamp<std::size_t>(budgetBytes / BytesPerLine, 1, LineMask);
-    if (lines <= 0) return 1;
-    const std::size_t total = static_cast<std::size_t>(lines);
-    const std::size_t batches = (total + most - 1) / most;
-    return (total + batches - 1) / batches;
+    if (remaining <= 0) return 1;
+    const std::size_t left = static_cast<std::size_t>(remaining);
+    if (left >= 2 * most) return most;
+    return std::min(left, std::max(SmallestBatch, (left + 1) / 2));
 }
 
 std::size_t ReadBatchLines(SortedBatch& batch, Platform::BufferedReader& sorted, RecordTally& tally,

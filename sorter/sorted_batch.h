@@ -8,8 +8,7 @@
 // the new index:
 //
 //   SortedBatch batch;
-//   std::size_t capacity = BatchCapacity(oldIndex.recordCount - 1);
-//   while (ReadBatchLines(batch, sortedFile, tally, capacity) > 0) {
+//   while (ReadBatchLines(batch, sortedFile, tally, NextBatchCapacity(lines left)) > 0) {
 //       ReadBatchRecords(batch, oldIndex);
 //       for (i = 0 .. size) use RecordNumberAt / TitleAt / RecordAt(batch, i);
 //       write BatchRecords(batch), BatchSize(batch) records;
@@ -19,8 +18,8 @@
 // Platform::RunTimeError 51 (internal error) for one that is out of range or
 // named before; a number too large to read is error 6. ReadBatchRecords
 // throws the file errors of the old index (and 62 when it ends early).
-// Memory: about 710 bytes per line of the batch; BatchCapacity keeps a batch
-// within BatchBytes.
+// Memory: about 710 bytes per line of the batch; NextBatchCapacity keeps a
+// batch within BatchBytes.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +35,15 @@
 namespace Sorter {
 
 // The memory of one batch: old records, titles and record numbers.
-inline constexpr std::size_t BatchBytes = std::size_t(40) << 20;
+inline constexpr std::size_t BatchBytes = std::size_t(24) << 20;
+inline constexpr std::size_t SmallestBatch = 2048;
 
-// Lines per batch for a sorted file of `lines` lines: as many as BatchBytes
-// holds, spread evenly over the batches that takes (at least 1).
-std::size_t BatchCapacity(std::int64_t lines, std::size_t budgetBytes = BatchBytes);
+// Lines for the next batch when `remaining` lines are still to come: as many
+// as budgetBytes holds; once less than two such batches remain, half of what
+// remains (at least SmallestBatch lines), so that the last batches are
+// small: the flush to disk of the last one is the part of the rewrite's
+// fsync that nothing overlaps. Always at least 1.
+std::size_t NextBatchCapacity(std::int64_t remaining, std::size_t budgetBytes = BatchBytes);
 
 struct SortedBatch {
     std::vector<std::int64_t> recordNumbers;    // per line, in sorted order
