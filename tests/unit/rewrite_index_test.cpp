@@ -272,6 +272,39 @@ TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
 }
 
+// A database of several batches: every recipe in its place, each batch's
+// records carried whole, the index flushed and replaced.
+TEST_F(RewriteTest, LargeDatabaseOverSeveralBatches) {
+    const auto& sample = TestSupport::SampleRecipes();
+    const std::size_t recipes = 40000;
+    std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader()};
+    std::vector<std::pair<std::string, std::size_t>> lines;
+    for (std::size_t i = 1; i <= recipes; ++i) {
+        const std::string& title = sample[(i * 7) % sample.size()].title;
+        oldRecords.push_back(MakeRecord(title, {}, 0, static_cast<std::uint32_t>(i + 1)));
+        std::string field = title.substr(0, 60);
+        field.resize(60, ' ');
+        lines.push_back({Shell::UpperCase(field) + field + " " + std::to_string(i + 1) + " ", i});
+    }
+    std::sort(lines.begin(), lines.end());
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
+    Shell::ProgramState state = MakeState(NoFilters());
+
+    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+
+    std::vector<IndexRecord> newRecords = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ASSERT_EQ(newRecords.size(), oldRecords.size());
+    EXPECT_EQ(Bytes(newRecords[0]), Bytes(oldRecords[0]));
+    for (std::size_t k = 1; k < newRecords.size(); ++k) {
+        const IndexRecord& from = oldRecords[lines[k - 1].second];
+        ASSERT_TRUE(std::equal(newRecords[k].bytes.begin() + 61, newRecords[k].bytes.end(), from.bytes.begin() + 61))
+            << "new record " << k + 1;
+        ASSERT_EQ(TitleField(newRecords[k]), lines[k - 1].first.substr(60, 60)) << "new record " << k + 1;
+    }
+    EXPECT_EQ(TestSupport::ReadIndex(scratch.path + "/DB/INDEX.BAK").size(), oldRecords.size());
+    EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+}
+
 // A title holding a line feed must not split its work-file line: the work
 // file carries it as a space, and the recipe keeps its place and its bytes.
 TEST_F(RewriteTest, TitleWithALineFeedKeepsItsRecipe) {
