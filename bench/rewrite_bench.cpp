@@ -4,7 +4,10 @@
 //
 // Rewrites a database of 100,000 recipes and prints its time as a ratio to a
 // baseline measured in the same run: copying the index plus "LC_ALL=C sort"
-// of its work file (/usr/bin/sort, started here only). Prints the peak
+// of its work file (/usr/bin/sort, started here only); and a second ratio to
+// the same baseline with its copy fsync'ed, as the rewrite must fsync
+// INDEX.NEW before the replacement. --make DIRECTORY RECIPES only writes a
+// database, for profiling by hand. Prints the peak
 // resident memory of a rewrite at 100,000 and 1,000,000 recipes (each in a
 // fresh child process; --quick skips the million), and the cost of the
 // per-record progress display: the rewrite with its screen going to a
