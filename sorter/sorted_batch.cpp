@@ -47,6 +47,26 @@ std::int64_t TakeRewriteLine(std::string_view line, std::string& titles) {
     return negative ? -value : value;
 }
 
+// Orders the packed entries by record number (the numbers of a batch are
+// distinct): a radix sort of the number's bits, eleven at a time.
+void SortByRecord(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t>& space, std::uint64_t largest) {
+    constexpr int DigitBits = 11;
+    constexpr std::size_t Digits = std::size_t(1) << DigitBits;
+    space.resize(entries.size());
+    for (int shift = LineBits; (largest >> (shift - LineBits)) > 0; shift += DigitBits) {
+        std::size_t counts[Digits] = {};
+        for (std::uint64_t entry : entries) ++counts[(entry >> shift) & (Digits - 1)];
+        std::size_t position = 0;
+        for (std::size_t& count : counts) {
+            std::size_t here = count;
+            count = position;
+            position += here;
+        }
+        for (std::uint64_t entry : entries) space[counts[(entry >> shift) & (Digits - 1)]++] = entry;
+        entries.swap(space);
+    }
+}
+
 }  // namespace
 
 std::size_t NextBatchCapacity(std::int64_t remaining, std::size_t budgetBytes) {
@@ -76,9 +96,12 @@ void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) 
     const std::size_t size = BatchSize(batch);
     if (batch.records.size() < size) batch.records.resize(size);
     batch.byRecord.resize(size);
-    for (std::size_t i = 0; i < size; ++i)
+    std::uint64_t largest = 0;
+    for (std::size_t i = 0; i < size; ++i) {
         batch.byRecord[i] = static_cast<std::uint64_t>(batch.recordNumbers[i]) << LineBits | i;
-    std::sort(batch.byRecord.begin(), batch.byRecord.end());
+        largest = std::max(largest, static_cast<std::uint64_t>(batch.recordNumbers[i]));
+    }
+    SortByRecord(batch.byRecord, batch.sortSpace, largest);
 
     auto recordOf = [&batch](std::size_t k) { return static_cast<std::int64_t>(batch.byRecord[k] >> LineBits); };
     auto lineOf = [&batch](std::size_t k) { return static_cast<std::size_t>(batch.byRecord[k] & LineMask); };

@@ -51,6 +51,7 @@ struct SortedBatch {
     std::vector<DbFiles::IndexRecord> records;  // per line, its old record
     std::size_t size = 0;                       // lines in the batch
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
+    std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
     std::vector<std::uint8_t> span;             // one read of neighbouring records
     std::string line;
 };
