@@ -126,6 +126,42 @@ void MakeRewriteLine(std::string& line, std::string_view key, std::string_view t
     line += ' ';
 }
 
+// A rewrite line with its CR LF, built in place: the key is the title upper
+// cased as it is copied, both padded to their columns (a line feed byte
+// written as a space), then " " + record number + " ". The same bytes as
+// MakeRewriteLine with an upper case key, without a string per line.
+constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + 24;
+
+std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t recordNumber) {
+    title = title.substr(0, KeyColumns);
+    char* key = line;
+    char* text = line + KeyColumns;
+    std::size_t i = 0;
+    for (; i < title.size(); ++i) {
+        char c = title[i];
+        if (c == '\n') c = ' ';
+        text[i] = c;
+        key[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    for (; i < KeyColumns; ++i) key[i] = text[i] = ' ';
+    char* out = line + 2 * KeyColumns;
+    *out++ = ' ';
+    char digits[20];
+    int count = 0;
+    bool negative = recordNumber < 0;
+    std::uint64_t rest = negative ? 0 - static_cast<std::uint64_t>(recordNumber) : static_cast<std::uint64_t>(recordNumber);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (negative) *out++ = '-';
+    while (count > 0) *out++ = digits[--count];
+    *out++ = ' ';
+    *out++ = '\r';
+    *out++ = '\n';
+    return static_cast<std::size_t>(out - line);
+}
+
 // The stored title, viewed in the record.
 std::string_view TitleView(const IndexRecord& record) {
     return {reinterpret_cast<const char*>(record.bytes.data() + 1), std::min<std::size_t>(record.bytes[0], TitleWidth)};
@@ -245,13 +281,12 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::strin
     Platform::FlushIfDue();
 
     progress.recordCount = index.recordCount;
-    std::string line;
+    char line[RewriteLineRoom];
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
         if (Platform::InterruptRequested()) EndInterruptedBuild(work, index);
         std::string title = filter(TitleView(ReadRecord(index, record)));
         CountGathered(state, progress, record);
-        MakeRewriteLine(line, Shell::UpperCase(title), title, record);
-        Platform::WriteLine(work, line);
+        Platform::Write(work, std::string_view(line, PutRewriteLine(line, title, record)));
     }
     DrawCounters(state, progress);
     CloseIndex(index);

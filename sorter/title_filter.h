@@ -30,4 +30,9 @@ inline constexpr std::size_t FilteredTitleLimit = 61;
 
 std::string FilterTitle(std::string_view title, const Shell::SorterOptions& options);
 
+// The same into a caller's buffer of at least FilteredTitleLimit bytes and at
+// least title.size() + 1 (an expansion may lengthen a title up to 61 bytes);
+// returns the filtered length. Allocates nothing.
+std::size_t FilterTitle(std::string_view title, const Shell::SorterOptions& options, char* out);
+
 }  // namespace Sorter

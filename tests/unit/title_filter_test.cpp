@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 // The options with one filter (or none) switched on.
@@ -104,6 +107,56 @@ TEST(FilterTitle, StripsOnlyTheFifteenPositions) {
 TEST(FilterTitle, KeepsBytesAboveAscii) {
     Shell::SorterOptions options = AllOn(Characters("\x82"));
     EXPECT_EQ(Sorter::FilterTitle("Caf\x82 & Cr\x8Ame", options), "Caf & Cr\x8Ame ");
+}
+
+// The filter written step by step with a fresh search after every
+// replacement, as the rules read; the one-pass filter must agree with it.
+std::string StepByStep(std::string title, const Shell::SorterOptions& options) {
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    };
+    title += ' ';
+    if (options.ExpandAmpersand == "Y") {
+        const std::string saved = title;
+        for (std::size_t at = title.find(" & "); at != std::string::npos; at = title.find(" & "))
+            title.replace(at, 3, upper(title) == title ? " AND " : " And ");
+        if (title.size() > Sorter::FilteredTitleLimit) title = saved;
+    }
+    if (options.CompressAnd == "Y")
+        for (std::size_t at; (at = upper(title).find(" AND ")) != std::string::npos;) title.replace(at, 5, " & ");
+    if (options.TildeToComma == "Y") std::replace(title.begin(), title.end(), '~', ',');
+    if (options.SqueezeSpaces == "Y")
+        title.erase(std::unique(title.begin(), title.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                    title.end());
+    for (char c : options.FilterCharacters.substr(0, 15))
+        if (c != ' ') title.erase(std::remove(title.begin(), title.end(), c), title.end());
+    return title;
+}
+
+TEST(FilterTitle, AgreesWithTheStepByStepRulesOnRandomTitles) {
+    // Titles made of the pieces the rules look for, at every length up to 60
+    // and with every combination of options.
+    static const char* const pieces[] = {" ", " ", "&", "and", "AND", "aNd", "~", "a", "B", "-", "(", ",", "\x82"};
+    std::mt19937 random(7);
+    Shell::SorterOptions options;
+    for (int round = 0; round < 20000; ++round) {
+        std::string title;
+        std::size_t length = random() % 61;
+        while (title.size() < length) title += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        title.resize(length);
+        auto flag = [&](int bit) { return std::string(1, (round >> bit) & 1 ? 'Y' : 'N'); };
+        options.ExpandAmpersand = flag(0);
+        options.CompressAnd = flag(1);
+        options.TildeToComma = flag(2);
+        options.SqueezeSpaces = flag(3);
+        options.FilterCharacters = (round >> 4) & 1 ? Characters("-(,") : (round >> 5) & 1 ? Characters(" &~") : Characters("");
+        std::string expected = StepByStep(title, options);
+        ASSERT_EQ(Sorter::FilterTitle(title, options), expected) << "[" << title << "] round " << round;
+        char buffer[Sorter::FilteredTitleLimit + 1];
+        ASSERT_EQ(std::string(buffer, Sorter::FilterTitle(title, options, buffer)), expected) << title;
+    }
 }
 
 }  // namespace

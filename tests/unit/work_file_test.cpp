@@ -204,6 +204,25 @@ TEST_F(WorkFileBuild, SingleDatabaseEveryRecordInRewriteLayout) {
     EXPECT_EQ(Platform::RowText(12).substr(14, 41), std::string(26, ' ') + ":      100.00% ");
 }
 
+TEST_F(WorkFileBuild, SingleDatabaseLinesMatchTheirLayoutForAnyFilteredTitle) {
+    // Filtered titles of every kind the filter can give: empty, 61 bytes (the
+    // key and title keep 60), lower case and bytes above 127 (only a-z are
+    // upper cased), a line feed; record numbers past 9, 99 and 999.
+    const std::string filtered[] = {"", " ", "apple pie ", std::string(61, 'q'), "Caf\xe9 \x82z~ ", "a\nb ",
+                                    std::string(59, 'x') + "yz"};
+    std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+    for (int i = 0; i < 1200; ++i) records.push_back(MakeRecord("t" + std::to_string(i), {}));
+    TestSupport::WriteIndex("DB", records);
+    auto filter = [&](std::string_view title) { return filtered[std::stoi(std::string(title.substr(1))) % 7]; };
+    EXPECT_EQ(DbFiles::BuildWorkFile(state, 1, ".\\DB\\", filter), 1200);
+    std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.TXT"));
+    ASSERT_EQ(lines.size(), 1200u);
+    for (int i = 0; i < 1200; ++i) {
+        const std::string& title = filtered[i % 7];
+        ASSERT_EQ(lines[i], DbFiles::RewriteLine(Shell::UpperCase(title), title, i + 2)) << i;
+    }
+}
+
 TEST_F(WorkFileBuild, MissingIndexFails) {
     Shell::PathAt(state.paths, 1, 1) = ".\\NOWHERE\\";
     try {
