@@ -8,26 +8,20 @@ namespace Checker {
 
 namespace {
 
-using Shell::FieldKind;
 using Shell::OptionField;
 using Shell::OutputPathMark;
 using Shell::TextLine;
 
-Shell::TextPiece P(std::string text) { return {std::move(text), false}; }
-Shell::TextPiece H(std::string text) { return {std::move(text), true}; }
+const auto P = Shell::Plain;
+const auto H = Shell::Highlighted;
 
 // A field's label: first piece, highlighted piece, last piece ending in ": < >".
 OptionField YesNo(int row, int valueColumn, int labelColumn, std::string first, std::string highlighted,
                   std::string last, std::string helpHeader, std::vector<TextLine> helpLines,
                   std::string defaultValue = "N") {
-    return OptionField{FieldKind::YesNo,
-                       row,
-                       valueColumn,
-                       labelColumn,
-                       {P(std::move(first)), H(std::move(highlighted)), P(std::move(last))},
-                       std::move(defaultValue),
-                       std::move(helpHeader),
-                       std::move(helpLines)};
+    return Shell::YesNoField(row, valueColumn, labelColumn,
+                             {P(std::move(first)), H(std::move(highlighted)), P(std::move(last))},
+                             std::move(defaultValue), std::move(helpHeader), std::move(helpLines));
 }
 
 }  // namespace

@@ -36,6 +36,19 @@ struct OptionField {
 
 inline const std::string OutputPathMark = "\x01OUTPUT\x01";
 
+// Pieces of a label or help line.
+inline TextPiece Plain(std::string text) { return {std::move(text), false}; }
+inline TextPiece Highlighted(std::string text) { return {std::move(text), true}; }
+
+// A yes/no field.
+inline OptionField YesNoField(int row, int valueColumn, int labelColumn, TextLine label, std::string defaultValue,
+                              std::string helpHeader, std::vector<TextLine> helpLines) {
+    return OptionField{FieldKind::YesNo,        row,
+                       valueColumn,             labelColumn,
+                       std::move(label),        std::move(defaultValue),
+                       std::move(helpHeader),   std::move(helpLines)};
+}
+
 struct OptionTable {
     std::vector<OptionField> fields;
     int legendLeadingBlanks = 2;

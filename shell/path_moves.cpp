@@ -101,15 +101,27 @@ EntryPosition LastUsedEntry(const PathTable& table) {
     return {1, 1};
 }
 
+namespace {
+
+// The first steps of both entry moves: commit the field; an entry in error
+// stays, and a move from the output path only goes to the database rows.
+// True when the move ends there.
+bool CommitAndLeaveOutput(ProgramState& state) {
+    CommitEntry(state);
+    if (state.PathError) return true;
+    if (state.ActiveWindow == Window::Output) {
+        state.ActiveWindow = Window::Databases;
+        DrawKeyLegend(state);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 AfterMove PreviousEntry(ProgramState& state) {
     return Absorbed(state, [&] {
-        CommitEntry(state);
-        if (state.PathError) return AfterMove::Continue;
-        if (state.ActiveWindow == Window::Output) {
-            state.ActiveWindow = Window::Databases;
-            DrawKeyLegend(state);
-            return AfterMove::Continue;
-        }
+        if (CommitAndLeaveOutput(state)) return AfterMove::Continue;
         if (PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty()) return CompactNow(state);
         if (--state.CurrentRow == 0) {
             state.CurrentRow = PathRows;
@@ -121,13 +133,7 @@ AfterMove PreviousEntry(ProgramState& state) {
 
 AfterMove NextEntry(ProgramState& state) {
     return Absorbed(state, [&] {
-        CommitEntry(state);
-        if (state.PathError) return AfterMove::Continue;
-        if (state.ActiveWindow == Window::Output) {
-            state.ActiveWindow = Window::Databases;
-            DrawKeyLegend(state);
-            return AfterMove::Continue;
-        }
+        if (CommitAndLeaveOutput(state)) return AfterMove::Continue;
         const PathTable& table = state.paths;
         const int page = state.CurrentPage;
         const int row = state.CurrentRow;

@@ -14,14 +14,10 @@ using Shell::OutputPathMark;
 using Shell::TextLine;
 
 // Plain and highlighted pieces.
-Shell::TextPiece P(std::string text) { return {std::move(text), false}; }
-Shell::TextPiece H(std::string text) { return {std::move(text), true}; }
+const auto P = Shell::Plain;
+const auto H = Shell::Highlighted;
 
-OptionField YesNo(int row, int valueColumn, int labelColumn, TextLine label, std::string defaultValue,
-                  std::string helpHeader, std::vector<TextLine> helpLines) {
-    return OptionField{FieldKind::YesNo,        row, valueColumn, labelColumn, std::move(label),
-                       std::move(defaultValue), std::move(helpHeader), std::move(helpLines)};
-}
+const auto YesNo = Shell::YesNoField;
 
 std::string Spaces(int count) { return std::string(count, ' '); }
 

@@ -8,26 +8,20 @@ namespace Zapper {
 
 namespace {
 
-using Shell::FieldKind;
 using Shell::OptionField;
 using Shell::OutputPathMark;
 using Shell::TextLine;
 
-Shell::TextPiece P(std::string text) { return {std::move(text), false}; }
-Shell::TextPiece H(std::string text) { return {std::move(text), true}; }
+const auto P = Shell::Plain;
+const auto H = Shell::Highlighted;
 
 // A field's label: lead-in, keyword (highlight), rest ending in ": < >".
 OptionField YesNo(int row, int valueColumn, int labelColumn, std::string leadIn, std::string keyword,
                   std::string rest, std::string defaultValue, std::string helpHeader,
                   std::vector<TextLine> helpLines) {
-    return OptionField{FieldKind::YesNo,
-                       row,
-                       valueColumn,
-                       labelColumn,
-                       {P(std::move(leadIn)), H(std::move(keyword)), P(std::move(rest))},
-                       std::move(defaultValue),
-                       std::move(helpHeader),
-                       std::move(helpLines)};
+    return Shell::YesNoField(row, valueColumn, labelColumn,
+                             {P(std::move(leadIn)), H(std::move(keyword)), P(std::move(rest))},
+                             std::move(defaultValue), std::move(helpHeader), std::move(helpLines));
 }
 
 }  // namespace

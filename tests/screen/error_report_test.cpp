@@ -13,6 +13,7 @@
 #include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ std::string Padded(std::string text) {
     return text;
 }
 
-struct ScriptedKeys {
-    std::deque<std::string> keys;
-    explicit ScriptedKeys(std::deque<std::string> script) : keys(std::move(script)) {
-        Platform::UseScriptedKeys(&keys);
-    }
-    ~ScriptedKeys() { Platform::UseScriptedKeys(nullptr); }
-};
+using TestSupport::ScriptedKeys;
 
 TEST(ErrorReport, RowsOfTheReport) {
     Shell::ProgramProfile profile = Shell::PondrelProfile();

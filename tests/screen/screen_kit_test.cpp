@@ -10,6 +10,7 @@
 #include "platform/terminal.h"
 #include "shell/abort.h"
 #include "shell/program_profiles.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ std::string Padded(std::string text) {
     return text;
 }
 
-struct ScriptedKeys {
-    std::deque<std::string> keys;
-    explicit ScriptedKeys(std::deque<std::string> script) : keys(std::move(script)) {
-        Platform::UseScriptedKeys(&keys);
-    }
-    ~ScriptedKeys() { Platform::UseScriptedKeys(nullptr); }
-};
+using TestSupport::ScriptedKeys;
 
 // Distinct colours for every role, so each cell tells which role drew it.
 Shell::ColourScheme TellingColours() {

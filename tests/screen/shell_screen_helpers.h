@@ -24,6 +24,7 @@
 #include "checker/checker_option_table.h"
 #include "sorter/sorter_option_table.h"
 #include "zapper/zapper_option_table.h"
+#include "tests/support/scripted_keys.h"
 
 namespace ShellTest {
 
@@ -59,13 +60,7 @@ inline std::deque<std::string> Keys(std::initializer_list<std::deque<std::string
     return keys;
 }
 
-struct ScriptedKeys {
-    std::deque<std::string> keys;
-    explicit ScriptedKeys(std::deque<std::string> script) : keys(std::move(script)) {
-        Platform::UseScriptedKeys(&keys);
-    }
-    ~ScriptedKeys() { Platform::UseScriptedKeys(nullptr); }
-};
+using TestSupport::ScriptedKeys;
 
 // Distinct colours for every role, so each cell tells which role drew it.
 inline Shell::ColourScheme TellingColours() {

@@ -16,6 +16,7 @@
 #include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ using TestSupport::ReadWholeFile;
 using TestSupport::ScratchDirectory;
 using TestSupport::WriteWholeFile;
 
-struct ScriptedKeys {
-    std::deque<std::string> keys;
-    explicit ScriptedKeys(std::deque<std::string> script) : keys(std::move(script)) {
-        Platform::UseScriptedKeys(&keys);
-    }
-    ~ScriptedKeys() { Platform::UseScriptedKeys(nullptr); }
-};
+using TestSupport::ScriptedKeys;
 
 struct FaultHookReset {
     ~FaultHookReset() { Platform::SetFaultHook(nullptr); }
