@@ -1,0 +1,29 @@
+// The comparison key of a title: two titles are exact duplicates when their
+// keys are equal.
+//
+// MakeComparisonKey(title, options):
+// 1. Every " AND " (any case, a space on both sides) becomes " & ", one at a
+//    time, each search starting again from the beginning.
+// 2. With IgnoreSpecial or IgnoreNumerics "Y", only letters A-Z (after
+//    upper-casing a-z), digits (unless IgnoreNumerics is "Y") and every other
+//    byte (unless IgnoreSpecial is "Y") are kept.
+// 3. The key is upper case; only a-z change, bytes from 128 up stay as they
+//    are. It is never longer than the title and never fails.
+//
+// GathersRecipe: a record is gathered when it is not flagged for deletion, or
+// when IncludeFlagged is "Y".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dbfiles/index_record.h"
+#include "shell/settings.h"
+
+namespace Checker {
+
+std::string MakeComparisonKey(std::string_view title, const Shell::CheckerOptions& options);
+
+bool GathersRecipe(const DbFiles::IndexRecord& record, const Shell::CheckerOptions& options);
+
+}  // namespace Checker
