@@ -1,10 +1,49 @@
-// Placeholder: the full run driver replaces it.
 #include "checker/run_checker.h"
 
+#include "checker/checker_run.h"
+#include "checker/checker_summary.h"
+#include "checker/comparison_key.h"
+#include "checker/find_duplicates.h"
+#include "checker/sorted_titles.h"
+#include "dbfiles/work_file.h"
+#include "platform/host_files.h"
 #include "shell/run_driver_start.h"
+#include "shell/settings.h"
 
 namespace Checker {
 
-void RunChecker(Shell::ProgramState& state) { Shell::BeginRunDriver(state); }
+namespace {
+
+// Gathers every database's titles with their keys and sorts them into
+// TMP001.SRT.
+void GatherAndSort(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run) {
+    state.Section = GatherSection;
+    DbFiles::GatherRules rules{
+        [&options](const DbFiles::IndexRecord& record) { return GathersRecipe(record, options); },
+        [&options](std::string_view title) { return MakeComparisonKey(title, options); },
+    };
+    std::int64_t gathered = DbFiles::BuildWorkFile(state, rules);
+    run.titlesGathered += gathered;
+    state.Section = SortSection;
+    DbFiles::SortWorkFile(state, gathered);
+}
+
+}  // namespace
+
+void RunChecker(Shell::ProgramState& state) {
+    // Saves the parameter file, section 3000, plain header; false on abort.
+    if (!Shell::BeginRunDriver(state)) return;
+
+    const Shell::CheckerOptions options = Shell::CheckerOptionsFrom(state.optionValues);
+    const bool listing = options.KeepSortedList == "Y";
+    const bool checking = options.CheckDuplicates == "Y";
+    CheckerRun run;
+    if (listing || checking) GatherAndSort(state, options, run);
+    if (checking) FindDuplicates(state, options, run);
+    if (listing) WriteTitleList(state, options, run);
+    state.Section = DriverSection;
+    DrawCheckerSummary(state, options, run);
+    if (listing || checking) Platform::DeleteFile(DbFiles::SortedFileName);
+}
 
 }  // namespace Checker

@@ -1,6 +1,7 @@
 #include "sorter/title_list.h"
 
 #include "dbfiles/index_record.h"
+#include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
@@ -14,21 +15,6 @@
 namespace Sorter {
 
 namespace {
-
-// Pads with spaces up to width; never cuts.
-void PadTo(std::string& line, std::size_t width) {
-    if (line.size() < width) line.resize(width, ' ');
-}
-
-// The heading: "Title" from column 1, "Number" from 62, "Database" from 69.
-std::string HeadingLine(std::string_view title, std::string_view number, std::string_view database) {
-    std::string line(title);
-    PadTo(line, 61);
-    line += number;
-    PadTo(line, 68);
-    line += database;
-    return line;
-}
 
 void DrawCounterPanel() {
     Platform::WriteAt(11, 15, "Saving sorted titles list: ");
@@ -54,15 +40,7 @@ void ShowCount(std::int64_t lines, std::int64_t titlesGathered) {
 
 }  // namespace
 
-std::string TitleListReportLine(std::string_view workLine) {
-    DbFiles::WorkLine fields = DbFiles::ParseTitleListLine(workLine);
-    std::string line = fields.title;
-    PadTo(line, 61);
-    line += fields.numberText;
-    PadTo(line, 68);
-    line += fields.databasePath;
-    return line;
-}
+std::string TitleListReportLine(std::string_view workLine) { return DbFiles::ReportEntry(workLine); }
 
 void SaveTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
     state.Section = GatherSection;
@@ -80,8 +58,8 @@ void SaveTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
     Shell::DrawPlainHeader(state);
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
     Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + TitleListName);
-    Platform::WriteLine(report, HeadingLine("Title", "Number", "Database"));
-    Platform::WriteLine(report, HeadingLine("-----", "------", "--------"));
+    Platform::WriteLine(report, DbFiles::ReportHeading("Title", "Number", "Database"));
+    Platform::WriteLine(report, DbFiles::ReportHeading("-----", "------", "--------"));
     Platform::WriteLine(report, "");
     DrawCounterPanel();
     std::string workLine;

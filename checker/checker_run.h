@@ -1,0 +1,20 @@
+// The counts one run of this program keeps for its summary.
+#pragma once
+
+#include <cstdint>
+
+namespace Checker {
+
+struct CheckerRun {
+    std::int64_t titlesGathered = 0;   // lines the build wrote, the base of the screen percentages
+    std::int64_t titlesRead = 0;       // lines FindDuplicates read
+    std::int64_t duplicatesFound = 0;  // group members written after their head
+};
+
+inline constexpr int DriverSection = 3000;
+inline constexpr int GatherSection = 3100;
+inline constexpr int SortSection = 3200;
+inline constexpr int TitleListSection = 3300;
+inline constexpr int DuplicateSection = 3400;
+
+}  // namespace Checker

@@ -1,0 +1,163 @@
+#include "checker/find_duplicates.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "checker/duplicate_match.h"
+#include "checker/settings_lines.h"
+#include "dbfiles/report_entry.h"
+#include "dbfiles/work_file.h"
+#include "platform/buffered_io.h"
+#include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
+
+namespace Checker {
+
+namespace {
+
+// The progress fields are drawn every so many lines; the last state is drawn
+// after the pass, so the final screen is the same as with a draw per line.
+constexpr std::int64_t DrawInterval = 64;
+
+std::string MethodLine(const Shell::CheckerOptions& options) {
+    bool inexact = options.IgnoreSpecial == "Y" || options.IgnoreNumerics == "Y" || options.SubsetMatches == "Y";
+    return std::string("Potential duplicate Meal-Master (tm) 8.0x recipes found using the ") + (inexact ? "in" : "") +
+           "exact method";
+}
+
+void WriteReportHead(Platform::BufferedWriter& report, const Shell::CheckerOptions& options) {
+    Platform::WriteLine(report, MethodLine(options));
+    Platform::WriteLine(report, "");
+    WriteSettingsLines(report, options);
+    for (int i = 0; i < 3; ++i) Platform::WriteLine(report, "");
+    Platform::WriteLine(report, DbFiles::ReportHeading("Recipe Title", "Number", "Database"));
+    Platform::WriteLine(report, DbFiles::ReportHeading("------------", "------", "--------"));
+}
+
+void DrawFrames() {
+    Shell::DrawDoubleBox(9, 1, 13, 80);
+    Shell::DrawDoubleBox(15, 1, 21, 80);
+    Platform::WriteAt(9, 2, "Recipe Titles:");
+    Platform::WriteAt(15, 2, "Statistics:");
+    Platform::WriteAt(16, 14, "               Titles read: ");
+    Platform::WriteAt(17, 14, "                          : ");
+    Platform::WriteAt(19, 14, "Potential duplicates found: ");
+    Platform::WriteAt(20, 14, "                          : ");
+}
+
+std::string TitleColumns(std::string_view line) {
+    std::string title = line.size() > 60 ? std::string(line.substr(60, 60)) : std::string();
+    title.resize(60, ' ');
+    return title;
+}
+
+double Percent(std::int64_t count, std::int64_t total) {
+    return total > 0 ? static_cast<double>(count) * 100.0 / static_cast<double>(total) : 0.0;
+}
+
+// The state at the top of the loop: the head's title on row 10, the line read
+// last on row 12 (blank before the first read).
+void ShowState(std::string_view head, std::string_view last, std::int64_t titlesRead, std::int64_t duplicates,
+               std::int64_t gathered) {
+    Platform::WriteAt(10, 14, TitleColumns(head));
+    Platform::WriteAt(12, 14, last.empty() ? std::string(60, ' ') : TitleColumns(last));
+    Platform::WriteAt(16, 42, Shell::FormatPicture("#,###,###", static_cast<double>(titlesRead)));
+    Platform::WriteAt(17, 42, Shell::FormatPicture("   ###.##%", Percent(titlesRead, gathered)));
+    Platform::WriteAt(19, 42, Shell::FormatPicture("#,###,###", static_cast<double>(duplicates)));
+    Platform::WriteAt(20, 42, Shell::FormatPicture("   ###.##%", Percent(duplicates, gathered)));
+}
+
+void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::string_view line) {
+    entry.clear();
+    DbFiles::AppendReportEntry(entry, line);
+    Platform::WriteLine(report, entry);
+}
+
+[[noreturn]] void EndInterrupted(Platform::BufferedWriter& report) {
+    try {
+        Platform::Finish(report);
+    } catch (const Platform::RunTimeError&) {
+        // The program ends either way.
+    }
+    Platform::EndOnSignal();
+}
+
+}  // namespace
+
+void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run) {
+    state.Section = DuplicateSection;
+    Shell::DrawPlainHeader(state);
+    Platform::EndLine();
+    Platform::EndLine();
+    Platform::WriteText("Finding duplicates:");
+
+    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
+    Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + DuplicatesReportName);
+    WriteReportHead(report, options);
+
+    const bool subset = options.SubsetMatches == "Y";
+    std::int64_t duplicates = 0;
+    std::int64_t titlesRead = 1;
+    std::string head;
+    std::string line;
+    if (!Platform::ReadLine(sorted, head)) {
+        Platform::Finish(report);
+        throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+    }
+    DrawFrames();
+
+    // The line after the current one is read ahead, so that the end of the
+    // file is known before each pass, as the loop asks.
+    std::string next;
+    bool haveNext = Platform::ReadLine(sorted, next);
+    auto readLine = [&]() {
+        line.swap(next);
+        haveNext = Platform::ReadLine(sorted, next);
+        ++titlesRead;
+    };
+    auto checkInterrupt = [&]() {
+        Platform::FlushIfDue();
+        if (Platform::InterruptRequested()) EndInterrupted(report);
+    };
+
+    // After the first pass the line read last is the one that became the
+    // head, so both title rows show the head's title.
+    std::int64_t passes = 0;
+    std::int64_t shownRead = 0;
+    std::int64_t shownDuplicates = 0;
+    std::string entry;
+    while (haveNext) {
+        shownRead = titlesRead;
+        shownDuplicates = duplicates;
+        if (passes % DrawInterval == 0)
+            ShowState(head, passes == 0 ? std::string_view() : head, titlesRead, duplicates, run.titlesGathered);
+        ++passes;
+        readLine();
+        if (LinesMatch(head, line, subset)) {
+            WriteEntry(report, entry, head);
+            while (LinesMatch(head, line, subset)) {
+                WriteEntry(report, entry, line);
+                ++duplicates;
+                if (!haveNext) break;
+                readLine();
+                checkInterrupt();
+            }
+            Platform::WriteLine(report, " ");
+        }
+        // The next head; 'line' now holds the head this pass started with.
+        head.swap(line);
+        checkInterrupt();
+    }
+    if (passes > 0) ShowState(line, passes == 1 ? std::string_view() : line, shownRead, shownDuplicates,
+                              run.titlesGathered);
+    Platform::WriteLine(report, Shell::GroupDigits(duplicates) + " potential duplicates found");
+    Platform::Close(sorted);
+    Platform::Finish(report);
+    run.titlesRead = titlesRead;
+    run.duplicatesFound = duplicates;
+}
+
+}  // namespace Checker

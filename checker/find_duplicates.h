@@ -1,0 +1,34 @@
+// The duplicate search: reads TMP001.SRT once from top to bottom, takes each
+// run of lines that match the run's first line (the group head; every line is
+// compared with the head, never with the member before it) as a group, and
+// writes the groups to output path + "DUPES.TXT", replacing an old report.
+//
+// The report: the heading naming the method ("in" before "exact method" when
+// any of the ignore or subset settings is "Y"), the settings lines, the
+// column heading, then per group the head's entry, its members' entries and a
+// line holding one space, and last "<n> potential duplicates found".
+//
+// Counts left in run: titlesRead (lines read) and duplicatesFound (members
+// after their heads); run.titlesGathered is the base of the screen
+// percentages. TMP001.SRT is left in place.
+//
+// Section 3400 (set here). Failures throw Platform::RunTimeError: a missing
+// TMP001.SRT is 53; an empty one is 62 "Input past end of File", with
+// DUPES.TXT holding the report head; an output directory that cannot be
+// written fails when the report is created. An interrupt ends the program
+// through Platform::EndOnSignal() after closing the report.
+#pragma once
+
+#include <string>
+
+#include "checker/checker_run.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+
+namespace Checker {
+
+inline const std::string DuplicatesReportName = "DUPES.TXT";
+
+void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run);
+
+}  // namespace Checker

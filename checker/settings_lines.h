@@ -1,0 +1,13 @@
+// The four settings lines at the head of DUPES.TXT and TITLES.TXT, each
+// followed by an empty line except the last: "      Ignore special
+// characters such as !@#$%^&*() ? : <Y>" and so on.
+#pragma once
+
+#include "platform/buffered_io.h"
+#include "shell/settings.h"
+
+namespace Checker {
+
+void WriteSettingsLines(Platform::BufferedWriter& report, const Shell::CheckerOptions& options);
+
+}  // namespace Checker
