@@ -2,7 +2,10 @@
 
 namespace Shell {
 
-PathTable CreatePathTable() { return PathTable{}; }
+PathTable CreatePathTable() {
+    PathTable table;
+    return table;
+}
 
 std::string& PathAt(PathTable& table, int page, int row) { return table.Paths[page - 1][row - 1]; }
 
