@@ -1,5 +1,7 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
 namespace Platform {
 
 namespace {
@@ -60,12 +62,16 @@ std::string KeypadCharacter(unsigned char final) {
 // ESC [ or ESC O followed by parameter bytes (0x30-0x3F), intermediate bytes
 // (0x20-0x2F) and one final byte (0x40-0x7E). Returns the length of the
 // whole sequence, 0 when it is not complete yet, or the negative length of a
-// broken one (a byte outside those ranges ends it before that byte).
+// broken one (a byte outside those ranges ends it before that byte). Only the
+// first LongestSequence bytes are looked at, so an endless one is cut off at
+// the same byte however its bytes were split into reads.
 long SequenceLength(std::string_view pending) {
+    const std::size_t end = std::min(pending.size(), LongestSequence);
     std::size_t i = 2;
-    while (i < pending.size() && pending[i] >= 0x30 && pending[i] <= 0x3F) ++i;
-    while (i < pending.size() && pending[i] >= 0x20 && pending[i] <= 0x2F) ++i;
-    if (i >= pending.size()) return i >= LongestSequence ? -static_cast<long>(i) : 0;
+    while (i < end && pending[i] >= 0x30 && pending[i] <= 0x3F) ++i;
+    while (i < end && pending[i] >= 0x20 && pending[i] <= 0x2F) ++i;
+    if (i == LongestSequence) return -static_cast<long>(i);
+    if (i >= pending.size()) return 0;
     unsigned char final = static_cast<unsigned char>(pending[i]);
     if (final >= 0x40 && final <= 0x7E) return static_cast<long>(i + 1);
     return -static_cast<long>(i);

@@ -146,6 +146,21 @@ TEST(KeyDecoder, EndlessSequenceIsCutOff) {
     EXPECT_EQ(decoded.key, UnknownKey);
 }
 
+// The cut falls at the same byte whether the sequence came in one read or
+// in pieces: the keys after it must not depend on how the bytes arrived.
+TEST(KeyDecoder, EndlessSequenceIsCutOffAtTheSameByteInAnyRead) {
+    const std::string bytes = "\x1B[" + std::string(60, '1') + "~";
+    const std::size_t whole = DecodeKey(bytes, false).length;
+    for (std::size_t arrived = 3; arrived < bytes.size(); ++arrived) {
+        Platform::DecodedKey decoded = DecodeKey(std::string_view(bytes).substr(0, arrived), false);
+        if (decoded.length == 0) continue;  // waits for more: the next read decides
+        EXPECT_EQ(decoded.length, whole) << arrived << " bytes arrived";
+        EXPECT_EQ(decoded.key, UnknownKey) << arrived << " bytes arrived";
+    }
+    const std::string endlessO = "\x1BO" + std::string(60, ';') + "A";
+    EXPECT_EQ(DecodeKey(endlessO, false).length, DecodeKey(endlessO.substr(0, 40), false).length);
+}
+
 // The swallowed key must do nothing on the screens: its last byte is in no
 // key table entry and its first byte is no typed character (32-124).
 TEST(KeyDecoder, UnknownKeyMatchesNoKeyTableCode) {
