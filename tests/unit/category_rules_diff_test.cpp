@@ -5,51 +5,14 @@
 
 #include <random>
 
+#include "tests/support/literal_category_rules.h"
 #include "zapper/category_rules.h"
 
 namespace {
 
 using Zapper::CategoryValues;
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-// The rule steps exactly as they read: every entry, every slot, in order.
-CategoryValues LiteralRules(CategoryValues c, const std::vector<std::string>& table, Zapper::RuleSettings s) {
-    bool keep[5] = {false, false, false, false, false};
-    for (const std::string& entry : table) {
-        if (s.RemoveInvalid)
-            for (int k = 0; k < 5; ++k)
-                if (c[k] == entry) keep[k] = true;
-        if (s.ChangeSubset)
-            for (int k = 0; k < 5; ++k) {
-                if (c[k].empty()) continue;
-                std::string value = Upper(c[k]), name = Upper(entry);
-                if (value.find(name) != std::string::npos || name.find(value) != std::string::npos) {
-                    c[k] = entry;
-                    keep[k] = true;
-                }
-            }
-    }
-    if (!s.RemoveInvalid)
-        for (bool& mark : keep) mark = true;
-    if (s.RemoveDuplicates) {
-        if (c[4] == c[3] || c[4] == c[2] || c[4] == c[1] || c[4] == c[0]) keep[4] = false;
-        if (c[3] == c[2] || c[3] == c[1] || c[3] == c[0]) keep[3] = false;
-        if (c[2] == c[1] || c[2] == c[0]) keep[2] = false;
-        if (c[1] == c[0]) keep[1] = false;
-    }
-    for (int k = 0; k < 5; ++k)
-        if (!keep[k]) c[k].clear();
-    for (int pass = 0; pass < 4; ++pass)
-        for (int k = 3; k >= 0; --k)
-            if (c[k].empty()) std::swap(c[k], c[k + 1]);
-    if (s.AddNone && c[0].empty() && c[1].empty() && c[2].empty() && c[3].empty() && c[4].empty()) c[0] = "None";
-    return c;
-}
+using TestSupport::LiteralCategoryRules;
 
 struct Generator {
     std::mt19937 random;
@@ -109,7 +72,7 @@ TEST(CategoryRulesDifferential, IndexedRulesMatchTheLiteralSteps) {
             Zapper::RuleSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
             Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, settings);
             for (const auto& recipe : recipes) {
-                CategoryValues expected = LiteralRules(recipe, table, settings);
+                CategoryValues expected = LiteralCategoryRules(recipe, table, settings);
                 CategoryValues actual = Zapper::ApplyCategoryRules(rules, recipe);
                 ASSERT_EQ(actual, expected) << "round " << round << " rules " << bits << " recipe "
                                             << Zapper::CategoryList(recipe);
@@ -129,7 +92,7 @@ TEST(CategoryRulesDifferential, LargeTableOfLongNames) {
     Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, all);
     for (int i = 0; i < 400; ++i) {
         CategoryValues recipe = generate.Values(table);
-        ASSERT_EQ(Zapper::ApplyCategoryRules(rules, recipe), LiteralRules(recipe, table, all)) << i;
+        ASSERT_EQ(Zapper::ApplyCategoryRules(rules, recipe), LiteralCategoryRules(recipe, table, all)) << i;
     }
 }
 
