@@ -1,0 +1,52 @@
+// The category file reader on any contents: the table read from a file (in
+// chunks) and the one parsed from its bytes both equal the records read
+// plainly one by one. An optional run of ordinary records in front moves the
+// input across the reader's chunk boundary.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/fuzz_scratch.h"
+#include "zapper/category_table.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Record after record: the length byte, then 11 name bytes (a short last
+// record padded with zero bytes); length 0 or the end ends the table.
+std::vector<std::string> PlainNames(const std::string& bytes) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < bytes.size(); at += 12) {
+        std::string record = bytes.substr(at, 12);
+        record.resize(12, '\0');
+        auto length = static_cast<unsigned char>(record[0]);
+        if (length == 0) break;
+        names.push_back(record.substr(1, length > 11 ? 11 : length));
+    }
+    return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // A first byte with the top bit set asks for 5440-5567 records of
+    // "Breads" in front: the chunk of 65536 bytes ends in the fuzzed part.
+    if (size > 0 && (data[0] & 0x80)) {
+        std::string record("\x06" "Breads     ", 12);
+        std::string front;
+        for (int k = 0; k < 5440 + (data[0] & 0x7F); ++k) front += record;
+        bytes = front + bytes.substr(1);
+    }
+    Fuzz::WriteScratchFile(Zapper::CategoryFileName, bytes);
+
+    const std::vector<std::string> expected = PlainNames(bytes);
+    Require(Zapper::ParseCategoryTable(bytes).Names == expected);
+    Require(Zapper::HasCategoryTable(Fuzz::ScratchDosPath()));
+    Require(Zapper::LoadCategoryTable(Fuzz::ScratchDosPath()).Names == expected);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// Checker::MakeComparisonKey on any title and option values against its
+// steps done the plain way: every " AND " (any case) replaced by " & " with
+// the search restarted from the very start each time, then the character
+// classes kept or dropped, then upper case.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "checker/comparison_key.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperText(std::string text) {
+    for (char& c : text) c = Upper(c);
+    return text;
+}
+
+std::string PlainKey(std::string text, const Shell::CheckerOptions& options) {
+    for (std::size_t at; (at = UpperText(text).find(" AND ")) != std::string::npos;) text.replace(at, 5, " & ");
+    const bool special = options.IgnoreSpecial == "Y", numerics = options.IgnoreNumerics == "Y";
+    std::string key;
+    for (char c : UpperText(text)) {
+        bool letter = c >= 'A' && c <= 'Z', digit = c >= '0' && c <= '9';
+        if (special || numerics) {
+            if (digit && numerics) continue;
+            if (!letter && !digit && special) continue;
+        }
+        key += c;
+    }
+    return key;
+}
+
+std::string Switch(FuzzedDataProvider& input) {
+    static const char* const values[] = {"Y", "N", "y", ""};
+    return values[input.ConsumeIntegralInRange<int>(0, 3)];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    Shell::CheckerOptions options;
+    options.IgnoreSpecial = Switch(input);
+    options.IgnoreNumerics = Switch(input);
+    const std::string title = input.ConsumeRemainingBytesAsString();
+
+    const std::string key = Checker::MakeComparisonKey(title, options);
+    Require(key == PlainKey(title, options));
+    Require(key.size() <= title.size());
+    return 0;
+}

@@ -1,0 +1,97 @@
+// The parameter file loader on any file contents, for all three programs:
+// a load either fails with error 62 (the file ends before its last path line)
+// or gives the values a plain split of the lines gives; what it loaded, saved
+// and loaded again comes back the same.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/run_time_error.h"
+#include "shell/parameter_file.h"
+#include "shell/program_profile.h"
+#include "shell/program_profiles.h"
+#include "tests/fuzz/fuzz_scratch.h"
+
+namespace {
+
+// The lines as the text reader gives them: LF ends a line, one CR before it
+// is dropped; a last piece without LF is a line when anything is left of it.
+std::vector<std::string> PlainLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = bytes.find('\n', start);
+        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (end == std::string::npos) {
+            if (!line.empty()) lines.push_back(line);
+            return lines;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+}
+
+std::string PlainPath(std::string line) {
+    for (char& c : line) {
+        if (c == '/') c = '\\';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return line;
+}
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
+    profile.parameterFileName = Fuzz::ScratchDosPath() + profile.parameterFileName;
+    Fuzz::WriteScratchFile(profile.parameterFileName.substr(Fuzz::ScratchDosPath().size()), bytes);
+    Shell::ProgramState state;
+    state.profile = &profile;
+
+    const std::vector<std::string> lines = PlainLines(bytes);
+    const std::size_t options = profile.defaultOptionValues.size();
+    const std::size_t needed = options + 1 + Shell::PathPages * Shell::PathRows;
+    try {
+        Shell::LoadParameterFile(state);
+    } catch (const Platform::RunTimeError& error) {
+        Require(error.number == Platform::ErrorInputPastEnd && lines.size() < needed);
+        return;
+    }
+    Require(lines.size() >= needed);
+    Require(state.optionValues.size() == options);
+    for (std::size_t k = 0; k < options; ++k) {
+        std::string expected = lines[k];
+        if (profile.kind == Shell::ProgramKind::Velmora && k == 6 && expected.size() < 15) expected.resize(15, ' ');
+        Require(state.optionValues[k] == expected);
+    }
+    Require(state.paths.OutputPath == PlainPath(lines[options]));
+    for (int page = 1; page <= Shell::PathPages; ++page)
+        for (int row = 1; row <= Shell::PathRows; ++row) {
+            std::size_t line = options + 1 + static_cast<std::size_t>((page - 1) * Shell::PathRows + row - 1);
+            Require(Shell::PathAt(state.paths, page, row) == PlainPath(lines[line]));
+        }
+
+    // Saved and loaded again: the same values.
+    Shell::SaveParameterFile(state);
+    Shell::ProgramState again;
+    again.profile = &profile;
+    Shell::LoadParameterFile(again);
+    Require(again.optionValues == state.optionValues);
+    Require(again.paths.OutputPath == state.paths.OutputPath);
+    for (int page = 1; page <= Shell::PathPages; ++page)
+        for (int row = 1; row <= Shell::PathRows; ++row)
+            Require(Shell::PathAt(again.paths, page, row) == Shell::PathAt(state.paths, page, row));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    CheckProgram(Shell::VelmoraProfile(), bytes);
+    CheckProgram(Shell::TazorinProfile(), bytes);
+    CheckProgram(Shell::PondrelProfile(), bytes);
+    return 0;
+}

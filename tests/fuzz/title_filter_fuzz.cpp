@@ -1,0 +1,66 @@
+// Sorter::FilterTitle on any stored title and any option values: the filtered
+// title of a 0-60 byte title is 1-61 bytes, the two forms agree, and what each
+// step promises holds of the result (nothing to search for is left over,
+// nothing filtered is left, no option on changes nothing but the added blank).
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sorter/title_filter.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string Switch(FuzzedDataProvider& input) {
+    static const char* const values[] = {"Y", "N", "y", "", "YY"};
+    return values[input.ConsumeIntegralInRange<int>(0, 4)];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    Shell::SorterOptions options;
+    options.ExpandAmpersand = Switch(input);
+    options.CompressAnd = Switch(input);
+    options.TildeToComma = Switch(input);
+    options.SqueezeSpaces = Switch(input);
+    options.FilterCharacters = input.ConsumeRandomLengthString(20);
+    const std::string title = input.ConsumeRemainingBytesAsString();
+
+    const std::string filtered = Sorter::FilterTitle(title, options);
+    std::vector<char> buffer(std::max(title.size() + 1, Sorter::FilteredTitleLimit));
+    Require(std::string(buffer.data(), Sorter::FilterTitle(title, options, buffer.data())) == filtered);
+    if (title.size() > 60) return 0;  // not a stored title: only memory safety counts
+
+    Require(!filtered.empty() && filtered.size() <= Sorter::FilteredTitleLimit);
+    const bool expand = options.ExpandAmpersand == "Y", compress = options.CompressAnd == "Y";
+    const bool tildes = options.TildeToComma == "Y", squeeze = options.SqueezeSpaces == "Y";
+    std::string deleted;
+    for (char c : options.FilterCharacters.substr(0, 15))
+        if (c != ' ') deleted += c;
+
+    for (char c : deleted) Require(filtered.find(c) == std::string::npos);
+    if (tildes) Require(filtered.find('~') == std::string::npos);
+    if (deleted.empty()) {
+        // Deleting nothing, the later steps bring no pattern back together.
+        if (squeeze) Require(filtered.find("  ") == std::string::npos);
+        if (compress) Require(Upper(filtered).find(" AND ") == std::string::npos);
+        if (expand && !compress && !tildes && !squeeze)
+            Require(filtered.find(" & ") == std::string::npos || filtered == title + " ");
+        if (!expand && !compress && !tildes && !squeeze) Require(filtered == title + " ");
+    }
+    return 0;
+}
