@@ -12,6 +12,7 @@
 // fresh child process; --quick skips the million), and the cost of the
 // per-record progress display: the rewrite with its screen going to a
 // pseudo-terminal against the same rewrite with the screen discarded.
+// Each figure is also printed as a RESULT line (bench/bench_result.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_result.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
@@ -316,6 +318,9 @@ int main(int argc, char** argv) {
     std::printf("  against a baseline whose copy is fsync'ed too: %.3f s, ratio %.2f\n", syncedBaseline,
                 best.seconds / syncedBaseline);
     std::printf("peak RSS at 100,000 recipes: %.1f MB (limit 64)\n", best.peakKilobytes / 1024.0);
+    BenchResult::Ratio("velmora_rewrite_100k", best.seconds, baseline, "s", "ratio<=2");
+    BenchResult::Ratio("velmora_rewrite_100k_vs_fsync_copy", best.seconds, syncedBaseline, "s", "-");
+    BenchResult::Value("velmora_rewrite_100k_pass_rss", best.peakKilobytes / 1024.0, "MB", "<64");
     restore();
     std::printf("  where the time goes: %s\n", RunRewrite(self, small, Screen::Breakdown).phases.c_str());
 
@@ -337,6 +342,8 @@ int main(int argc, char** argv) {
                 "ratio wall %.3f, CPU %.3f (aim <= 1.10)\n",
                 toTerminal.seconds, toTerminal.cpuSeconds, discarded.seconds, discarded.cpuSeconds,
                 toTerminal.seconds / discarded.seconds, toTerminal.cpuSeconds / discarded.cpuSeconds);
+    BenchResult::Ratio("velmora_rewrite_pty_vs_discarded", toTerminal.seconds, discarded.seconds, "s", "ratio<=1.1");
+    BenchResult::Ratio("velmora_rewrite_pty_vs_discarded_cpu", toTerminal.cpuSeconds, discarded.cpuSeconds, "s", "-");
 
     if (!quick) {
         fs::remove_all(small);
@@ -345,6 +352,7 @@ int main(int argc, char** argv) {
         RewriteRun run = RunRewrite(self, large, Screen::Breakdown);
         std::printf("rewrite of 1,000,000 recipes: %.3f s, peak RSS %.1f MB (limit 64)\n  where: %s\n", run.seconds,
                     run.peakKilobytes / 1024.0, run.phases.c_str());
+        BenchResult::Value("velmora_rewrite_1M_pass_rss", run.peakKilobytes / 1024.0, "MB", "<64");
     }
     fs::remove_all(root);
     return 0;

@@ -3,6 +3,8 @@
 // set can be read. Prints the time ratio (ours / theirs) and both peaks.
 //
 // Usage: sort_bench [lines (default 1000000)] [rounds (default 3)]
+// RESULT lines (bench/bench_result.h): the time ratio (aim at most 1) and the
+// two peaks.
 // The lines are title-list lines made from the sample titles of tests/data,
 // upper-case key, title, recipe number and one of 90 database paths.
 #include <spawn.h>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_result.h"
 #include "dbfiles/external_sort.h"
 #include "dbfiles/work_file.h"
 #include "shell/path_table.h"
@@ -129,6 +132,16 @@ int main(int argc, char** argv) {
     std::printf("sort:   %.3f s, peak %.1f MB  (LC_ALL=C sort -S 64M)\n", best[1].seconds, best[1].peakKilobytes / 1024.0);
     std::printf("ratio:  %.2f (ours / sort, best of %d)\n", best[0].seconds / best[1].seconds, rounds);
     std::printf("same output: %s\n", same ? "yes" : "NO");
+    const std::string size = lines % 1000000 == 0 ? std::to_string(lines / 1000000) + "M"
+                             : lines % 1000 == 0  ? std::to_string(lines / 1000) + "k"
+                                                  : std::to_string(lines);
+    if (same) {
+        BenchResult::Ratio(("sort_" + size + "_lines").c_str(), best[0].seconds, best[1].seconds, "s", "ratio<=1");
+        BenchResult::Ratio(("sort_" + size + "_peak_rss").c_str(), best[0].peakKilobytes / 1024.0,
+                           best[1].peakKilobytes / 1024.0, "MB", "-");
+    } else {
+        BenchResult::Missing(("sort_" + size + "_lines").c_str(), "ratio<=1", "the two sorted files differ");
+    }
 
     std::filesystem::current_path("/");
     std::filesystem::remove_all(directory);

@@ -9,7 +9,8 @@
 // time ratio to the baseline and the bytes sent; for scale also the cost of
 // a flush after every update (FlushScreen, measured over a tenth of the
 // updates and projected). The short runs are repeated five times and the
-// fastest of each kept.
+// fastest of each kept. RESULT lines (bench/bench_result.h): the paced ratio
+// (aim at most 1.1) and, for scale, the flush-every-update ratio.
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_result.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -128,5 +130,7 @@ int main(int argc, char** argv) {
                 paced.seconds / never.seconds);
     std::printf("  FlushScreen per update:     %8.3f s  %9ld bytes  ratio %.1f (projected from %ld)\n",
                 alwaysProjected, always.bytes * 10, alwaysProjected / never.seconds, updates / 10);
+    BenchResult::Ratio("counter_paced_flush_vs_none", paced.seconds, never.seconds, "s", "ratio<=1.1");
+    BenchResult::Ratio("counter_flush_every_update_vs_none", alwaysProjected, never.seconds, "s", "-");
     return 0;
 }

@@ -6,6 +6,8 @@
 //   memory — the obvious cycle that holds every line in memory and std::sorts.
 // Prints nanoseconds per record and the ratios against both.
 //
+// RESULT lines (bench/bench_result.h), for scale: the cycle against both.
+//
 // Usage: work_cycle_bench [recipes per database (default 250000)] [databases (default 4)]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_result.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
     std::printf("floor:  %.3f s (bytes moved, no work)   ratio cycle/floor  %.2f\n", floor, cycle / floor);
     std::printf("memory: %.3f s (all lines held, std::sort), peak %.1f MB   ratio cycle/memory %.2f\n", memory,
                 usage.ru_maxrss / 1024.0, cycle / memory);
+    BenchResult::Ratio("work_cycle_vs_bytes_moved", cycle, floor, "s", "-");
+    BenchResult::Ratio("work_cycle_vs_in_memory", cycle, memory, "s", "-");
 
     std::filesystem::current_path("/");
     std::filesystem::remove_all(directory);

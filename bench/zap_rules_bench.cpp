@@ -10,6 +10,7 @@
 // most 2. A second database whose recipes carry only distinct, made-up
 // categories shows the cost when no value repeats. The plain rule steps
 // (every entry, every slot) are timed on a few thousand recipes for scale.
+// RESULT lines (bench/bench_result.h): the ratio of each database.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_result.h"
 #include "dbfiles/index_record.h"
 #include "shell/program_profiles.h"
 #include "shell/settings.h"
@@ -213,6 +215,8 @@ int main(int argc, char** argv) {
         double baseline = Median(off), rules = Median(on);
         std::printf("%-13s rules off %7.1f ms  all rules on %7.1f ms  ratio %.2f  (%lld changed)\n",
                     database, baseline * 1000, rules * 1000, rules / baseline, static_cast<long long>(changedOn));
+        BenchResult::Ratio(std::string(database) == "SAMPLE.MME" ? "tazorin_rules_sample" : "tazorin_rules_distinct",
+                           rules, baseline, "s", "ratio<=2");
         double literal = LiteralSecondsPerRecipe(database, names, 2000);
         std::printf("%-13s plain rule steps for the same recipes: about %.0f ms (ratio %.0f)\n", database,
                     literal * static_cast<double>(count) * 1000, literal * static_cast<double>(count) / baseline);
