@@ -1,0 +1,55 @@
+// The state of a collection before a run, and the checks after a run that
+// may have failed or been killed at any point.
+//
+//   Snapshot before = TakeSnapshot(program, databases);   // before the run
+//   ... the run ...
+//   CheckDatabases(databases, before, completed);
+//
+// CheckDatabases holds every database to: INDEX.MME present and complete,
+// either exactly as before or exactly as the run must rewrite it; the
+// rewritten ones a prefix of the path table; beside a rewritten index an
+// INDEX.BAK that is the previous index; beside an old one no INDEX.BAK, the
+// backup from before the run or the old index itself (linked as the backup
+// just before the rename). completed: the run ended normally, so every
+// database must be rewritten and nothing of the rewrite left over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/faults/fault_collection.h"
+#include "tests/faults/run_harness.h"
+
+namespace FaultTest {
+
+struct Snapshot {
+    std::vector<std::string> before;     // each INDEX.MME
+    std::vector<std::string> backups;    // each INDEX.BAK ("" when none)
+    std::vector<std::string> rewritten;  // each INDEX.MME as the run must write it
+};
+
+Snapshot TakeSnapshot(Program program, const std::vector<Database>& databases);
+
+// How many databases the run left rewritten (for the tallies).
+int CheckDatabases(const std::vector<Database>& databases, const Snapshot& snapshot, bool completed);
+
+// The collection and parameter file of a run with every pass on, in the
+// current directory: velmora with no filter, tazorin with RemoveInvalid,
+// RemoveDuplicates and AddNone, pondrel with both reports.
+struct Setup {
+    Program program;
+    std::vector<Database> databases;
+    std::string parameterFile;
+    std::vector<std::string> reports;  // in the output directory (the current one)
+};
+
+Setup MakeSetup(Program program, int recipesPerDatabase, unsigned seed);
+
+// The files a completed run leaves: the databases with their tables (and
+// backups, for the rewriting programs), the parameter file, the reports.
+std::vector<std::string> CompletedListing(const Setup& setup);
+
+// Work files and new indexes a killed or failed run may leave.
+std::vector<std::string> Leftovers(const Setup& setup);
+
+}  // namespace FaultTest

@@ -1,0 +1,147 @@
+// velmora and tazorin, the real programs under a pseudo-terminal, killed
+// with SIGKILL at random instants of runs over three databases of 20,000
+// recipes each. Each kill starts from the original databases, with whatever
+// work files and INDEX.NEW the kill before it left. After
+// every kill each database holds a complete index (old or rewritten) with its
+// backup as it must be; after a kill that left an INDEX.NEW or a work file
+// behind, and after every fifth kill, a run without a kill must complete.
+//
+// FAULT_KILLS sets the number of kills per program (fewer by default in a
+// sanitizer build, whose programs are several times slower).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/faults/collection_checks.h"
+#include "tests/faults/fault_collection.h"
+#include "tests/faults/run_harness.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using FaultTest::Program;
+using TestSupport::ReadWholeFile;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int DefaultKills = 6;
+#else
+constexpr int DefaultKills = 25;
+#endif
+
+int KillsPerProgram() {
+    const char* text = std::getenv("FAULT_KILLS");
+    return text ? std::max(1, std::atoi(text)) : DefaultKills;
+}
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A run without a kill, in-process, from what the files are now.
+void CheckNextRunCompletes(const FaultTest::Setup& setup) {
+    const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(setup.program, setup.databases);
+    FaultTest::RunResult run = FaultTest::RunInProcess(setup.program);
+    ASSERT_EQ(run.status, 0) << "the next run did not complete";
+    FaultTest::CheckDatabases(setup.databases, snapshot, true);
+    EXPECT_EQ(FaultTest::Listing(), FaultTest::CompletedListing(setup));
+    if (setup.program == Program::Velmora) {
+        std::vector<std::string> sorted;
+        for (const auto& database : setup.databases) sorted.push_back(ReadWholeFile(database.IndexPath()));
+        EXPECT_EQ(ReadWholeFile("TITLES.TXT"), FaultTest::TitleList(setup.databases, sorted));
+    }
+}
+
+// The indexes and backups as the collection was made.
+struct Originals {
+    std::vector<std::string> indexes;
+    std::vector<std::string> backups;  // "" when none
+};
+
+Originals TakeOriginals(const FaultTest::Setup& setup) {
+    Originals originals;
+    for (const auto& database : setup.databases) {
+        originals.indexes.push_back(ReadWholeFile(database.IndexPath()));
+        originals.backups.push_back(TestSupport::FileExists(database.BackupPath()) ? ReadWholeFile(database.BackupPath()) : "");
+    }
+    return originals;
+}
+
+void Restore(const FaultTest::Setup& setup, const Originals& originals) {
+    for (std::size_t d = 0; d < setup.databases.size(); ++d) {
+        const FaultTest::Database& database = setup.databases[d];
+        TestSupport::WriteWholeFile(database.IndexPath(), originals.indexes[d]);
+        if (originals.backups[d].empty())
+            std::remove(database.BackupPath().c_str());
+        else
+            TestSupport::WriteWholeFile(database.BackupPath(), originals.backups[d]);
+    }
+}
+
+void KillRepeatedly(Program program, unsigned seed) {
+    TestSupport::ScratchDirectory scratch;
+    const FaultTest::Setup setup = FaultTest::MakeSetup(program, 20000, seed);
+    const Originals originals = TakeOriginals(setup);
+
+    // One whole run first, timed: the kills fall within its length.
+    double length = 0;
+    {
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
+        TestSupport::PtyTerminal terminal;
+        ASSERT_TRUE(FaultTest::StartToRun(terminal, program, scratch.path));
+        const double start = Seconds();
+        TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal, 120);
+        length = Seconds() - start;
+        ASSERT_TRUE(end.exited && end.code == 0) << TestSupport::ScreenText(terminal);
+        FaultTest::CheckDatabases(setup.databases, snapshot, true);
+    }
+
+    std::mt19937 random(seed);
+    const int kills = KillsPerProgram();
+    int landed = 0, endedFirst = 0, leftoversSeen = 0, nextRuns = 0;
+    std::vector<int> rewrittenTally(setup.databases.size() + 1, 0);
+    for (int kill = 1; kill <= kills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        Restore(setup, originals);
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
+        TestSupport::PtyTerminal terminal;
+        ASSERT_TRUE(FaultTest::StartToRun(terminal, program, scratch.path));
+        const double delay = std::uniform_real_distribution<double>(0, length * 1.1)(random);
+        TestSupport::Pump(terminal, delay);
+        TestSupport::SendSignal(terminal, SIGKILL);
+        TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal, 30);
+        ASSERT_TRUE(end.finished);
+        const bool completed = end.exited;
+        if (completed) {
+            ++endedFirst;
+            EXPECT_EQ(end.code, 0) << TestSupport::ScreenText(terminal);
+        } else {
+            ++landed;
+            EXPECT_TRUE(end.signalled && end.signalNumber == SIGKILL);
+        }
+        ++rewrittenTally[static_cast<std::size_t>(FaultTest::CheckDatabases(setup.databases, snapshot, completed))];
+        const bool leftovers = !FaultTest::Leftovers(setup).empty();
+        if (leftovers) ++leftoversSeen;
+        if (leftovers || kill % 5 == 0 || kill == kills) {
+            ++nextRuns;
+            CheckNextRunCompletes(setup);
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    std::printf("%s: %d kills tried (%d during the run, %d after it ended; run length %.2f s); "
+                "databases left rewritten:",
+                FaultTest::NameOf(program), landed + endedFirst, landed, endedFirst, length);
+    for (std::size_t n = 0; n < rewrittenTally.size(); ++n) std::printf(" %zu: %d", n, rewrittenTally[n]);
+    std::printf("; %d left work files or INDEX.NEW; %d next runs completed\n", leftoversSeen, nextRuns);
+}
+
+TEST(Kills, VelmoraKilledAtRandomInstants) { KillRepeatedly(Program::Velmora, 21); }
+
+TEST(Kills, TazorinKilledAtRandomInstants) { KillRepeatedly(Program::Tazorin, 22); }
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "tests/faults/run_harness.h"
+
+#include <deque>
+#include <filesystem>
+
+#include "checker/checker_option_table.h"
+#include "checker/run_checker.h"
+#include "platform/key_decoder.h"
+#include "shell/flow.h"
+#include "shell/program_profiles.h"
+#include "sorter/run_sorter.h"
+#include "sorter/sorter_option_table.h"
+#include "tests/support/scripted_keys.h"
+#include "zapper/run_zapper.h"
+#include "zapper/zapper_option_table.h"
+
+namespace FaultTest {
+
+namespace {
+
+using Platform::FileCall;
+
+// The injection of the run now going on.
+struct Injection {
+    int failing = 0;
+    int errnoValue = 0;
+    std::vector<TracedCall>* trace = nullptr;
+    Shell::ProgramState* state = nullptr;
+};
+
+Injection active;
+
+void Arm(Shell::ProgramState& state) {
+    active.state = &state;
+    Platform::SetFaultHook([](FileCall call, const std::string& path) {
+        if (!Counted(call)) return 0;
+        active.trace->push_back({call, path, active.state->Section});
+        return static_cast<int>(active.trace->size()) == active.failing ? active.errnoValue : 0;
+    });
+}
+
+void ArmedSorter(Shell::ProgramState& state) {
+    Arm(state);
+    Sorter::RunSorter(state);
+}
+
+void ArmedZapper(Shell::ProgramState& state) {
+    Arm(state);
+    Zapper::RunZapper(state);
+}
+
+void ArmedChecker(Shell::ProgramState& state) {
+    Arm(state);
+    Checker::RunChecker(state);
+}
+
+Shell::ProgramProfile ProfileOf(Program program) {
+    Shell::ProgramProfile profile;
+    switch (program) {
+    case Program::Velmora:
+        profile = Shell::VelmoraProfile();
+        profile.optionTable = Sorter::SorterOptionTable();
+        profile.runDriver = ArmedSorter;
+        break;
+    case Program::Tazorin:
+        profile = Shell::TazorinProfile();
+        profile.optionTable = Zapper::ZapperOptionTable();
+        profile.runDriver = ArmedZapper;
+        break;
+    case Program::Pondrel:
+        profile = Shell::PondrelProfile();
+        profile.optionTable = Checker::CheckerOptionTable();
+        profile.runDriver = ArmedChecker;
+        break;
+    }
+    return profile;
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// A text the options screen of each program shows.
+const char* OptionsScreenText(Program program) {
+    switch (program) {
+    case Program::Velmora: return "Filter out the following characters";
+    case Program::Tazorin: return "categories in recipes ?";
+    case Program::Pondrel: break;
+    }
+    return "of recipes ?";
+}
+
+}  // namespace
+
+const char* NameOf(Program program) {
+    switch (program) {
+    case Program::Velmora: return "velmora";
+    case Program::Tazorin: return "tazorin";
+    case Program::Pondrel: break;
+    }
+    return "pondrel";
+}
+
+bool Counted(FileCall call) {
+    switch (call) {
+    case FileCall::Open:
+    case FileCall::Write:
+    case FileCall::Sync:
+    case FileCall::Close:
+    case FileCall::Delete:
+    case FileCall::Rename:
+    case FileCall::Link: return true;
+    case FileCall::Read:
+    case FileCall::Stat: break;
+    }
+    return false;
+}
+
+RunResult RunInProcess(Program program, int failing, int errnoValue) {
+    const Shell::ProgramProfile profile = ProfileOf(program);
+    RunResult result;
+    active = Injection{failing, errnoValue, &result.trace, nullptr};
+    const int descriptors = OpenDescriptors();
+    {
+        TestSupport::ScriptedKeys keys({" ", Platform::ExtendedKey(Platform::ScanF1 + 4), "\x0D"});
+        try {
+            result.status = Shell::RunProgram(profile);
+        } catch (const Platform::ScriptEnded&) {
+            result.keysRanOut = true;
+        }
+    }
+    Platform::SetFaultHook(nullptr);
+    active = Injection{};
+    result.descriptorsLeft = OpenDescriptors() - descriptors;
+    return result;
+}
+
+::testing::AssertionResult StartToRun(TestSupport::PtyTerminal& terminal, Program program, const std::string& directory) {
+    // One row more than the screen, so that the final cursor move does not scroll.
+    if (!TestSupport::StartProgram(terminal, TestSupport::ProgramPath(NameOf(program)), directory, {}, 26))
+        return ::testing::AssertionFailure() << "could not start " << NameOf(program);
+    if (!TestSupport::WaitForText(terminal, "Press any key", 10))
+        return ::testing::AssertionFailure() << "no title screen\n" << TestSupport::ScreenText(terminal);
+    TestSupport::SendKeys(terminal, " ");
+    if (!TestSupport::WaitForText(terminal, "<F5>", 10))
+        return ::testing::AssertionFailure() << "no path screen\n" << TestSupport::ScreenText(terminal);
+    TestSupport::WaitForQuiet(terminal);
+    TestSupport::SendKeys(terminal, "\x1B[15~");
+    if (!TestSupport::WaitForText(terminal, OptionsScreenText(program), 10))
+        return ::testing::AssertionFailure() << "no options screen\n" << TestSupport::ScreenText(terminal);
+    TestSupport::WaitForQuiet(terminal);
+    TestSupport::SendKeys(terminal, "\r");
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace FaultTest

@@ -1,0 +1,51 @@
+// Whole runs of a program for the fault tests.
+//
+// In-process: RunInProcess(program, failing, errno) runs the program as its
+// main does, with scripted keys (any key on the title screen, F5 on the path
+// screen, Enter on the options screen). From the moment the run driver
+// starts, every file call of the kinds in Counted() is traced with the
+// section the program was in, and the failing-th one (1-based; 0: none)
+// fails with errnoValue. The start-up and the screens before the run are
+// never disturbed.
+//
+// As a real process: StartToRun() starts build/<program> under a pty in the
+// given directory and sends the same keys, returning once Enter is sent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+#include "tests/e2e/pty_terminal.h"
+
+namespace FaultTest {
+
+enum class Program { Velmora, Tazorin, Pondrel };
+
+const char* NameOf(Program program);
+
+// The calls a fault may be injected into.
+bool Counted(Platform::FileCall call);
+
+struct TracedCall {
+    Platform::FileCall call;
+    std::string path;
+    int section;
+};
+
+struct RunResult {
+    int status = -1;           // RunProgram's exit status
+    bool keysRanOut = false;   // the screens wanted more keys (the run never started)
+    int descriptorsLeft = 0;   // descriptors open after the run that were not before
+    std::vector<TracedCall> trace;
+};
+
+RunResult RunInProcess(Program program, int failing = 0, int errnoValue = 0);
+
+// False (with the screen in the message) when a screen did not come.
+::testing::AssertionResult StartToRun(TestSupport::PtyTerminal& terminal, Program program,
+                                      const std::string& directory);
+
+}  // namespace FaultTest
