@@ -11,6 +11,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 
@@ -76,15 +77,6 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
     Platform::WriteLine(report, entry);
 }
 
-[[noreturn]] void EndInterrupted(Platform::BufferedWriter& report) {
-    try {
-        Platform::Finish(report);
-    } catch (const Platform::RunTimeError&) {
-        // The program ends either way.
-    }
-    Platform::EndOnSignal();
-}
-
 }  // namespace
 
 void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run) {
@@ -120,7 +112,7 @@ void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& opt
     };
     auto checkInterrupt = [&]() {
         Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) EndInterrupted(report);
+        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
     };
 
     // After the first pass the line read last is the one that became the

@@ -9,6 +9,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 
@@ -22,15 +23,6 @@ void ShowCount(std::int64_t count, std::int64_t gathered) {
     Platform::WriteAt(11, 43, Shell::FormatPicture("#,###,###", static_cast<double>(count)));
     double percent = gathered > 0 ? static_cast<double>(count) * 100.0 / static_cast<double>(gathered) : 0.0;
     Platform::WriteAt(12, 46, Shell::FormatPicture("###.##%", percent));
-}
-
-[[noreturn]] void EndInterrupted(Platform::BufferedWriter& report) {
-    try {
-        Platform::Finish(report);
-    } catch (const Platform::RunTimeError&) {
-        // The program ends either way.
-    }
-    Platform::EndOnSignal();
 }
 
 }  // namespace
@@ -60,7 +52,7 @@ void WriteTitleList(Shell::ProgramState& state, const Shell::CheckerOptions& opt
         DbFiles::AppendReportEntry(entry, line);
         Platform::WriteLine(report, entry);
         Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) EndInterrupted(report);
+        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
     }
     if (count > 0) ShowCount(count, run.titlesGathered);
     Platform::Close(sorted);

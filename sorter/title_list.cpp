@@ -7,6 +7,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
@@ -26,16 +27,6 @@ void ShowCount(std::int64_t lines, std::int64_t titlesGathered) {
     Platform::WriteAt(11, 43, Shell::FormatPicture("#,###,###", static_cast<double>(lines)));
     double percent = titlesGathered > 0 ? static_cast<double>(lines * 100) / static_cast<double>(titlesGathered) : 0;
     Platform::WriteAt(12, 46, Shell::FormatPicture("###.##%", percent));
-}
-
-// An interrupt ends the program; the report keeps the lines written so far.
-[[noreturn]] void EndInterruptedList(Platform::BufferedWriter& report) {
-    try {
-        Platform::Finish(report);
-    } catch (const Platform::RunTimeError&) {
-        // The program ends either way.
-    }
-    Platform::EndOnSignal();
 }
 
 }  // namespace
@@ -68,7 +59,7 @@ void SaveTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
         ShowCount(lines, titlesGathered);
         Platform::WriteLine(report, TitleListReportLine(workLine));
         Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) EndInterruptedList(report);
+        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
     }
     Platform::Close(sorted);
     Platform::Finish(report);

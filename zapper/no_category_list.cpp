@@ -7,7 +7,7 @@
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
-#include "zapper/interrupted_pass.h"
+#include "shell/interrupted_pass.h"
 #include "zapper/progress_panel.h"
 #include "zapper/report_lines.h"
 
@@ -49,7 +49,7 @@ void RunNoCategoryList(Shell::ProgramState& state) {
     std::int64_t processed = 0;
     std::int64_t listed = 0;
     Shell::WalkPathTable(state.paths, [&](int, int row, const std::string& database) {
-        if (Platform::InterruptRequested()) EndInterruptedPass(report);
+        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
         ShowDatabase(state, row, database);
         DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
         DrawProgressPanel(state, CountRow);
@@ -57,7 +57,7 @@ void RunNoCategoryList(Shell::ProgramState& state) {
         for (std::int64_t r = 2; r <= count; ++r) {
             if (Platform::InterruptRequested()) {
                 DbFiles::CloseIndex(index);
-                EndInterruptedPass(report);
+                Shell::EndInterruptedPass(report);
             }
             const DbFiles::IndexRecord record = DbFiles::ReadRecord(index, r);
             if (DbFiles::IsFlaggedForDeletion(record)) continue;

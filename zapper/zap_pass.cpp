@@ -13,7 +13,7 @@
 #include "shell/screen_kit.h"
 #include "zapper/category_rules.h"
 #include "zapper/category_table.h"
-#include "zapper/interrupted_pass.h"
+#include "shell/interrupted_pass.h"
 #include "zapper/progress_panel.h"
 #include "zapper/report_lines.h"
 
@@ -92,7 +92,7 @@ std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& s
             if (Platform::InterruptRequested()) {
                 DbFiles::DiscardNewIndex(out);
                 DbFiles::CloseIndex(old);
-                EndInterruptedPass(report);
+                Shell::EndInterruptedPass(report);
             }
             DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
             ++processed;
@@ -141,7 +141,7 @@ void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options,
     // would zap it twice and replace the backup of its original index.
     std::set<std::string> rewritten;
     Shell::WalkPathTable(state.paths, [&](int page, int row, const std::string& database) {
-        if (Platform::InterruptRequested()) EndInterruptedPass(report);
+        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
         ShowDatabase(state, row, database);
         const std::string hostDirectory = SameDirectoryKey(database);
         if (rewritten.contains(hostDirectory)) {

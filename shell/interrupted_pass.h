@@ -9,8 +9,8 @@
 
 #include "platform/buffered_io.h"
 
-namespace Zapper {
+namespace Shell {
 
 [[noreturn]] void EndInterruptedPass(Platform::BufferedWriter& report);
 
-}  // namespace Zapper
+}  // namespace Shell

@@ -1,9 +1,9 @@
-#include "zapper/interrupted_pass.h"
+#include "shell/interrupted_pass.h"
 
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
 
-namespace Zapper {
+namespace Shell {
 
 void EndInterruptedPass(Platform::BufferedWriter& report) {
     try {
@@ -14,4 +14,4 @@ void EndInterruptedPass(Platform::BufferedWriter& report) {
     Platform::EndOnSignal();
 }
 
-}  // namespace Zapper
+}  // namespace Shell
