@@ -302,7 +302,7 @@ void SortWorkFile(Shell::ProgramState& state, std::int64_t count) {
     Platform::WriteText("Sorting " + Shell::GroupDigits(count) + " titles in the work file...");
     static const char* const notice[] = {
         "The titles are sorted by this program itself; no outside sort program is used.",
-        "A large work file is sorted in parts of at most 64 MB, which are kept for a",
+        "A large work file is sorted in parts of at most 40 MB, which are kept for a",
         "moment beside it in the current directory and then merged into TMP001.SRT.",
         "Please wait: the work file TMP001.TXT is removed when the sort is done.",
     };
