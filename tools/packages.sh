@@ -1,5 +1,7 @@
 # Debian packages the build and the tests need; sourced by the tool scripts.
 RECIPE_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
+# What tools/run-fuzz adds: clang and its libFuzzer and sanitizer runtimes.
+RECIPE_FUZZ_PACKAGES="clang libclang-rt-dev"
 
 # Installs the missing packages when root (or with sudo that needs no
 # password), else prints the command to run.
