@@ -21,11 +21,11 @@ void Require(bool condition) {
 std::vector<std::string> PlainNames(const std::string& bytes) {
     std::vector<std::string> names;
     for (std::size_t at = 0; at < bytes.size(); at += 12) {
-        std::string record = bytes.substr(at, 12);
-        record.resize(12, '\0');
-        auto length = static_cast<unsigned char>(record[0]);
+        auto length = static_cast<unsigned char>(bytes[at]);
         if (length == 0) break;
-        names.push_back(record.substr(1, length > 11 ? 11 : length));
+        std::string name = bytes.substr(at + 1, 11);
+        name.resize(11, '\0');
+        names.push_back(name.substr(0, length > 11 ? 11 : length));
     }
     return names;
 }
@@ -37,10 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A first byte with the top bit set asks for 5440-5567 records of
     // "Breads" in front: the chunk of 65536 bytes ends in the fuzzed part.
     if (size > 0 && (data[0] & 0x80)) {
-        std::string record("\x06" "Breads     ", 12);
-        std::string front;
-        for (int k = 0; k < 5440 + (data[0] & 0x7F); ++k) front += record;
-        bytes = front + bytes.substr(1);
+        static const std::string front = [] {
+            std::string records;
+            for (int k = 0; k < 5440 + 0x7F; ++k) records.append("\x06" "Breads     ", 12);
+            return records;
+        }();
+        bytes = front.substr(0, 12 * static_cast<std::size_t>(5440 + (data[0] & 0x7F))) + bytes.substr(1);
     }
     Fuzz::WriteScratchFile(Zapper::CategoryFileName, bytes);
 

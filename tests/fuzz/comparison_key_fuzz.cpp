@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Shell::CheckerOptions options;
     options.IgnoreSpecial = Switch(input);
     options.IgnoreNumerics = Switch(input);
-    const std::string title = input.ConsumeRemainingBytesAsString();
+    // Titles are at most 60 bytes; a few hundred is plenty for the search.
+    const std::string title = input.ConsumeBytesAsString(300);
 
     const std::string key = Checker::MakeComparisonKey(title, options);
     Require(key == PlainKey(title, options));

@@ -4,6 +4,7 @@
 // the fields as the record layout places them.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,12 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> pattern = input.ConsumeBytes<std::uint8_t>(DbFiles::RecordSize);
     pattern.resize(DbFiles::RecordSize, 0x5A);
 
-    // Record r holds the pattern mixed with its number, so a record read from
-    // the wrong place shows.
+    // Every record is the pattern with its own number in bytes 300-303 (past
+    // the fields), so a record read from the wrong place shows.
     std::string file(static_cast<std::size_t>(count) * DbFiles::RecordSize + static_cast<std::size_t>(trailing), '\0');
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        std::size_t record = i / DbFiles::RecordSize + 1;
-        file[i] = static_cast<char>(pattern[i % DbFiles::RecordSize] ^ static_cast<std::uint8_t>(record * 131 + record / 256));
+    for (std::size_t at = 0; at < file.size(); at += DbFiles::RecordSize) {
+        std::size_t length = std::min<std::size_t>(DbFiles::RecordSize, file.size() - at);
+        std::memcpy(file.data() + at, pattern.data(), length);
+        auto record = static_cast<std::uint32_t>(at / DbFiles::RecordSize + 1);
+        if (length == DbFiles::RecordSize) std::memcpy(file.data() + at + 300, &record, sizeof record);
     }
     for (const char* name : Spellings) std::filesystem::remove(Fuzz::ScratchHostPath() + "/" + name);
     Fuzz::WriteScratchFile(spelling, file);

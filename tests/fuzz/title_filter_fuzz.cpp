@@ -58,8 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Deleting nothing, the later steps bring no pattern back together.
         if (squeeze) Require(filtered.find("  ") == std::string::npos);
         if (compress) Require(Upper(filtered).find(" AND ") == std::string::npos);
-        if (expand && !compress && !tildes && !squeeze)
-            Require(filtered.find(" & ") == std::string::npos || filtered == title + " ");
+        if (expand && !compress && !tildes && !squeeze) {
+            // Each " & " grows by two bytes; all of them, or none past 61.
+            const std::string spaced = title + " ";
+            std::size_t ampersands = 0;
+            for (std::size_t i = 1; i + 1 < spaced.size(); ++i)
+                if (spaced[i] == '&' && spaced[i - 1] == ' ' && spaced[i + 1] == ' ') ++ampersands;
+            const std::size_t expanded = spaced.size() + 2 * ampersands;
+            if (expanded <= Sorter::FilteredTitleLimit)
+                Require(filtered.size() == expanded && filtered.find(" & ") == std::string::npos);
+            else
+                Require(filtered == spaced);
+        }
         if (!expand && !compress && !tildes && !squeeze) Require(filtered == title + " ");
     }
     return 0;
