@@ -29,10 +29,12 @@ struct Injection {
 };
 
 Injection active;
+std::function<void(FileCall, const std::string&)> observer;
 
 void Arm(Shell::ProgramState& state) {
     active.state = &state;
     Platform::SetFaultHook([](FileCall call, const std::string& path) {
+        if (observer) observer(call, path);
         if (!Counted(call)) return 0;
         active.trace->push_back({call, path, active.state->Section});
         return static_cast<int>(active.trace->size()) == active.failing ? active.errnoValue : 0;
@@ -116,6 +118,10 @@ bool Counted(FileCall call) {
     case FileCall::Stat: break;
     }
     return false;
+}
+
+void SetCallObserver(std::function<void(FileCall, const std::string&)> callObserver) {
+    observer = std::move(callObserver);
 }
 
 RunResult RunInProcess(Program program, int failing, int errnoValue) {

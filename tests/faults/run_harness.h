@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct RunResult {
 };
 
 RunResult RunInProcess(Program program, int failing = 0, int errnoValue = 0);
+
+// Called at every file call of the run drivers that RunInProcess runs, before
+// the injection decides, for tests that act at a given call (nullptr: none).
+void SetCallObserver(std::function<void(Platform::FileCall, const std::string&)> observer);
 
 // False (with the screen in the message) when a screen did not come.
 ::testing::AssertionResult StartToRun(TestSupport::PtyTerminal& terminal, Program program,
