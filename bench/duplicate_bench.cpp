@@ -169,7 +169,11 @@ int ChildRun(const std::string& directory, const std::string& resultFile, const 
         Platform::FlushScreen();
         Platform::RestoreTerminal();
     }
-    std::ofstream(resultFile) << seconds << " " << OwnPeakKilobytes() << "\n";
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::ofstream(resultFile) << seconds << " " << OwnPeakKilobytes() << " " << cpu << "\n";
     return 0;
 }
 
@@ -177,6 +181,7 @@ struct Run {
     bool ok = false;
     double seconds = 0;
     double peakMegabytes = 0;
+    double cpuSeconds = 0;  // the child's own user + system time
 };
 
 // Runs the child with its screen discarded (standard output /dev/null, no
@@ -222,9 +227,18 @@ Run RunChild(const std::string& self, const fs::path& root, const std::string& m
     Run run;
     std::ifstream in(result);
     long kilobytes = 0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(in >> run.seconds >> kilobytes);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(in >> run.seconds >> kilobytes >> run.cpuSeconds);
     run.peakMegabytes = static_cast<double>(kilobytes) / 1024.0;
     return run;
+}
+
+// The fastest time and CPU time of the runs, the highest peak.
+void KeepBest(Run& best, const Run& run) {
+    if (!run.ok) return;
+    if (!best.ok || run.seconds < best.seconds) best.seconds = run.seconds;
+    if (!best.ok || run.cpuSeconds < best.cpuSeconds) best.cpuSeconds = run.cpuSeconds;
+    best.peakMegabytes = std::max(best.peakMegabytes, run.peakMegabytes);
+    best.ok = true;
 }
 
 Run BestOf(int times, const std::string& self, const fs::path& root, const std::string& mode,
@@ -233,9 +247,7 @@ Run BestOf(int times, const std::string& self, const fs::path& root, const std::
     for (int i = 0; i < times; ++i) {
         Run run = RunChild(self, root, mode, which);
         if (!run.ok) return run;
-        if (!best.ok || run.seconds < best.seconds) best.seconds = run.seconds;
-        best.peakMegabytes = std::max(best.peakMegabytes, run.peakMegabytes);
-        best.ok = true;
+        KeepBest(best, run);
     }
     return best;
 }
@@ -345,11 +357,19 @@ int main(int argc, char** argv) {
         BenchResult::Ratio(figure.c_str(), discarded.seconds, baseline, "s", "ratio<=1.5");
         BenchResult::Value((figure + "_pass_rss").c_str(), discarded.peakMegabytes, "MB", "<100");
 
-        Run shown = BestOf(3, self, root, "terminal", "default");
+        // Taken in turns, so that other load on the machine falls on both.
+        Run shown, quiet = discarded;
+        for (int i = 0; i < 4; ++i) {
+            KeepBest(shown, RunChild(self, root, "terminal", "default"));
+            KeepBest(quiet, RunChild(self, root, "discard", "default"));
+        }
         if (shown.ok) {
-            std::printf("screen to a pseudo-terminal: %.3f s against %.3f s discarded, ratio %.3f (aim <= 1.1)\n",
-                        shown.seconds, discarded.seconds, shown.seconds / discarded.seconds);
-            BenchResult::Ratio("pondrel_pty_vs_discarded", shown.seconds, discarded.seconds, "s", "ratio<=1.1");
+            std::printf("screen to a pseudo-terminal: %.3f s wall / %.3f s CPU against %.3f s / %.3f s discarded, "
+                        "ratio wall %.3f, CPU %.3f (aim <= 1.1)\n",
+                        shown.seconds, shown.cpuSeconds, quiet.seconds, quiet.cpuSeconds, shown.seconds / quiet.seconds,
+                        shown.cpuSeconds / quiet.cpuSeconds);
+            BenchResult::Ratio("pondrel_pty_vs_discarded", shown.seconds, quiet.seconds, "s", "ratio<=1.1");
+            BenchResult::Ratio("pondrel_pty_vs_discarded_cpu", shown.cpuSeconds, quiet.cpuSeconds, "s", "-");
         } else {
             BenchResult::Missing("pondrel_pty_vs_discarded", "ratio<=1.1", "the run on a pseudo-terminal failed");
         }
