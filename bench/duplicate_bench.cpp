@@ -385,9 +385,11 @@ int main(int argc, char** argv) {
 
         RealProgram::Ended real = RealRun(root, databases);
         if (real.exited && real.code == 0 && ReportComplete(root / "DUPES.TXT", closing)) {
-            std::printf("build/pondrel through its screens: %.3f s from Enter to its end, peak RSS %.1f MB, "
+            std::printf("build/pondrel through its screens: %.3f s from Enter to its end, peak RSS %.1f MB "
+                        "(this benchmark's own peak: %.1f MB), "
                         "%ld bytes to the terminal\n",
-                        real.secondsAfterLastKey, static_cast<double>(real.peakKilobytes) / 1024.0, real.bytes);
+                        real.secondsAfterLastKey, static_cast<double>(real.peakKilobytes) / 1024.0,
+                        static_cast<double>(OwnPeakKilobytes()) / 1024.0, real.bytes);
             BenchResult::Value(("pondrel_" + titles + "_program_rss").c_str(),
                                static_cast<double>(real.peakKilobytes) / 1024.0, "MB", "<100");
         } else {

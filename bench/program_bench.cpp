@@ -161,12 +161,13 @@ void MeasureIdle(const fs::path& root, double seconds) {
     pumpAll(seconds);
     for (auto& one : idle) one.cpuAfter = RealProgram::CpuSeconds(one.running);
     for (auto& one : idle) {
+        const bool waited = !one.running.outputEnded;  // still there at the end of the span
         RealProgram::Type(one.running, RealProgram::Escape);
         RealProgram::Ended end = RealProgram::WaitForEnd(one.running, 10);
         const double share = (one.cpuAfter - one.cpuBefore) / seconds * 100;
         std::printf("%-28s %.3f s of CPU in %.0f s: %.2f%% of a core%s\n", one.label, one.cpuAfter - one.cpuBefore,
-                    seconds, share, end.exited && end.code == 0 ? "" : " (did not end on Esc)");
-        if (end.exited && end.code == 0) BenchResult::Value(one.label, share, "%", "<1");
+                    seconds, share, waited && end.exited && end.code == 0 ? "" : " (did not wait, or did not end on Esc)");
+        if (waited && end.exited && end.code == 0) BenchResult::Value(one.label, share, "%", "<1");
         else BenchResult::Missing(one.label, "<1", "the program did not wait at its prompt and end on Esc");
     }
 }
