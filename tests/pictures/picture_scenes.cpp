@@ -1,5 +1,6 @@
 #include "tests/pictures/picture_scenes.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "checker/checker_option_table.h"
@@ -121,6 +122,23 @@ void WriteFixtureCollection() {
     TestSupport::WriteCategoryFile("BAKING", table);
 }
 
+int DiskFullOnNewIndex(Platform::FileCall call, const std::string& hostPath) {
+    const std::string name = "INDEX.NEW";
+    const bool newIndex =
+        hostPath.size() >= name.size() && hostPath.compare(hostPath.size() - name.size(), name.size(), name) == 0;
+    return call == Platform::FileCall::Write && newIndex ? ENOSPC : 0;
+}
+
+// The fault hook for the length of a scene.
+struct FaultInjected {
+    explicit FaultInjected(const Scene& scene) {
+        if (scene.fault) Platform::SetFaultHook(scene.fault);
+    }
+    ~FaultInjected() { Platform::SetFaultHook(nullptr); }
+    FaultInjected(const FaultInjected&) = delete;
+    FaultInjected& operator=(const FaultInjected&) = delete;
+};
+
 std::vector<Scene> MakeScenes() {
     using Shell::ProgramKind;
     const std::string no = "n";
@@ -142,6 +160,9 @@ std::vector<Scene> MakeScenes() {
         // Keep the title list and check for duplicates, subsets included.
         {"pondrel-summary", "pondrel: the summary after a run", ProgramKind::Pondrel,
          Joined({ToOptions, {yes, yes, no, no, yes, no, Enter}}), SceneEnd::ProgramEnded},
+        // The disk fills up while the first new index is written.
+        {"velmora-error", "velmora: the error report after a full disk", ProgramKind::Velmora,
+         Joined({ToOptions, {Enter}}), SceneEnd::ProgramEnded, DiskFullOnNewIndex},
     };
 }
 
@@ -159,6 +180,7 @@ std::string RenderScene(const Scene& scene) {
     Platform::SetColour(7, 0);
     Platform::ClearScreen();
     TestSupport::ScriptedKeys script(scene.keys);
+    FaultInjected fault(scene);
     bool ended = false;
     try {
         Shell::RunProgram(profile);
