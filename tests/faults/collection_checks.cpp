@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "tests/support/scratch_directory.h"
@@ -106,6 +108,21 @@ std::vector<std::string> CompletedListing(const Setup& setup) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::pair<std::string, FileState>> DatabaseFiles(const Setup& setup) {
+    std::vector<std::pair<std::string, FileState>> files;
+    for (const auto& name : Listing()) {
+        bool inDatabase = false;
+        for (const auto& database : setup.databases) inDatabase = inDatabase || name.rfind(database.hostDirectory + "/", 0) == 0;
+        if (!inDatabase) continue;
+        struct stat info;
+        FileState state{ReadWholeFile(name), 0};
+        if (::stat(name.c_str(), &info) == 0)
+            state.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+        files.push_back({name, state});
+    }
+    return files;
 }
 
 std::vector<std::string> Leftovers(const Setup& setup) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/faults/fault_collection.h"
@@ -48,6 +49,14 @@ Setup MakeSetup(Program program, int recipesPerDatabase, unsigned seed);
 // The files a completed run leaves: the databases with their tables (and
 // backups, for the rewriting programs), the parameter file, the reports.
 std::vector<std::string> CompletedListing(const Setup& setup);
+
+// Every file of the database directories: its bytes and modification time.
+struct FileState {
+    std::string bytes;
+    long long modified = 0;  // nanoseconds
+    bool operator==(const FileState&) const = default;
+};
+std::vector<std::pair<std::string, FileState>> DatabaseFiles(const Setup& setup);
 
 // Work files and new indexes a killed or failed run may leave.
 std::vector<std::string> Leftovers(const Setup& setup);

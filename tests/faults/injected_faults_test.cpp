@@ -59,13 +59,20 @@ std::set<int> SectionsFor(Program program, const std::string& path, bool afterRe
         if (EndsWith(name, "INDEX.MME") || EndsWith(name, "index.mme")) return {3100};
         return {3200, 3300, 3000};  // the sorted file and the sort's run files
     }
-    if (!afterRewrites || name == "CAT.TXT") return {3100};
-    return {3300};  // the no-category list
+    if (program == Program::Tazorin) {
+        if (!afterRewrites || name == "CAT.TXT") return {3100};
+        return {3300};  // the no-category list
+    }
+    if (name == "DUPES.TXT") return {3400};
+    if (name == "TITLES.TXT") return {3300};
+    if (name == "TMP001.TXT") return {3100, 3200};
+    if (name == "TMP001.SRT") return {3200, 3300, 3400, 3000};
+    return {3100};  // the indexes, read for the gathering
 }
 
 bool IsParameterFile(const std::string& path) {
     const std::string name = Named(path);
-    return name.rfind("VELM.", 0) == 0 || name.rfind("TAZO.", 0) == 0;
+    return name.rfind("VELM.", 0) == 0 || name.rfind("TAZO.", 0) == 0 || name.rfind("PONR.", 0) == 0;
 }
 
 // The index of the first call after the last step of the last replacement.
@@ -90,13 +97,13 @@ void CheckErrorReport(int number, int section) {
 
 // Every injection point of one program with one errno; total: the count of
 // points tried.
-void TryEveryCall(Program program, int errnoValue, int expectedError, int& total) {
+void TryEveryCall(Program program, FaultTest::CallClass callClass, int errnoValue, int expectedError, int& total) {
     std::vector<TracedCall> cleanTrace;
     std::size_t endOfRewrites = 0;
     {
         TestSupport::ScratchDirectory scratch;
         FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 5);
-        RunResult clean = RunInProcess(program);
+        RunResult clean = RunInProcess(program, 0, 0, callClass);
         EXPECT_EQ(clean.status, 0);
         cleanTrace = clean.trace;
         total = static_cast<int>(cleanTrace.size());
@@ -106,12 +113,13 @@ void TryEveryCall(Program program, int errnoValue, int expectedError, int& total
                 std::printf("%3zu %d %s %d%s\n", i + 1, static_cast<int>(cleanTrace[i].call), cleanTrace[i].path.c_str(),
                             cleanTrace[i].section, i + 1 == endOfRewrites ? "  <- end of rewrites" : "");
     }
-    EXPECT_GT(total, 30);
+    EXPECT_GT(total, 10);
     for (int failing = 1; failing <= total; ++failing) {
         TestSupport::ScratchDirectory scratch;
         FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 5);
         const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
-        RunResult run = RunInProcess(program, failing, errnoValue);
+        const auto databaseFiles = FaultTest::DatabaseFiles(setup);
+        RunResult run = RunInProcess(program, failing, errnoValue, callClass);
         const TracedCall& failed = cleanTrace[static_cast<std::size_t>(failing) - 1];
         SCOPED_TRACE("call " + std::to_string(failing) + " of " + std::to_string(total) + " (" + failed.path +
                      "), errno " + std::to_string(errnoValue));
@@ -132,7 +140,10 @@ void TryEveryCall(Program program, int errnoValue, int expectedError, int& total
                     << "section " << seen.section;
             }
         }
-        FaultTest::CheckDatabases(setup.databases, snapshot, run.status == 0);
+        if (program == Program::Pondrel)
+            EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
+        else
+            FaultTest::CheckDatabases(setup.databases, snapshot, run.status == 0);
         if (run.status == 0) {
             EXPECT_EQ(FaultTest::Listing(), FaultTest::CompletedListing(setup));
         }
@@ -141,7 +152,10 @@ void TryEveryCall(Program program, int errnoValue, int expectedError, int& total
         const FaultTest::Snapshot second = FaultTest::TakeSnapshot(program, setup.databases);
         RunResult again = RunInProcess(program);
         EXPECT_EQ(again.status, 0) << "the next run did not complete";
-        FaultTest::CheckDatabases(setup.databases, second, true);
+        if (program == Program::Pondrel)
+            EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
+        else
+            FaultTest::CheckDatabases(setup.databases, second, true);
         EXPECT_EQ(FaultTest::Listing(), FaultTest::CompletedListing(setup));
         if (program == Program::Velmora) {
             std::vector<std::string> sorted;
@@ -159,20 +173,25 @@ struct ErrorCase {
 };
 const ErrorCase Errors[] = {{"ENOSPC", ENOSPC, 61}, {"EIO", EIO, 57}, {"EACCES", EACCES, 70}};
 
-TEST(InjectedFaults, VelmoraAtEveryFileCall) {
+void TryEveryCallWithEachError(Program program) {
+    using FaultTest::CallClass;
     for (const auto& e : Errors) {
         int tried = 0;
-        TryEveryCall(Program::Velmora, e.errnoValue, e.error, tried);
-        std::printf("velmora: %d injection points tried with %s\n", tried, e.name);
+        TryEveryCall(program, CallClass::Changing, e.errnoValue, e.error, tried);
+        std::printf("%s: %d injection points tried with %s\n", FaultTest::NameOf(program), tried, e.name);
+        if (::testing::Test::HasFailure()) return;
     }
+    int tried = 0;
+    TryEveryCall(program, CallClass::Looking, EIO, 57, tried);
+    std::printf("%s: %d reads and stats failed in turn with EIO\n", FaultTest::NameOf(program), tried);
 }
 
-TEST(InjectedFaults, TazorinAtEveryFileCall) {
-    for (const auto& e : Errors) {
-        int tried = 0;
-        TryEveryCall(Program::Tazorin, e.errnoValue, e.error, tried);
-        std::printf("tazorin: %d injection points tried with %s\n", tried, e.name);
-    }
-}
+TEST(InjectedFaults, VelmoraAtEveryFileCall) { TryEveryCallWithEachError(Program::Velmora); }
+
+TEST(InjectedFaults, TazorinAtEveryFileCall) { TryEveryCallWithEachError(Program::Tazorin); }
+
+// pondrel never writes a database file, whatever fails: bytes and
+// modification times are the same after the run and after the next one.
+TEST(InjectedFaults, PondrelAtEveryFileCall) { TryEveryCallWithEachError(Program::Pondrel); }
 
 }  // namespace

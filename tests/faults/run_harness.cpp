@@ -24,6 +24,7 @@ using Platform::FileCall;
 struct Injection {
     int failing = 0;
     int errnoValue = 0;
+    CallClass callClass = CallClass::Changing;
     std::vector<TracedCall>* trace = nullptr;
     Shell::ProgramState* state = nullptr;
 };
@@ -35,7 +36,7 @@ void Arm(Shell::ProgramState& state) {
     active.state = &state;
     Platform::SetFaultHook([](FileCall call, const std::string& path) {
         if (observer) observer(call, path);
-        if (!Counted(call)) return 0;
+        if (!Counted(call, active.callClass)) return 0;
         active.trace->push_back({call, path, active.state->Section});
         return static_cast<int>(active.trace->size()) == active.failing ? active.errnoValue : 0;
     });
@@ -105,7 +106,7 @@ const char* NameOf(Program program) {
     return "pondrel";
 }
 
-bool Counted(FileCall call) {
+bool Counted(FileCall call, CallClass callClass) {
     switch (call) {
     case FileCall::Open:
     case FileCall::Write:
@@ -113,21 +114,21 @@ bool Counted(FileCall call) {
     case FileCall::Close:
     case FileCall::Delete:
     case FileCall::Rename:
-    case FileCall::Link: return true;
+    case FileCall::Link: return callClass == CallClass::Changing;
     case FileCall::Read:
     case FileCall::Stat: break;
     }
-    return false;
+    return callClass == CallClass::Looking;
 }
 
 void SetCallObserver(std::function<void(FileCall, const std::string&)> callObserver) {
     observer = std::move(callObserver);
 }
 
-RunResult RunInProcess(Program program, int failing, int errnoValue) {
+RunResult RunInProcess(Program program, int failing, int errnoValue, CallClass callClass) {
     const Shell::ProgramProfile profile = ProfileOf(program);
     RunResult result;
-    active = Injection{failing, errnoValue, &result.trace, nullptr};
+    active = Injection{failing, errnoValue, callClass, &result.trace, nullptr};
     const int descriptors = OpenDescriptors();
     {
         TestSupport::ScriptedKeys keys({" ", Platform::ExtendedKey(Platform::ScanF1 + 4), "\x0D"});

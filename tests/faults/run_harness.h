@@ -3,7 +3,7 @@
 // In-process: RunInProcess(program, failing, errno) runs the program as its
 // main does, with scripted keys (any key on the title screen, F5 on the path
 // screen, Enter on the options screen). From the moment the run driver
-// starts, every file call of the kinds in Counted() is traced with the
+// starts, every file call of the class asked for is traced with the
 // section the program was in, and the failing-th one (1-based; 0: none)
 // fails with errnoValue. The start-up and the screens before the run are
 // never disturbed.
@@ -27,8 +27,11 @@ enum class Program { Velmora, Tazorin, Pondrel };
 
 const char* NameOf(Program program);
 
-// The calls a fault may be injected into.
-bool Counted(Platform::FileCall call);
+// The calls a fault may be injected into: those that change files (open,
+// write, fsync, close, unlink, rename, link), or those that only look
+// (read, stat).
+enum class CallClass { Changing, Looking };
+bool Counted(Platform::FileCall call, CallClass callClass = CallClass::Changing);
 
 struct TracedCall {
     Platform::FileCall call;
@@ -43,7 +46,8 @@ struct RunResult {
     std::vector<TracedCall> trace;
 };
 
-RunResult RunInProcess(Program program, int failing = 0, int errnoValue = 0);
+RunResult RunInProcess(Program program, int failing = 0, int errnoValue = 0,
+                       CallClass callClass = CallClass::Changing);
 
 // Called at every file call of the run drivers that RunInProcess runs, before
 // the injection decides, for tests that act at a given call (nullptr: none).

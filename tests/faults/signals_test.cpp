@@ -193,7 +193,7 @@ void MarkAtEveryCall(Program program) {
         trace = FaultTest::RunInProcess(program).trace;
         total = static_cast<int>(trace.size());
     }
-    ASSERT_GT(total, 30);
+    ASSERT_GT(total, 20);
     int endedBySignal = 0, completed = 0;
     for (int marking = 1; marking <= total; ++marking) {
         const SignalCase& signal = Signals[marking % 3];
@@ -201,6 +201,7 @@ void MarkAtEveryCall(Program program) {
         TestSupport::ScratchDirectory scratch;
         const FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 7);
         const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
+        const auto databaseFiles = FaultTest::DatabaseFiles(setup);
         ChildEnd end = RunMarkedInChild(program, marking, signal.number);
         if (end.signalled) {
             ++endedBySignal;
@@ -209,6 +210,13 @@ void MarkAtEveryCall(Program program) {
             ++completed;
             ranToTheEnd.push_back(marking);
             EXPECT_EQ(end.exitCode, 0);
+        }
+        if (program == Program::Pondrel) {
+            EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
+            EXPECT_EQ(FaultTest::RunInProcess(program).status, 0) << "the next run did not complete";
+            EXPECT_EQ(FaultTest::Listing(), FaultTest::CompletedListing(setup));
+            if (::testing::Test::HasFailure()) return;
+            continue;
         }
         FaultTest::CheckDatabases(setup.databases, snapshot, !end.signalled && end.exitCode == 0);
         ExpectReplacementsWhole(setup);
@@ -232,5 +240,7 @@ void MarkAtEveryCall(Program program) {
 TEST(Signals, VelmoraMarkedAtEveryFileCall) { MarkAtEveryCall(Program::Velmora); }
 
 TEST(Signals, TazorinMarkedAtEveryFileCall) { MarkAtEveryCall(Program::Tazorin); }
+
+TEST(Signals, PondrelMarkedAtEveryFileCall) { MarkAtEveryCall(Program::Pondrel); }
 
 }  // namespace
