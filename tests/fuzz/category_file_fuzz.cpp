@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "zapper/category_table.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Record after record: the length byte, then 11 name bytes (a short last
 // record padded with zero bytes); length 0 or the end ends the table.
@@ -47,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::WriteScratchFile(Zapper::CategoryFileName, bytes);
 
     const std::vector<std::string> expected = PlainNames(bytes);
-    Require(Zapper::ParseCategoryTable(bytes).Names == expected);
-    Require(Zapper::HasCategoryTable(Fuzz::ScratchDosPath()));
-    Require(Zapper::LoadCategoryTable(Fuzz::ScratchDosPath()).Names == expected);
+    FUZZ_REQUIRE(Zapper::ParseCategoryTable(bytes).Names == expected);
+    FUZZ_REQUIRE(Zapper::HasCategoryTable(Fuzz::ScratchDosPath()));
+    FUZZ_REQUIRE(Zapper::LoadCategoryTable(Fuzz::ScratchDosPath()).Names == expected);
     return 0;
 }

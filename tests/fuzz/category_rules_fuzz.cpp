@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/fuzz_require.h"
 #include "tests/support/literal_category_rules.h"
 #include "zapper/category_rules.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string Name(FuzzedDataProvider& input, bool fewLetters, std::size_t minimum) {
     static const std::string letters = std::string("abAB c") + "\x82";
@@ -72,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (input.remaining_bytes() > 0) {
         Zapper::CategoryValues recipe;
         for (std::string& value : recipe) value = Value(input, fewLetters, table);
-        Require(Zapper::ApplyCategoryRules(rules, recipe) == TestSupport::LiteralCategoryRules(recipe, table, settings));
+        FUZZ_REQUIRE(Zapper::ApplyCategoryRules(rules, recipe) == TestSupport::LiteralCategoryRules(recipe, table, settings));
     }
     return 0;
 }

@@ -10,26 +10,23 @@
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "shell/colour_file.h"
+#include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Loads the file from the scratch directory as the current directory, as
 // start-up does, and comes back to the previous one.
 Shell::ColourScheme LoadInScratch() {
     static const std::string previous = [] {
         char buffer[4096];
-        Require(::getcwd(buffer, sizeof buffer) != nullptr);
+        FUZZ_REQUIRE(::getcwd(buffer, sizeof buffer) != nullptr);
         return std::string(buffer);
     }();
-    Require(::chdir(Fuzz::ScratchHostPath().c_str()) == 0);
+    FUZZ_REQUIRE(::chdir(Fuzz::ScratchHostPath().c_str()) == 0);
     Shell::ColourScheme scheme;
     Shell::LoadColourFile(scheme);
-    Require(::chdir(previous.c_str()) == 0);
+    FUZZ_REQUIRE(::chdir(previous.c_str()) == 0);
     return scheme;
 }
 
@@ -47,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int loaded[8] = {scheme.NormalFg, scheme.NormalBg, scheme.SpareFg, scheme.SpareBg,
                            scheme.HighlightFg, scheme.HighlightBg, scheme.BarFg, scheme.BarBg};
     for (std::size_t k = 0; k < 8; ++k)
-        Require(loaded[k] == (k < size ? static_cast<int>(data[k]) : expected[k]));
+        FUZZ_REQUIRE(loaded[k] == (k < size ? static_cast<int>(data[k]) : expected[k]));
     // An empty file is deleted; any other stays.
-    Require((::access(hostFile.c_str(), F_OK) == 0) == (size > 0));
+    FUZZ_REQUIRE((::access(hostFile.c_str(), F_OK) == 0) == (size > 0));
 
     // The check: foregrounds 0-31, backgrounds 0-15, the highlight foreground
     // 0-15 (blinking adds 16); the spare slots are not looked at.
@@ -59,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Shell::CheckColourScheme(scheme);
     } catch (const Platform::RunTimeError& error) {
-        Require(error.number == Platform::ErrorIllegalFunction);
+        FUZZ_REQUIRE(error.number == Platform::ErrorIllegalFunction);
         refused = true;
     }
-    Require(refused == !showable);
+    FUZZ_REQUIRE(refused == !showable);
     return 0;
 }

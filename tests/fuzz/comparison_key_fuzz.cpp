@@ -9,12 +9,9 @@
 #include <string>
 
 #include "checker/comparison_key.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -54,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string title = input.ConsumeBytesAsString(300);
 
     const std::string key = Checker::MakeComparisonKey(title, options);
-    Require(key == PlainKey(title, options));
-    Require(key.size() <= title.size());
+    FUZZ_REQUIRE(key == PlainKey(title, options));
+    FUZZ_REQUIRE(key.size() <= title.size());
     return 0;
 }

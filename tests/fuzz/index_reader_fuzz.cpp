@@ -15,6 +15,7 @@
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
 #include "platform/run_time_error.h"
+#include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
@@ -22,22 +23,18 @@ namespace {
 constexpr int MaxRecords = 2100;  // past two read-ahead blocks of 1024
 const char* const Spellings[] = {"INDEX.MME", "index.mme", "Index.Mme"};
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 void CheckFields(const DbFiles::IndexRecord& record) {
     const std::uint8_t* b = record.bytes.data();
     std::size_t titleLength = b[0] > 60 ? 60 : b[0];
-    Require(DbFiles::TitleOf(record) == std::string(reinterpret_cast<const char*>(b + 1), titleLength));
+    FUZZ_REQUIRE(DbFiles::TitleOf(record) == std::string(reinterpret_cast<const char*>(b + 1), titleLength));
     for (int slot = 1; slot <= DbFiles::CategorySlots; ++slot) {
         const std::uint8_t* field = b + 61 + 12 * (slot - 1);
         std::size_t length = field[0] > 11 ? 11 : field[0];
-        Require(DbFiles::CategoryOf(record, slot) == std::string(reinterpret_cast<const char*>(field + 1), length));
+        FUZZ_REQUIRE(DbFiles::CategoryOf(record, slot) == std::string(reinterpret_cast<const char*>(field + 1), length));
     }
     auto mark = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[121] | (b[122] << 8)));
-    Require(DbFiles::DeletionMark(record) == mark);
-    Require(DbFiles::IsFlaggedForDeletion(record) == (mark >= 30000));
+    FUZZ_REQUIRE(DbFiles::DeletionMark(record) == mark);
+    FUZZ_REQUIRE(DbFiles::IsFlaggedForDeletion(record) == (mark >= 30000));
 }
 
 }  // namespace
@@ -62,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : Spellings) std::filesystem::remove(Fuzz::ScratchHostPath() + "/" + name);
     Fuzz::WriteScratchFile(spelling, file);
 
-    Require(DbFiles::IndexSize(Fuzz::ScratchDosPath()) == static_cast<std::int64_t>(file.size()));
+    FUZZ_REQUIRE(DbFiles::IndexSize(Fuzz::ScratchDosPath()) == static_cast<std::int64_t>(file.size()));
     DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Fuzz::ScratchDosPath());
-    Require(reader.recordCount == count);
+    FUZZ_REQUIRE(reader.recordCount == count);
 
     std::int64_t next = 1;
     while (input.remaining_bytes() > 0) {
@@ -82,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } catch (const Platform::RunTimeError& error) {
                 refused = error.number == 63;
             }
-            Require(refused);
+            FUZZ_REQUIRE(refused);
             continue;
         }
         DbFiles::IndexRecord record = DbFiles::ReadRecord(reader, number);
-        Require(std::memcmp(record.bytes.data(), file.data() + (number - 1) * DbFiles::RecordSize,
+        FUZZ_REQUIRE(std::memcmp(record.bytes.data(), file.data() + (number - 1) * DbFiles::RecordSize,
                             DbFiles::RecordSize) == 0);
         CheckFields(record);
         next = number + 1;

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool KnownScanCode(unsigned char code) {
     return code == 0 || code == Platform::ScanUp || code == Platform::ScanDown || code == Platform::ScanLeft ||
@@ -27,17 +24,17 @@ bool KnownScanCode(unsigned char code) {
 
 Platform::DecodedKey Decode(std::string_view pending, bool expired) {
     Platform::DecodedKey decoded = Platform::DecodeKey(pending, expired);
-    Require(decoded.length <= pending.size());
+    FUZZ_REQUIRE(decoded.length <= pending.size());
     if (decoded.length == 0) {
-        Require(!expired);
+        FUZZ_REQUIRE(!expired);
         return decoded;
     }
     const std::string& key = decoded.key;
     if (key.size() == 1) {
         auto c = static_cast<unsigned char>(key[0]);
-        Require(c != 0 && c < 127);
+        FUZZ_REQUIRE(c != 0 && c < 127);
     } else {
-        Require(key.size() == 2 && key[0] == '\0' && KnownScanCode(static_cast<unsigned char>(key[1])));
+        FUZZ_REQUIRE(key.size() == 2 && key[0] == '\0' && KnownScanCode(static_cast<unsigned char>(key[1])));
     }
     return decoded;
 }
@@ -78,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TakeKeys(pending, at >= stream.size(), pieces);
     }
     TakeKeys(pending, true, pieces);
-    Require(pieces == whole);
+    FUZZ_REQUIRE(pieces == whole);
     return 0;
 }

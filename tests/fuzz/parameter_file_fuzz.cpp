@@ -11,6 +11,7 @@
 #include "shell/parameter_file.h"
 #include "shell/program_profile.h"
 #include "shell/program_profiles.h"
+#include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
@@ -41,10 +42,6 @@ std::string PlainPath(std::string line) {
     return line;
 }
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
 void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
     profile.parameterFileName = Fuzz::ScratchDosPath() + profile.parameterFileName;
     Fuzz::WriteScratchFile(profile.parameterFileName.substr(Fuzz::ScratchDosPath().size()), bytes);
@@ -57,21 +54,21 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
     try {
         Shell::LoadParameterFile(state);
     } catch (const Platform::RunTimeError& error) {
-        Require(error.number == Platform::ErrorInputPastEnd && lines.size() < needed);
+        FUZZ_REQUIRE(error.number == Platform::ErrorInputPastEnd && lines.size() < needed);
         return;
     }
-    Require(lines.size() >= needed);
-    Require(state.optionValues.size() == options);
+    FUZZ_REQUIRE(lines.size() >= needed);
+    FUZZ_REQUIRE(state.optionValues.size() == options);
     for (std::size_t k = 0; k < options; ++k) {
         std::string expected = lines[k];
         if (profile.kind == Shell::ProgramKind::Velmora && k == 6 && expected.size() < 15) expected.resize(15, ' ');
-        Require(state.optionValues[k] == expected);
+        FUZZ_REQUIRE(state.optionValues[k] == expected);
     }
-    Require(state.paths.OutputPath == PlainPath(lines[options]));
+    FUZZ_REQUIRE(state.paths.OutputPath == PlainPath(lines[options]));
     for (int page = 1; page <= Shell::PathPages; ++page)
         for (int row = 1; row <= Shell::PathRows; ++row) {
             std::size_t line = options + 1 + static_cast<std::size_t>((page - 1) * Shell::PathRows + row - 1);
-            Require(Shell::PathAt(state.paths, page, row) == PlainPath(lines[line]));
+            FUZZ_REQUIRE(Shell::PathAt(state.paths, page, row) == PlainPath(lines[line]));
         }
 
     // Saved and loaded again: the same values.
@@ -79,11 +76,11 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
     Shell::ProgramState again;
     again.profile = &profile;
     Shell::LoadParameterFile(again);
-    Require(again.optionValues == state.optionValues);
-    Require(again.paths.OutputPath == state.paths.OutputPath);
+    FUZZ_REQUIRE(again.optionValues == state.optionValues);
+    FUZZ_REQUIRE(again.paths.OutputPath == state.paths.OutputPath);
     for (int page = 1; page <= Shell::PathPages; ++page)
         for (int row = 1; row <= Shell::PathRows; ++row)
-            Require(Shell::PathAt(again.paths, page, row) == Shell::PathAt(state.paths, page, row));
+            FUZZ_REQUIRE(Shell::PathAt(again.paths, page, row) == Shell::PathAt(state.paths, page, row));
 }
 
 }  // namespace

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "sorter/title_filter.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -42,22 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string filtered = Sorter::FilterTitle(title, options);
     std::vector<char> buffer(std::max(title.size() + 1, Sorter::FilteredTitleLimit));
-    Require(std::string(buffer.data(), Sorter::FilterTitle(title, options, buffer.data())) == filtered);
+    FUZZ_REQUIRE(std::string(buffer.data(), Sorter::FilterTitle(title, options, buffer.data())) == filtered);
     if (title.size() > 60) return 0;  // not a stored title: only memory safety counts
 
-    Require(!filtered.empty() && filtered.size() <= Sorter::FilteredTitleLimit);
+    FUZZ_REQUIRE(!filtered.empty() && filtered.size() <= Sorter::FilteredTitleLimit);
     const bool expand = options.ExpandAmpersand == "Y", compress = options.CompressAnd == "Y";
     const bool tildes = options.TildeToComma == "Y", squeeze = options.SqueezeSpaces == "Y";
     std::string deleted;
     for (char c : options.FilterCharacters.substr(0, 15))
         if (c != ' ') deleted += c;
 
-    for (char c : deleted) Require(filtered.find(c) == std::string::npos);
-    if (tildes) Require(filtered.find('~') == std::string::npos);
+    for (char c : deleted) FUZZ_REQUIRE(filtered.find(c) == std::string::npos);
+    if (tildes) FUZZ_REQUIRE(filtered.find('~') == std::string::npos);
     if (deleted.empty()) {
         // Deleting nothing, the later steps bring no pattern back together.
-        if (squeeze) Require(filtered.find("  ") == std::string::npos);
-        if (compress) Require(Upper(filtered).find(" AND ") == std::string::npos);
+        if (squeeze) FUZZ_REQUIRE(filtered.find("  ") == std::string::npos);
+        if (compress) FUZZ_REQUIRE(Upper(filtered).find(" AND ") == std::string::npos);
         if (expand && !compress && !tildes && !squeeze) {
             // Each " & " grows by two bytes; all of them, or none past 61.
             const std::string spaced = title + " ";
@@ -66,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (spaced[i] == '&' && spaced[i - 1] == ' ' && spaced[i + 1] == ' ') ++ampersands;
             const std::size_t expanded = spaced.size() + 2 * ampersands;
             if (expanded <= Sorter::FilteredTitleLimit)
-                Require(filtered.size() == expanded && filtered.find(" & ") == std::string::npos);
+                FUZZ_REQUIRE(filtered.size() == expanded && filtered.find(" & ") == std::string::npos);
             else
-                Require(filtered == spaced);
+                FUZZ_REQUIRE(filtered == spaced);
         }
-        if (!expand && !compress && !tildes && !squeeze) Require(filtered == title + " ");
+        if (!expand && !compress && !tildes && !squeeze) FUZZ_REQUIRE(filtered == title + " ");
     }
     return 0;
 }
