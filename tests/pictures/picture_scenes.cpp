@@ -147,6 +147,9 @@ std::vector<Scene> MakeScenes() {
         {"velmora-title", "velmora: the title screen", ProgramKind::Velmora, {}, SceneEnd::KeysUsedUp},
         {"velmora-paths", "velmora: the database path screen with three databases", ProgramKind::Velmora,
          ToPathsTyped, SceneEnd::KeysUsedUp},
+        // A directory that does not exist, and F5 refused because of it.
+        {"velmora-path-error", "velmora: the path screen refusing a path that does not exist",
+         ProgramKind::Velmora, Joined({{AnyKey, Down, Down}, Typed("soup/"), {F5}}), SceneEnd::KeysUsedUp},
         {"velmora-options", "velmora: the options screen", ProgramKind::Velmora, ToOptions, SceneEnd::KeysUsedUp},
         {"tazorin-options", "tazorin: the options screen", ProgramKind::Tazorin, ToOptions, SceneEnd::KeysUsedUp},
         {"pondrel-options", "pondrel: the options screen", ProgramKind::Pondrel, ToOptions, SceneEnd::KeysUsedUp},
