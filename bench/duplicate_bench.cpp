@@ -22,11 +22,7 @@
 // --run DIRECTORY RESULT MODE OPTIONS is the child; MODE is discard or
 // terminal, OPTIONS "default" or "all".
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +38,7 @@
 
 #include "bench/bench_result.h"
 #include "bench/real_program_run.h"
+#include "bench/self_child.h"
 #include "checker/checker_option_table.h"
 #include "checker/comparison_key.h"
 #include "checker/run_checker.h"
@@ -53,8 +50,6 @@
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
 #include "shell/settings.h"
-
-extern char** environ;
 
 namespace {
 
@@ -184,50 +179,15 @@ struct Run {
     double cpuSeconds = 0;  // the child's own user + system time
 };
 
-// Runs the child with its screen discarded (standard output /dev/null, no
-// terminal opened) or on a pseudo-terminal drained by this process.
-Run RunChild(const std::string& self, const fs::path& root, const std::string& mode, const std::string& which) {
+// Runs the child with its screen discarded or on a pseudo-terminal.
+Run RunChild(const fs::path& root, const std::string& mode, const std::string& which) {
     const fs::path result = root / "RESULT";
     fs::remove(result);
-    std::vector<std::string> arguments = {self, "--run", root.string(), result.string(), mode, which};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int master = -1, slave = -1;
-    if (mode == "terminal") {
-        winsize size{25, 80, 0, 0};
-        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
-        posix_spawn_file_actions_adddup2(&actions, slave, 0);
-        posix_spawn_file_actions_adddup2(&actions, slave, 1);
-        posix_spawn_file_actions_addclose(&actions, master);
-        posix_spawn_file_actions_addclose(&actions, slave);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t child = 0;
-    if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (master >= 0) {
-        ::close(slave);
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            pollfd poller{master, POLLIN, 0};
-            if (::poll(&poller, 1, 100) > 0) {
-                if (::read(master, buffer.data(), buffer.size()) <= 0) break;
-            } else if (::waitpid(child, nullptr, WNOHANG | WNOWAIT) == child) {
-                break;
-            }
-        }
-    }
-    ::waitpid(child, &status, 0);
-    if (master >= 0) ::close(master);
     Run run;
+    run.ok = SelfChild::Run({"--run", root.string(), result.string(), mode, which}, mode == "terminal");
     std::ifstream in(result);
     long kilobytes = 0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(in >> run.seconds >> kilobytes >> run.cpuSeconds);
+    run.ok = run.ok && static_cast<bool>(in >> run.seconds >> kilobytes >> run.cpuSeconds);
     run.peakMegabytes = static_cast<double>(kilobytes) / 1024.0;
     return run;
 }
@@ -241,11 +201,11 @@ void KeepBest(Run& best, const Run& run) {
     best.ok = true;
 }
 
-Run BestOf(int times, const std::string& self, const fs::path& root, const std::string& mode,
+Run BestOf(int times, const fs::path& root, const std::string& mode,
            const std::string& which) {
     Run best;
     for (int i = 0; i < times; ++i) {
-        Run run = RunChild(self, root, mode, which);
+        Run run = RunChild(root, mode, which);
         if (!run.ok) return run;
         KeepBest(best, run);
     }
@@ -327,7 +287,6 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[1]) == "--run") return ChildRun(argv[2], argv[3], argv[4], argv[5]);
     const int databases = std::clamp(argc > 1 ? std::atoi(argv[1]) : 90, 1, 90);
     const int recipes = std::max(1, argc > 2 ? std::atoi(argv[2]) : 20000);
-    const std::string self = fs::canonical("/proc/self/exe").string();
     char pattern[] = "/tmp/duplicate-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;
     const fs::path root = pattern;
@@ -344,7 +303,7 @@ int main(int argc, char** argv) {
     fs::remove(root / "BASELINE.SRT");
 
     const std::string figure = "pondrel_" + titles + "_titles";
-    Run discarded = BestOf(3, self, root, "discard", "default");
+    Run discarded = BestOf(3, root, "discard", "default");
     std::string closing;
     if (!discarded.ok || !ReportComplete(root / "DUPES.TXT", closing)) {
         BenchResult::Missing(figure.c_str(), "ratio<=1.5", "the run did not finish or wrote no complete DUPES.TXT");
@@ -360,8 +319,8 @@ int main(int argc, char** argv) {
         // Taken in turns, so that other load on the machine falls on both.
         Run shown, quiet = discarded;
         for (int i = 0; i < 4; ++i) {
-            KeepBest(shown, RunChild(self, root, "terminal", "default"));
-            KeepBest(quiet, RunChild(self, root, "discard", "default"));
+            KeepBest(shown, RunChild(root, "terminal", "default"));
+            KeepBest(quiet, RunChild(root, "discard", "default"));
         }
         if (shown.ok) {
             std::printf("screen to a pseudo-terminal: %.3f s wall / %.3f s CPU against %.3f s / %.3f s discarded, "
@@ -374,7 +333,7 @@ int main(int argc, char** argv) {
             BenchResult::Missing("pondrel_pty_vs_discarded", "ratio<=1.1", "the run on a pseudo-terminal failed");
         }
 
-        Run every = BestOf(1, self, root, "discard", "all");
+        Run every = BestOf(1, root, "discard", "all");
         if (every.ok) {
             std::printf("every option on (subset matches, ignore settings, title list): %.3f s, peak %.1f MB, "
                         "ratio %.2f to the baseline\n",

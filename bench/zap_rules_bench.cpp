@@ -10,8 +10,14 @@
 // most 2. A second database whose recipes carry only distinct, made-up
 // categories shows the cost when no value repeats. The plain rule steps
 // (every entry, every slot) are timed on a few thousand recipes for scale.
-// RESULT lines (bench/bench_result.h): the ratio of the fastest passes of
-// each database.
+// The pass over the sample database with all rules on is also run in a fresh
+// child with its screen on a pseudo-terminal against the same with the screen
+// discarded (aim at most 1.1). RESULT lines (bench/bench_result.h): the ratio
+// of the fastest passes of each database, and the display's ratio.
+//
+// --pass DIRECTORY RESULT MODE is that child (MODE terminal or discard).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +30,8 @@
 #include <vector>
 
 #include "bench/bench_result.h"
+#include "bench/self_child.h"
+#include "platform/terminal.h"
 #include "dbfiles/index_record.h"
 #include "shell/program_profiles.h"
 #include "shell/settings.h"
@@ -192,7 +200,49 @@ double LiteralSecondsPerRecipe(const fs::path& pristine, const std::vector<std::
 
 }  // namespace
 
+// The child: one pass with all rules over the sample database; writes its
+// wall and CPU seconds to the result file.
+int ChildPass(const std::string& directory, const std::string& resultFile, const std::string& mode) {
+    fs::current_path(directory);
+    const bool terminal = mode == "terminal";
+    if (terminal && !Platform::OpenTerminal()) return 2;
+    std::int64_t changed = 0;
+    const double seconds = TimePass("SAMPLE.MME", Options("Y"), changed);
+    if (terminal) {
+        Platform::FlushScreen();
+        Platform::RestoreTerminal();
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::ofstream(resultFile) << seconds << " " << cpu << "\n";
+    return 0;
+}
+
+struct Timed {
+    bool ok = false;
+    double seconds = 1e30;
+    double cpuSeconds = 1e30;
+};
+
+// The fastest wall and CPU time of a few passes in a child, taken in turns
+// by the caller so that other load falls on both kinds.
+void PassInChild(const fs::path& scratch, bool terminal, Timed& best) {
+    const fs::path result = scratch / "RESULT";
+    fs::remove(result);
+    if (!SelfChild::Run({"--pass", scratch.string(), result.string(), terminal ? "terminal" : "discard"}, terminal))
+        return;
+    std::ifstream in(result);
+    double seconds = 0, cpu = 0;
+    if (!(in >> seconds >> cpu)) return;
+    best.ok = true;
+    best.seconds = std::min(best.seconds, seconds);
+    best.cpuSeconds = std::min(best.cpuSeconds, cpu);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--pass") return ChildPass(argv[2], argv[3], argv[4]);
     const std::int64_t count = argc > 1 ? std::atoll(argv[1]) : 100000;
     fs::path scratch = fs::temp_directory_path() / ("zap-rules-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(scratch / "DB");
@@ -227,6 +277,22 @@ int main(int argc, char** argv) {
         double literal = LiteralSecondsPerRecipe(database, names, 2000);
         std::printf("%-13s plain rule steps for the same recipes: about %.0f ms (ratio %.0f)\n", database,
                     literal * static_cast<double>(count) * 1000, literal * static_cast<double>(count) / baseline);
+    }
+
+    Timed shown, quiet;
+    for (int round = 0; round < 4; ++round) {
+        PassInChild(scratch, true, shown);
+        PassInChild(scratch, false, quiet);
+    }
+    if (shown.ok && quiet.ok) {
+        std::printf("SAMPLE.MME    all rules, screen to a pseudo-terminal %.3f s wall / %.3f s CPU, discarded "
+                    "%.3f s / %.3f s; ratio wall %.3f, CPU %.3f (aim <= 1.10)\n",
+                    shown.seconds, shown.cpuSeconds, quiet.seconds, quiet.cpuSeconds, shown.seconds / quiet.seconds,
+                    shown.cpuSeconds / quiet.cpuSeconds);
+        BenchResult::Ratio("tazorin_pty_vs_discarded", shown.seconds, quiet.seconds, "s", "ratio<=1.1");
+        BenchResult::Ratio("tazorin_pty_vs_discarded_cpu", shown.cpuSeconds, quiet.cpuSeconds, "s", "-");
+    } else {
+        BenchResult::Missing("tazorin_pty_vs_discarded", "ratio<=1.1", "the pass in a child failed");
     }
 
     fs::current_path(previous);
