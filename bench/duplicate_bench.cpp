@@ -15,8 +15,8 @@
 //
 // Also: the same run with its screen going to a pseudo-terminal against the
 // run with the screen discarded (aim at most 1.1); the real build/pondrel run
-// through its screens under a pseudo-terminal, its peak resident set from
-// wait4; and, for scale, a run with every option on (subset matches, both
+// through its screens under a pseudo-terminal: its time from Enter to its end
+// against the same baseline and its peak resident set from wait4; and, for scale, a run with every option on (subset matches, both
 // ignore settings, the sorted title list too).
 //
 // --run DIRECTORY RESULT MODE OPTIONS is the child; MODE is discard or
@@ -349,6 +349,8 @@ int main(int argc, char** argv) {
                         "%ld bytes to the terminal\n",
                         real.secondsAfterLastKey, static_cast<double>(real.peakKilobytes) / 1024.0,
                         static_cast<double>(OwnPeakKilobytes()) / 1024.0, real.bytes);
+            BenchResult::Ratio(("pondrel_" + titles + "_program_run").c_str(), real.secondsAfterLastKey, baseline, "s",
+                               "ratio<=1.5");
             BenchResult::Value(("pondrel_" + titles + "_program_rss").c_str(),
                                static_cast<double>(real.peakKilobytes) / 1024.0, "MB", "<100");
         } else {

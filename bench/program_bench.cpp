@@ -187,6 +187,9 @@ void WholeRun(const fs::path& directory, const char* program, const fs::path& ev
     std::printf("%s over %d recipes: %.3f s from Enter to its end, %.3f s CPU, peak RSS %.1f MB, %ld bytes shown\n",
                 program, recipes, end.secondsAfterLastKey, end.cpuSeconds, megabytes, end.bytes);
     BenchResult::Value(figure.c_str(), megabytes, "MB", aim);
+    std::string timeFigure = figure;
+    timeFigure.replace(timeFigure.rfind("_rss"), 4, "_run");
+    BenchResult::Value(timeFigure.c_str(), end.secondsAfterLastKey, "s", "-");
 }
 
 }  // namespace
