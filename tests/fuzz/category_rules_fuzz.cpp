@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fewLetters = (bits & 16) == 0;
 
     std::vector<std::string> table;
-    int entries = input.ConsumeIntegralInRange<int>(0, 40);
+    int entries = input.ConsumeIntegralInRange<int>(0, 150);
     for (int i = 0; i < entries; ++i) {
         if (!table.empty() && input.ConsumeIntegralInRange<int>(0, 3) == 0)
             table.push_back(Value(input, fewLetters, table).empty() ? table.back() : Value(input, fewLetters, table));
