@@ -21,112 +21,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_result.h"
 #include "bench/real_program_run.h"
-#include "dbfiles/index_record.h"
-#include "shell/parameter_file.h"
-#include "shell/path_table.h"
+#include "bench/sample_collection.h"
 #include "shell/settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path DataFile(const char* name) { return fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / name; }
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, '\t')) fields.push_back(field);
-    return fields;
-}
-
-struct Sample {
-    std::string title;
-    std::vector<std::string> categories;
-};
-
-std::vector<Sample> SampleRecipes() {
-    std::ifstream in(DataFile("recipes_sample.tsv"));
-    std::vector<Sample> samples;
-    std::string line;
-    while (std::getline(in, line)) {
-        auto fields = Fields(line);
-        if (fields.empty()) continue;
-        Sample sample{fields[0].substr(0, 60), {}};
-        for (std::size_t i = 1; i < fields.size() && sample.categories.size() < 5; ++i)
-            if (!fields[i].empty()) sample.categories.push_back(fields[i].substr(0, 11));
-        samples.push_back(sample);
-    }
-    if (samples.empty()) samples.push_back({"Apple Pie", {"Pies"}});
-    return samples;
-}
-
-// One database of count recipes: sample titles and categories, some titles
-// with doubled spaces, "&" or "~", some categories in other case, a few
-// recipes without categories, about 2% flagged for deletion.
-void MakeDatabase(const fs::path& directory, int count) {
-    static const std::vector<Sample> samples = SampleRecipes();
-    fs::create_directories(directory);
-    std::mt19937 random(100);
-    std::ofstream out(directory / "INDEX.MME", std::ios::binary);
-    DbFiles::IndexRecord record;
-    for (int r = 0; r <= count; ++r) {
-        for (auto& byte : record.bytes) byte = static_cast<std::uint8_t>(random());
-        if (r > 0) {
-            const Sample& sample = samples[random() % samples.size()];
-            std::string title = sample.title;
-            switch (random() % 5) {
-            case 0: title += "  " + std::to_string(random() % 1000); break;
-            case 1: title = "Sweet & " + title; break;
-            case 2: title += "~ Hot"; break;
-            default: break;
-            }
-            DbFiles::SetTitle(record, title.substr(0, 60));
-            const bool none = random() % 20 == 0;
-            for (int k = 1; k <= 5; ++k) {
-                std::string name = !none && k <= static_cast<int>(sample.categories.size()) ? sample.categories[k - 1] : "";
-                if (random() % 8 == 0)
-                    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                DbFiles::SetCategory(record, k, name);
-            }
-            const bool flagged = random() % 50 == 0;
-            record.bytes[121] = static_cast<std::uint8_t>(flagged ? 0x30 : 0);
-            record.bytes[122] = static_cast<std::uint8_t>(flagged ? 0x75 : 0);
-        }
-        out.write(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
-    }
-}
-
-void MakeCategoryTable(const fs::path& directory) {
-    std::ifstream in(DataFile("categories.tsv"));
-    std::ofstream out(directory / "CATFILE.MME", std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto fields = Fields(line);
-        if (fields.empty() || fields[0].empty()) continue;
-        std::string name = fields[0].substr(0, 11);
-        std::string entry(12, ' ');
-        entry[0] = static_cast<char>(name.size());
-        entry.replace(1, name.size(), name);
-        out.write(entry.data(), 12);
-    }
-}
-
-void WriteParameterFile(const fs::path& file, const std::vector<std::string>& optionValues) {
-    Shell::PathTable paths = Shell::CreatePathTable();
-    Shell::PathAt(paths, 1, 1) = ".\\DB\\";
-    paths.OutputPath = ".\\";
-    std::ofstream out(file, std::ios::binary);
-    for (const auto& line : Shell::ParameterLines(optionValues, paths)) out << line << "\r\n";
-}
 
 struct Idle {
     const char* label;
@@ -197,25 +102,23 @@ void WholeRun(const fs::path& directory, const char* program, const fs::path& ev
 int main(int argc, char** argv) {
     const int recipes = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100000);
     const double idleSeconds = std::max(1.0, argc > 2 ? std::atof(argv[2]) : 10.0);
-    char pattern[] = "/tmp/program-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
-    const fs::path root = pattern;
+    const fs::path root = SampleCollection::ScratchDirectory("program-bench");
     const std::string size = recipes % 1000 == 0 ? std::to_string(recipes / 1000) + "k" : std::to_string(recipes);
 
     MeasureIdle(root, idleSeconds);
 
     const fs::path sorting = root / "velmora";
-    MakeDatabase(sorting / "DB", recipes);
+    SampleCollection::MakeDatabase(sorting / "DB", recipes, 100);
     Shell::SorterOptions sorter{"Y", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')};
-    WriteParameterFile(sorting / "VELM.PRM", Shell::ValuesOf(sorter));
+    SampleCollection::WriteParameterFile(sorting / "VELM.PRM", Shell::ValuesOf(sorter), {".\\DB\\"});
     WholeRun(sorting, "velmora", sorting / "DB" / "INDEX.BAK", "velmora_" + size + "_program_rss", "<64", recipes);
     fs::remove_all(sorting);
 
     const fs::path zapping = root / "tazorin";
-    MakeDatabase(zapping / "DB", recipes);
-    MakeCategoryTable(zapping / "DB");
+    SampleCollection::MakeDatabase(zapping / "DB", recipes, 100);
+    SampleCollection::MakeCategoryTable(zapping / "DB");
     Shell::ZapperOptions zapper{"Y", "Y", "Y", "Y", "Y", "Y"};
-    WriteParameterFile(zapping / "TAZO.PRM", Shell::ValuesOf(zapper));
+    SampleCollection::WriteParameterFile(zapping / "TAZO.PRM", Shell::ValuesOf(zapper), {".\\DB\\"});
     WholeRun(zapping, "tazorin", zapping / "CAT.TXT", "tazorin_" + size + "_program_rss", "-", recipes);
 
     fs::remove_all(root);
