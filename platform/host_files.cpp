@@ -35,6 +35,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A NUL byte would end the host path early, so that the path named another
+// file ("NOTES.TXT" + NUL + "\INDEX.NEW" would truncate NOTES.TXT). Such a
+// path names no file at all.
+bool HoldsNul(std::string_view dosPath) { return dosPath.find('\0') != std::string_view::npos; }
+
 bool Exists(const std::string& hostPath) {
     struct stat info;
     return ::lstat(hostPath.c_str(), &info) == 0;
@@ -97,6 +102,7 @@ int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
 }
 
 std::string ResolveDosPath(std::string_view dosPath) {
+    if (HoldsNul(dosPath)) throw RunTimeError(ErrorBadFilename);
     std::string path(dosPath);
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -244,6 +250,7 @@ void SyncFile(const File& file) {
 }
 
 std::int64_t FileSizeIfExists(std::string_view dosPath) {
+    if (HoldsNul(dosPath)) return -1;
     std::string hostPath = ResolveDosPath(dosPath);
     struct stat info;
     if (!Allowed(FileCall::Stat, hostPath)) Fail(errno, hostPath);
@@ -256,6 +263,7 @@ std::int64_t FileSizeIfExists(std::string_view dosPath) {
 }
 
 bool DirectoryExists(std::string_view dosPath) {
+    if (HoldsNul(dosPath)) return false;
     std::string hostPath = ResolveDosPath(dosPath);
     struct stat info;
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -267,6 +275,7 @@ void DeleteFile(std::string_view dosPath) {
 }
 
 bool DeleteFileIfExists(std::string_view dosPath) {
+    if (HoldsNul(dosPath)) return false;
     std::string hostPath = ResolveDosPath(dosPath);
     if (!Allowed(FileCall::Delete, hostPath)) Fail(errno, hostPath);
     if (::unlink(hostPath.c_str()) == 0) return true;

@@ -10,7 +10,8 @@
 // Every operation that fails throws RunTimeError with the message-table number
 // of the failure (see ErrorNumberForErrno). ENOENT is error 53 "File not
 // found" when the file itself is missing and 76 "Path not found" when a
-// directory of the path is.
+// directory of the path is. A path that holds a NUL byte names no file: the
+// existence checks find nothing and every other operation is error 64.
 //
 // File is a plain owner of an open descriptor; it closes on destruction.
 // Writes go straight to the descriptor (callers buffer: see BufferedWriter).

@@ -106,6 +106,24 @@ TEST(HostFiles, MissingFileIs53AndMissingDirectoryIs76) {
     EXPECT_FALSE(DirectoryExists("HOME\\ANN\\MM\\INDEX.MME"));
 }
 
+// A NUL byte (a damaged parameter file line) would cut the host path short:
+// "NOTES.TXT" + NUL + "\" as a database directory must not let the index
+// steps open, truncate or delete NOTES.TXT.
+TEST(HostFiles, PathHoldingNulNamesNoFile) {
+    ScratchDirectory scratch;
+    WriteWholeFile("NOTES.TXT", "my notes");
+    const std::string directory("NOTES.TXT\0\\", 11);
+    EXPECT_EQ(FileSizeIfExists(directory + "INDEX.MME"), -1);
+    EXPECT_EQ(FileSizeIfExists(std::string("NOTES.TXT\0", 10)), -1);
+    EXPECT_FALSE(DirectoryExists(directory));
+    EXPECT_FALSE(DeleteFileIfExists(directory + "INDEX.NEW"));
+    for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWriteCreate, OpenMode::CreateTruncate, OpenMode::Append})
+        EXPECT_EQ(ErrorOf([&] { OpenFile(directory + "INDEX.NEW", mode); }), ErrorBadFilename);
+    EXPECT_EQ(ErrorOf([&] { DeleteFile(directory + "INDEX.BAK"); }), ErrorBadFilename);
+    EXPECT_EQ(ErrorOf([&] { RenameFile("NOTES.TXT", directory + "INDEX.MME"); }), ErrorBadFilename);
+    EXPECT_EQ(ReadWholeFile("NOTES.TXT"), "my notes");
+}
+
 // The error numbers of a read-only directory, from a process that
 // permissions bind (a child without root rights when the tests run as root).
 TEST(HostFiles, ReadOnlyDirectoryIs70) {
