@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/support/scratch_directory.h"
 
@@ -74,8 +75,36 @@ int CheckDatabases(const std::vector<Database>& databases, const Snapshot& snaps
     return rewrittenCount;
 }
 
+namespace {
+
+// A collection made once per size and seed, kept as its files' bytes.
+struct MadeCollection {
+    int recipes;
+    unsigned seed;
+    std::vector<Database> databases;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+std::vector<Database> WriteCollectionOnce(int recipesPerDatabase, unsigned seed) {
+    static std::vector<MadeCollection> made;
+    for (const auto& collection : made) {
+        if (collection.recipes != recipesPerDatabase || collection.seed != seed) continue;
+        for (const auto& [name, bytes] : collection.files) {
+            std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+            TestSupport::WriteWholeFile(name, bytes);
+        }
+        return collection.databases;
+    }
+    MadeCollection collection{recipesPerDatabase, seed, WriteCollection(recipesPerDatabase, seed), {}};
+    for (const auto& name : Listing()) collection.files.push_back({name, ReadWholeFile(name)});
+    made.push_back(collection);
+    return collection.databases;
+}
+
+}  // namespace
+
 Setup MakeSetup(Program program, int recipesPerDatabase, unsigned seed) {
-    Setup setup{program, WriteCollection(recipesPerDatabase, seed), "", {}};
+    Setup setup{program, WriteCollectionOnce(recipesPerDatabase, seed), "", {}};
     switch (program) {
     case Program::Velmora:
         setup.parameterFile = "VELM.PRM";

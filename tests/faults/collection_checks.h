@@ -35,7 +35,8 @@ Snapshot TakeSnapshot(Program program, const std::vector<Database>& databases);
 int CheckDatabases(const std::vector<Database>& databases, const Snapshot& snapshot, bool completed);
 
 // The collection and parameter file of a run with every pass on, in the
-// current directory: velmora with no filter, tazorin with RemoveInvalid,
+// current directory (which must hold nothing else yet; a collection of
+// one size and seed is generated once and then copied): velmora with no filter, tazorin with RemoveInvalid,
 // RemoveDuplicates and AddNone, pondrel with both reports.
 struct Setup {
     Program program;

@@ -95,14 +95,24 @@ void CheckErrorReport(int number, int section) {
     EXPECT_EQ(Platform::RowText(7), Padded("The error reported was: \"" + MessageOf(number) + "\""));
 }
 
+struct ErrorCase {
+    const char* name;
+    int errnoValue;
+    int error;
+};
+const std::vector<ErrorCase> Errors = {{"ENOSPC", ENOSPC, 61}, {"EIO", EIO, 57}, {"EACCES", EACCES, 70}};
+
 // Every injection point of one program with one errno; total: the count of
 // points tried.
-void TryEveryCall(Program program, FaultTest::CallClass callClass, int errnoValue, int expectedError, int& total) {
+// With several errors, the points take them in turn; recipes: per database;
+// stride: every stride-th point is tried.
+void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::vector<ErrorCase>& errors, int& total,
+                  int recipes = 110, int stride = 1) {
     std::vector<TracedCall> cleanTrace;
     std::size_t endOfRewrites = 0;
     {
         TestSupport::ScratchDirectory scratch;
-        FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 5);
+        FaultTest::Setup setup = FaultTest::MakeSetup(program, recipes, 5);
         RunResult clean = RunInProcess(program, 0, 0, callClass);
         EXPECT_EQ(clean.status, 0);
         cleanTrace = clean.trace;
@@ -114,9 +124,11 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, int errnoValu
                             cleanTrace[i].section, i + 1 == endOfRewrites ? "  <- end of rewrites" : "");
     }
     EXPECT_GT(total, 10);
-    for (int failing = 1; failing <= total; ++failing) {
+    for (int failing = 1; failing <= total; failing += stride) {
+        const int errnoValue = errors[static_cast<std::size_t>(failing) % errors.size()].errnoValue;
+        const int expectedError = errors[static_cast<std::size_t>(failing) % errors.size()].error;
         TestSupport::ScratchDirectory scratch;
-        FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 5);
+        FaultTest::Setup setup = FaultTest::MakeSetup(program, recipes, 5);
         const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
         const auto databaseFiles = FaultTest::DatabaseFiles(setup);
         RunResult run = RunInProcess(program, failing, errnoValue, callClass);
@@ -166,23 +178,16 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, int errnoValu
     }
 }
 
-struct ErrorCase {
-    const char* name;
-    int errnoValue;
-    int error;
-};
-const ErrorCase Errors[] = {{"ENOSPC", ENOSPC, 61}, {"EIO", EIO, 57}, {"EACCES", EACCES, 70}};
-
 void TryEveryCallWithEachError(Program program) {
     using FaultTest::CallClass;
     for (const auto& e : Errors) {
         int tried = 0;
-        TryEveryCall(program, CallClass::Changing, e.errnoValue, e.error, tried);
+        TryEveryCall(program, CallClass::Changing, {e}, tried);
         std::printf("%s: %d injection points tried with %s\n", FaultTest::NameOf(program), tried, e.name);
         if (::testing::Test::HasFailure()) return;
     }
     int tried = 0;
-    TryEveryCall(program, CallClass::Looking, EIO, 57, tried);
+    TryEveryCall(program, CallClass::Looking, {Errors[1]}, tried);
     std::printf("%s: %d reads and stats failed in turn with EIO\n", FaultTest::NameOf(program), tried);
 }
 
@@ -193,5 +198,19 @@ TEST(InjectedFaults, TazorinAtEveryFileCall) { TryEveryCallWithEachError(Program
 // pondrel never writes a database file, whatever fails: bytes and
 // modification times are the same after the run and after the next one.
 TEST(InjectedFaults, PondrelAtEveryFileCall) { TryEveryCallWithEachError(Program::Pondrel); }
+
+// Databases of a few thousand recipes: writes and reads fail in the middle
+// of a file. Every 2nd changing call and every 5th read or stat, the three
+// errors in turn.
+TEST(InjectedFaults, LargerDatabasesAtEveryFileCall) {
+    for (Program program : {Program::Velmora, Program::Tazorin, Program::Pondrel}) {
+        int tried = 0, looked = 0;
+        TryEveryCall(program, FaultTest::CallClass::Changing, Errors, tried, 3000, 2);
+        TryEveryCall(program, FaultTest::CallClass::Looking, Errors, looked, 3000, 5);
+        std::printf("%s, 3,000 recipes a database: every 2nd of %d changing and every 5th of %d looking calls failed\n",
+                    FaultTest::NameOf(program), tried, looked);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
 
 }  // namespace

@@ -6,6 +6,9 @@
 // backup as it must be; after a kill that left an INDEX.NEW or a work file
 // behind, and after every fifth kill, a run without a kill must complete.
 //
+// Besides, a whole run in a child killed before each of its file calls in
+// turn, pondrel's among them (whose database files must stay untouched).
+//
 // FAULT_KILLS sets the number of kills per program (fewer by default in a
 // sanitizer build, whose programs are several times slower).
 #include <gtest/gtest.h>
@@ -139,6 +142,52 @@ void KillRepeatedly(Program program, unsigned seed) {
     for (std::size_t n = 0; n < rewrittenTally.size(); ++n) std::printf(" %zu: %d", n, rewrittenTally[n]);
     std::printf("; %d left work files or INDEX.NEW; %d next runs completed\n", leftoversSeen, nextRuns);
 }
+
+// The kill at every instant between two file calls: a whole run in a child
+// that kills itself when it is about to make the killing-th call.
+void KillAtEveryCall(Program program) {
+    int total = 0;
+    {
+        TestSupport::ScratchDirectory scratch;
+        FaultTest::MakeSetup(program, 110, 8);
+        total = static_cast<int>(FaultTest::RunInProcess(program).trace.size());
+    }
+    ASSERT_GT(total, 20);
+    std::vector<int> rewrittenTally(4, 0);
+    for (int killing = 1; killing <= total; ++killing) {
+        SCOPED_TRACE("killed before call " + std::to_string(killing) + " of " + std::to_string(total));
+        TestSupport::ScratchDirectory scratch;
+        const FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 8);
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
+        const auto databaseFiles = FaultTest::DatabaseFiles(setup);
+        int calls = 0;
+        FaultTest::ChildEnd end = FaultTest::RunInChild(program, 0, [calls, killing](Platform::FileCall call, const std::string&) mutable {
+            if (FaultTest::Counted(call) && ++calls == killing) ::raise(SIGKILL);
+        });
+        ASSERT_TRUE(end.signalled && end.signalNumber == SIGKILL) << "exit " << end.exitCode;
+        if (program == Program::Pondrel) {
+            EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
+            EXPECT_EQ(FaultTest::RunInProcess(program).status, 0) << "the next run did not complete";
+            EXPECT_EQ(FaultTest::Listing(), FaultTest::CompletedListing(setup));
+            EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
+        } else {
+            ++rewrittenTally[static_cast<std::size_t>(FaultTest::CheckDatabases(setup.databases, snapshot, false))];
+            CheckNextRunCompletes(setup);
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+    std::printf("%s: killed before each of its %d file calls in turn", FaultTest::NameOf(program), total);
+    if (program != Program::Pondrel)
+        std::printf("; databases left rewritten: 0: %d 1: %d 2: %d 3: %d", rewrittenTally[0], rewrittenTally[1],
+                    rewrittenTally[2], rewrittenTally[3]);
+    std::printf("\n");
+}
+
+TEST(Kills, VelmoraAtEveryFileCall) { KillAtEveryCall(Program::Velmora); }
+
+TEST(Kills, TazorinAtEveryFileCall) { KillAtEveryCall(Program::Tazorin); }
+
+TEST(Kills, PondrelAtEveryFileCall) { KillAtEveryCall(Program::Pondrel); }
 
 TEST(Kills, VelmoraKilledAtRandomInstants) { KillRepeatedly(Program::Velmora, 21); }
 

@@ -1,5 +1,10 @@
 #include "tests/faults/run_harness.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 
@@ -142,6 +147,24 @@ RunResult RunInProcess(Program program, int failing, int errnoValue, CallClass c
     active = Injection{};
     result.descriptorsLeft = OpenDescriptors() - descriptors;
     return result;
+}
+
+ChildEnd RunInChild(Program program, int defaultSignal, std::function<void(FileCall, const std::string&)> childObserver) {
+    std::fflush(stdout);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (defaultSignal) ::signal(defaultSignal, SIG_DFL);
+        SetCallObserver(std::move(childObserver));
+        RunResult run = RunInProcess(program);
+        ::_exit(run.status < 0 ? 100 : run.status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ChildEnd end;
+    end.signalled = WIFSIGNALED(status);
+    end.signalNumber = end.signalled ? WTERMSIG(status) : 0;
+    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
 }
 
 ::testing::AssertionResult StartToRun(TestSupport::PtyTerminal& terminal, Program program, const std::string& directory) {

@@ -53,6 +53,17 @@ RunResult RunInProcess(Program program, int failing = 0, int errnoValue = 0,
 // the injection decides, for tests that act at a given call (nullptr: none).
 void SetCallObserver(std::function<void(Platform::FileCall, const std::string&)> observer);
 
+// RunInProcess in a forked child, with the observer installed there and
+// the signal defaultSignal (0: none) at its default action. The child ends
+// with RunProgram's status, or by a signal.
+struct ChildEnd {
+    bool signalled = false;
+    int signalNumber = 0;
+    int exitCode = -1;
+};
+ChildEnd RunInChild(Program program, int defaultSignal,
+                    std::function<void(Platform::FileCall, const std::string&)> observer);
+
 // False (with the screen in the message) when a screen did not come.
 ::testing::AssertionResult StartToRun(TestSupport::PtyTerminal& terminal, Program program,
                                       const std::string& directory);

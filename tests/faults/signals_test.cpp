@@ -14,7 +14,6 @@
 
 #include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -156,31 +155,11 @@ TEST(Signals, VelmoraSignalledDuringItsPasses) { SignalRealProgram(Program::Velm
 TEST(Signals, TazorinSignalledDuringItsPasses) { SignalRealProgram(Program::Tazorin, 32); }
 
 // The mark of the signal set at the marking-th counted file call, in a child.
-struct ChildEnd {
-    bool signalled = false;
-    int signalNumber = 0;
-    int exitCode = -1;
-};
-
-ChildEnd RunMarkedInChild(Program program, int marking, int signalNumber) {
-    std::fflush(stdout);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(signalNumber, SIG_DFL);
-        int calls = 0;
-        FaultTest::SetCallObserver([&calls, marking, signalNumber](Platform::FileCall call, const std::string&) {
-            if (FaultTest::Counted(call) && ++calls == marking) Platform::SetInterruptRequested(signalNumber);
-        });
-        FaultTest::RunResult run = FaultTest::RunInProcess(program);
-        ::_exit(run.status < 0 ? 100 : run.status);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ChildEnd end;
-    end.signalled = WIFSIGNALED(status);
-    end.signalNumber = end.signalled ? WTERMSIG(status) : 0;
-    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return end;
+FaultTest::ChildEnd RunMarkedInChild(Program program, int marking, int signalNumber) {
+    int calls = 0;
+    return FaultTest::RunInChild(program, signalNumber, [calls, marking, signalNumber](Platform::FileCall call, const std::string&) mutable {
+        if (FaultTest::Counted(call) && ++calls == marking) Platform::SetInterruptRequested(signalNumber);
+    });
 }
 
 void MarkAtEveryCall(Program program) {
@@ -202,7 +181,7 @@ void MarkAtEveryCall(Program program) {
         const FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 7);
         const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
         const auto databaseFiles = FaultTest::DatabaseFiles(setup);
-        ChildEnd end = RunMarkedInChild(program, marking, signal.number);
+        FaultTest::ChildEnd end = RunMarkedInChild(program, marking, signal.number);
         if (end.signalled) {
             ++endedBySignal;
             EXPECT_EQ(end.signalNumber, signal.number);
