@@ -31,9 +31,11 @@ std::string WithoutTrailingSpaces(std::string text) {
     return text;
 }
 
-// "##,###": right-aligned in six columns, a comma between thousands.
+// "##,###": right-aligned in six columns, a comma between thousands; from
+// 100000 on, too wide for that, six plain digits.
 std::string GroupedNumber(std::int64_t number) {
     std::string digits = std::to_string(number);
+    if (number > 99999) return digits;
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
@@ -181,6 +183,22 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
     std::size_t at = 0;
     while (actual[at] == expected[at]) ++at;
     return "record " + std::to_string(at / RecordSize + 1) + " differs at byte " + std::to_string(at % RecordSize);
+}
+
+std::string FirstLineDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return "";
+    std::size_t at = 0, line = 1;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        if (actual[at] == '\n') ++line;
+        ++at;
+    }
+    auto lineAround = [at](const std::string& text) {
+        std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        return text.substr(start, text.find('\n', start) - start);
+    };
+    return "line " + std::to_string(line) + ": \"" + lineAround(actual) + "\" where \"" + lineAround(expected) +
+           "\" was expected";
 }
 
 void WriteParameterFile(const std::string& fileName, const std::vector<std::string>& options,

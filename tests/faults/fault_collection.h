@@ -49,6 +49,9 @@ std::string TitleList(const std::vector<Database>& databases, const std::vector<
 // "" when equal, else where the two indexes first differ (for messages).
 std::string FirstDifference(const std::string& actual, const std::string& expected);
 
+// "" when equal, else the first line where two texts differ, both ways.
+std::string FirstLineDifference(const std::string& actual, const std::string& expected);
+
 // The parameter file of a program: option lines, output path, 90 path lines.
 void WriteParameterFile(const std::string& fileName, const std::vector<std::string>& options,
                         const std::string& outputPath, const std::vector<Database>& databases);

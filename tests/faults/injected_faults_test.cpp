@@ -172,7 +172,7 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
         if (program == Program::Velmora) {
             std::vector<std::string> sorted;
             for (const auto& database : setup.databases) sorted.push_back(ReadWholeFile(database.IndexPath()));
-            EXPECT_EQ(ReadWholeFile("TITLES.TXT"), FaultTest::TitleList(setup.databases, sorted));
+            EXPECT_EQ(FaultTest::FirstLineDifference(ReadWholeFile("TITLES.TXT"), FaultTest::TitleList(setup.databases, sorted)), "");
         }
         if (::testing::Test::HasFailure()) return;  // one failing point tells enough
     }

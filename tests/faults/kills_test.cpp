@@ -56,7 +56,7 @@ void CheckNextRunCompletes(const FaultTest::Setup& setup) {
     if (setup.program == Program::Velmora) {
         std::vector<std::string> sorted;
         for (const auto& database : setup.databases) sorted.push_back(ReadWholeFile(database.IndexPath()));
-        EXPECT_EQ(ReadWholeFile("TITLES.TXT"), FaultTest::TitleList(setup.databases, sorted));
+        EXPECT_EQ(FaultTest::FirstLineDifference(ReadWholeFile("TITLES.TXT"), FaultTest::TitleList(setup.databases, sorted)), "");
     }
 }
 
