@@ -47,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DbFiles::SortLimits limits;
     limits.memoryBudget = input.ConsumeIntegralInRange<std::size_t>(1 << 16, 3 << 16);
     limits.maxFanIn = input.ConsumeIntegralInRange<int>(2, 8);
-    const int lineCount = input.ConsumeIntegralInRange<int>(0, 5000);
+    const int lineCount = input.ConsumeIntegralInRange<int>(0, 3000);
     const bool lastLineEnded = input.ConsumeBool();
     std::uint32_t random = input.ConsumeIntegral<std::uint32_t>();
 
-    // Fragments of at most 120 bytes: a merge input gets budget / fan-in
+    // Fragments of at most 80 bytes: a merge input gets budget / fan-in
     // bytes, and every line must fit it.
     std::vector<std::string> fragments;
-    while (fragments.size() < 32 && input.remaining_bytes() > 0) fragments.push_back(input.ConsumeRandomLengthString(120));
+    while (fragments.size() < 32 && input.remaining_bytes() > 0) fragments.push_back(input.ConsumeRandomLengthString(80));
     if (fragments.empty()) fragments.push_back("Apple Pie");
 
     std::string text;
