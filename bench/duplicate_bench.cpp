@@ -38,6 +38,7 @@
 
 #include "bench/bench_result.h"
 #include "bench/real_program_run.h"
+#include "bench/sample_collection.h"
 #include "bench/self_child.h"
 #include "checker/checker_option_table.h"
 #include "checker/comparison_key.h"
@@ -287,9 +288,7 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[1]) == "--run") return ChildRun(argv[2], argv[3], argv[4], argv[5]);
     const int databases = std::clamp(argc > 1 ? std::atoi(argv[1]) : 90, 1, 90);
     const int recipes = std::max(1, argc > 2 ? std::atoi(argv[2]) : 20000);
-    char pattern[] = "/tmp/duplicate-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
-    const fs::path root = pattern;
+    const fs::path root = SampleCollection::ScratchDirectory("duplicate-bench");
     const std::string titles = std::to_string(static_cast<long>(databases) * recipes / 1000) + "k";
 
     double made = Now();

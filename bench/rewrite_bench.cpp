@@ -287,8 +287,8 @@ int main(int argc, char** argv) {
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     const std::string self = fs::canonical("/proc/self/exe").string();
 
-    char pattern[] = "/tmp/rewrite-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
+    std::string pattern = (fs::temp_directory_path() / "rewrite-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
     const fs::path root = pattern;
 
     const fs::path small = root / "small";
