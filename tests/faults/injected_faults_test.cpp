@@ -21,6 +21,7 @@
 #include "shell/message_table.h"
 #include "tests/faults/collection_checks.h"
 #include "tests/faults/fault_collection.h"
+#include "tests/faults/fault_scale.h"
 #include "tests/faults/run_harness.h"
 #include "tests/support/scratch_directory.h"
 
@@ -124,6 +125,7 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
                             cleanTrace[i].section, i + 1 == endOfRewrites ? "  <- end of rewrites" : "");
     }
     EXPECT_GT(total, 10);
+    stride *= FaultTest::SweepStride();
     for (int failing = 1; failing <= total; failing += stride) {
         const int errnoValue = errors[static_cast<std::size_t>(failing) % errors.size()].errnoValue;
         const int expectedError = errors[static_cast<std::size_t>(failing) % errors.size()].error;

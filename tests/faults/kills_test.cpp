@@ -23,6 +23,7 @@
 #include "tests/e2e/pty_terminal.h"
 #include "tests/faults/collection_checks.h"
 #include "tests/faults/fault_collection.h"
+#include "tests/faults/fault_scale.h"
 #include "tests/faults/run_harness.h"
 #include "tests/support/scratch_directory.h"
 
@@ -31,11 +32,7 @@ namespace {
 using FaultTest::Program;
 using TestSupport::ReadWholeFile;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultKills = 6;
-#else
-constexpr int DefaultKills = 25;
-#endif
+constexpr int DefaultKills = FaultTest::SanitizerBuild ? 6 : 25;
 
 int KillsPerProgram() {
     const char* text = std::getenv("FAULT_KILLS");
@@ -154,7 +151,7 @@ void KillAtEveryCall(Program program) {
     }
     ASSERT_GT(total, 20);
     std::vector<int> rewrittenTally(4, 0);
-    for (int killing = 1; killing <= total; ++killing) {
+    for (int killing = 1; killing <= total; killing += FaultTest::SweepStride()) {
         SCOPED_TRACE("killed before call " + std::to_string(killing) + " of " + std::to_string(total));
         TestSupport::ScratchDirectory scratch;
         const FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 8);
@@ -176,7 +173,8 @@ void KillAtEveryCall(Program program) {
         }
         if (::testing::Test::HasFailure()) return;
     }
-    std::printf("%s: killed before each of its %d file calls in turn", FaultTest::NameOf(program), total);
+    std::printf("%s: killed before each of its %d file calls in turn (step %d)", FaultTest::NameOf(program), total,
+                FaultTest::SweepStride());
     if (program != Program::Pondrel)
         std::printf("; databases left rewritten: 0: %d 1: %d 2: %d 3: %d", rewrittenTally[0], rewrittenTally[1],
                     rewrittenTally[2], rewrittenTally[3]);

@@ -29,6 +29,7 @@
 #include "tests/e2e/pty_terminal.h"
 #include "tests/faults/collection_checks.h"
 #include "tests/faults/fault_collection.h"
+#include "tests/faults/fault_scale.h"
 #include "tests/faults/run_harness.h"
 #include "tests/support/scratch_directory.h"
 
@@ -115,7 +116,7 @@ void SignalRealProgram(Program program, unsigned seed) {
     std::mt19937 random(seed);
     int tried = 0, byTheSignal = 0;
     for (const auto& signal : Signals) {
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < (FaultTest::SanitizerBuild ? 1 : 4); ++round) {
             SCOPED_TRACE(std::string(signal.name) + " round " + std::to_string(round));
             for (std::size_t d = 0; d < setup.databases.size(); ++d) {
                 std::remove(setup.databases[d].IndexPath().c_str());
@@ -174,7 +175,7 @@ void MarkAtEveryCall(Program program) {
     }
     ASSERT_GT(total, 20);
     int endedBySignal = 0, completed = 0;
-    for (int marking = 1; marking <= total; ++marking) {
+    for (int marking = 1; marking <= total; marking += FaultTest::SweepStride()) {
         const SignalCase& signal = Signals[marking % 3];
         SCOPED_TRACE("mark at call " + std::to_string(marking) + " of " + std::to_string(total) + ", " + signal.name);
         TestSupport::ScratchDirectory scratch;
@@ -185,6 +186,10 @@ void MarkAtEveryCall(Program program) {
         if (end.signalled) {
             ++endedBySignal;
             EXPECT_EQ(end.signalNumber, signal.number);
+            // A signal that comes after the last record of the last pass,
+            // while the final files are closed, lets the run finish: only
+            // such calls may come after one that ran to the end.
+            EXPECT_TRUE(ranToTheEnd.empty()) << "a pass went on after the signal at call " << ranToTheEnd.front();
         } else {
             ++completed;
             ranToTheEnd.push_back(marking);
@@ -202,11 +207,7 @@ void MarkAtEveryCall(Program program) {
         ExpectNextRunCompletes(setup);
         if (::testing::Test::HasFailure()) return;
     }
-    // A signal that comes after the last record of the last pass, while the
-    // final files are closed, lets the run finish: nothing is left to stop.
-    for (std::size_t i = 0; i < ranToTheEnd.size(); ++i) {
-        const int marking = ranToTheEnd[i];
-        EXPECT_EQ(marking, total + 1 - static_cast<int>(ranToTheEnd.size() - i)) << "a pass went on after the signal";
+    for (int marking : ranToTheEnd) {
         const auto& call = trace[static_cast<std::size_t>(marking) - 1];
         const bool closing = call.call == Platform::FileCall::Close ||
                              (call.call != Platform::FileCall::Open && call.path.find('/') == std::string::npos);

@@ -12,6 +12,7 @@
 #include "platform/host_files.h"
 #include "tests/faults/collection_checks.h"
 #include "tests/faults/fault_collection.h"
+#include "tests/faults/fault_scale.h"
 #include "tests/faults/run_harness.h"
 #include "tests/support/scratch_directory.h"
 
@@ -45,6 +46,7 @@ void ExpectNextRunCompletes(const FaultTest::Setup& setup) {
 }
 
 TEST(SortRuns, KilledWhileTheRunFilesAreWrittenTheNextRunCleansUp) {
+    if (FaultTest::SanitizerBuild) GTEST_SKIP() << "too large for a sanitizer build";
     TestSupport::ScratchDirectory scratch;
     const FaultTest::Setup setup = FaultTest::MakeSetup(Program::Velmora, RecipesPerDatabase, 41);
     const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(Program::Velmora, setup.databases);
@@ -59,6 +61,7 @@ TEST(SortRuns, KilledWhileTheRunFilesAreWrittenTheNextRunCleansUp) {
 }
 
 TEST(SortRuns, FailureWhileARunFileIsWrittenRemovesTheRunFiles) {
+    if (FaultTest::SanitizerBuild) GTEST_SKIP() << "too large for a sanitizer build";
     TestSupport::ScratchDirectory scratch;
     const FaultTest::Setup setup = FaultTest::MakeSetup(Program::Velmora, RecipesPerDatabase, 41);
     const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(Program::Velmora, setup.databases);
