@@ -107,14 +107,15 @@ const std::vector<ErrorCase> Errors = {{"ENOSPC", ENOSPC, 61}, {"EIO", EIO, 57},
 // points tried.
 // With several errors, the points take them in turn; recipes: per database;
 // stride: every stride-th point is tried.
+// linkRefusal: every hard link refused with it, so that backups are copied.
 void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::vector<ErrorCase>& errors, int& total,
-                  int recipes = 110, int stride = 1) {
+                  int recipes = 110, int stride = 1, int linkRefusal = 0) {
     std::vector<TracedCall> cleanTrace;
     std::size_t endOfRewrites = 0;
     {
         TestSupport::ScratchDirectory scratch;
         FaultTest::Setup setup = FaultTest::MakeSetup(program, recipes, 5);
-        RunResult clean = RunInProcess(program, 0, 0, callClass);
+        RunResult clean = RunInProcess(program, 0, 0, callClass, linkRefusal);
         EXPECT_EQ(clean.status, 0);
         cleanTrace = clean.trace;
         total = static_cast<int>(cleanTrace.size());
@@ -133,7 +134,7 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
         FaultTest::Setup setup = FaultTest::MakeSetup(program, recipes, 5);
         const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
         const auto databaseFiles = FaultTest::DatabaseFiles(setup);
-        RunResult run = RunInProcess(program, failing, errnoValue, callClass);
+        RunResult run = RunInProcess(program, failing, errnoValue, callClass, linkRefusal);
         const TracedCall& failed = cleanTrace[static_cast<std::size_t>(failing) - 1];
         SCOPED_TRACE("call " + std::to_string(failing) + " of " + std::to_string(total) + " (" + failed.path +
                      "), errno " + std::to_string(errnoValue));
@@ -164,7 +165,7 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
 
         // The next run completes from whatever this one left.
         const FaultTest::Snapshot second = FaultTest::TakeSnapshot(program, setup.databases);
-        RunResult again = RunInProcess(program);
+        RunResult again = RunInProcess(program, 0, 0, FaultTest::CallClass::Changing, linkRefusal);
         EXPECT_EQ(again.status, 0) << "the next run did not complete";
         if (program == Program::Pondrel)
             EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
@@ -200,6 +201,18 @@ TEST(InjectedFaults, TazorinAtEveryFileCall) { TryEveryCallWithEachError(Program
 // pondrel never writes a database file, whatever fails: bytes and
 // modification times are the same after the run and after the next one.
 TEST(InjectedFaults, PondrelAtEveryFileCall) { TryEveryCallWithEachError(Program::Pondrel); }
+
+// On a file system without hard links the backups are copies: every call of
+// the copies fails in turn too.
+TEST(InjectedFaults, WithoutHardLinksAtEveryFileCall) {
+    for (Program program : {Program::Velmora, Program::Tazorin}) {
+        int tried = 0;
+        TryEveryCall(program, FaultTest::CallClass::Changing, Errors, tried, 110, 1, EPERM);
+        std::printf("%s without hard links: %d injection points tried, the three errors in turn\n",
+                    FaultTest::NameOf(program), tried);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
 
 // Databases of a few thousand recipes: writes and reads fail in the middle
 // of a file. Every 2nd changing call and every 5th read or stat, the three

@@ -30,6 +30,7 @@ struct Injection {
     int failing = 0;
     int errnoValue = 0;
     CallClass callClass = CallClass::Changing;
+    int linkRefusal = 0;
     std::vector<TracedCall>* trace = nullptr;
     Shell::ProgramState* state = nullptr;
 };
@@ -41,6 +42,7 @@ void Arm(Shell::ProgramState& state) {
     active.state = &state;
     Platform::SetFaultHook([](FileCall call, const std::string& path) {
         if (observer) observer(call, path);
+        if (call == FileCall::Link && active.linkRefusal) return active.linkRefusal;
         if (!Counted(call, active.callClass)) return 0;
         active.trace->push_back({call, path, active.state->Section});
         return static_cast<int>(active.trace->size()) == active.failing ? active.errnoValue : 0;
@@ -130,10 +132,10 @@ void SetCallObserver(std::function<void(FileCall, const std::string&)> callObser
     observer = std::move(callObserver);
 }
 
-RunResult RunInProcess(Program program, int failing, int errnoValue, CallClass callClass) {
+RunResult RunInProcess(Program program, int failing, int errnoValue, CallClass callClass, int linkRefusal) {
     const Shell::ProgramProfile profile = ProfileOf(program);
     RunResult result;
-    active = Injection{failing, errnoValue, callClass, &result.trace, nullptr};
+    active = Injection{failing, errnoValue, callClass, linkRefusal, &result.trace, nullptr};
     const int descriptors = OpenDescriptors();
     {
         TestSupport::ScriptedKeys keys({" ", Platform::ExtendedKey(Platform::ScanF1 + 4), "\x0D"});

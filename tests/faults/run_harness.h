@@ -46,8 +46,10 @@ struct RunResult {
     std::vector<TracedCall> trace;
 };
 
+// linkRefusal: every hard link refused with this errno (EPERM: a file system
+// without hard links), those calls not counted.
 RunResult RunInProcess(Program program, int failing = 0, int errnoValue = 0,
-                       CallClass callClass = CallClass::Changing);
+                       CallClass callClass = CallClass::Changing, int linkRefusal = 0);
 
 // Called at every file call of the run drivers that RunInProcess runs, before
 // the injection decides, for tests that act at a given call (nullptr: none).
