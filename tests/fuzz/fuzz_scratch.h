@@ -2,9 +2,11 @@
 //
 // Calling sequence: ScratchHostPath() or ScratchDosPath() makes the directory
 // on first use, under $TMPDIR (or /tmp), and registers its removal, with
-// everything in it, at normal process exit. WriteScratchFile(name, bytes)
-// replaces one file in it. A failure to make or write aborts the process:
-// a target that cannot set up its input has nothing to report.
+// everything in it, at normal process exit (a crash leaves it: tools/run-fuzz
+// points TMPDIR at a directory of its own and removes that at the end).
+// WriteScratchFile(name, bytes) replaces one file in it. A failure to make
+// or write aborts the process: a target that cannot set up its input has
+// nothing to report.
 #pragma once
 
 #include <cstddef>
