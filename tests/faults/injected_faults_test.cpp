@@ -134,6 +134,7 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
         FaultTest::Setup setup = FaultTest::MakeSetup(program, recipes, 5);
         const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
         const auto databaseFiles = FaultTest::DatabaseFiles(setup);
+        const std::string parameters = ReadWholeFile(setup.parameterFile);
         RunResult run = RunInProcess(program, failing, errnoValue, callClass, linkRefusal);
         const TracedCall& failed = cleanTrace[static_cast<std::size_t>(failing) - 1];
         SCOPED_TRACE("call " + std::to_string(failing) + " of " + std::to_string(total) + " (" + failed.path +
@@ -155,6 +156,9 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
                     << "section " << seen.section;
             }
         }
+        // The save writes the values it loaded: a failed save leaves the
+        // previous file whole, so either way it reads the same.
+        EXPECT_EQ(ReadWholeFile(setup.parameterFile), parameters) << "the parameter file was damaged";
         if (program == Program::Pondrel)
             EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
         else

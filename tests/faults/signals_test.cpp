@@ -9,10 +9,12 @@
 // which the signal's mark is set at the first, second, ... file call of the
 // run driver (as the programs' handler sets it when the signal comes), so
 // that every step of every pass is met by a signal at least once, the steps
-// of the replacement among them.
+// of the replacement among them. Also the terminal hanging up in the middle
+// of a pass.
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -150,6 +152,53 @@ void SignalRealProgram(Program program, unsigned seed) {
     std::printf("%s: %d signals tried at random instants (%d ended the run, %d came after its end)\n",
                 FaultTest::NameOf(program), tried, byTheSignal, tried - byTheSignal);
 }
+
+// The terminal itself goes away during a pass (its master side closed): the
+// program gets SIGHUP, its writes to the terminal fail, and it still ends by
+// the signal with every database complete.
+void HangUpDuringPasses(Program program, unsigned seed) {
+    TestSupport::ScratchDirectory scratch;
+    const FaultTest::Setup setup = FaultTest::MakeSetup(program, 20000, seed);
+    std::vector<std::string> indexes;
+    for (const auto& database : setup.databases) indexes.push_back(TestSupport::ReadWholeFile(database.IndexPath()));
+    std::mt19937 random(seed);
+    int tried = 0, byTheSignal = 0;
+    for (int round = 0; round < (FaultTest::SanitizerBuild ? 2 : 6); ++round) {
+        SCOPED_TRACE("hang-up " + std::to_string(round));
+        for (std::size_t d = 0; d < setup.databases.size(); ++d) {
+            std::remove(setup.databases[d].IndexPath().c_str());
+            TestSupport::WriteWholeFile(setup.databases[d].IndexPath(), indexes[d]);
+        }
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
+        TestSupport::PtyTerminal terminal;
+        ASSERT_TRUE(FaultTest::StartToRun(terminal, program, scratch.path));
+        TestSupport::Pump(terminal, std::uniform_real_distribution<double>(0, 0.3)(random));
+        ::close(terminal.master);
+        terminal.master = -1;
+        int status = 0;
+        const double deadline = Seconds() + 30;
+        while (::waitpid(terminal.child, &status, WNOHANG) == 0 && Seconds() < deadline) ::usleep(2000);
+        ASSERT_LT(Seconds(), deadline) << "still running after the hang-up";
+        terminal.reaped = true;
+        ++tried;
+        const bool completed = WIFEXITED(status);
+        if (completed) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ++byTheSignal;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << WTERMSIG(status);
+        }
+        FaultTest::CheckDatabases(setup.databases, snapshot, completed);
+        ExpectReplacementsWhole(setup);
+        if (!FaultTest::Leftovers(setup).empty()) ExpectNextRunCompletes(setup);
+        if (::testing::Test::HasFailure()) return;
+    }
+    std::printf("%s: %d hang-ups tried (%d ended the run by SIGHUP)\n", FaultTest::NameOf(program), tried, byTheSignal);
+}
+
+TEST(Signals, VelmoraTerminalHangsUp) { HangUpDuringPasses(Program::Velmora, 33); }
+
+TEST(Signals, TazorinTerminalHangsUp) { HangUpDuringPasses(Program::Tazorin, 34); }
 
 TEST(Signals, VelmoraSignalledDuringItsPasses) { SignalRealProgram(Program::Velmora, 31); }
 
