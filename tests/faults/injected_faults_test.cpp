@@ -206,6 +206,63 @@ TEST(InjectedFaults, TazorinAtEveryFileCall) { TryEveryCallWithEachError(Program
 // modification times are the same after the run and after the next one.
 TEST(InjectedFaults, PondrelAtEveryFileCall) { TryEveryCallWithEachError(Program::Pondrel); }
 
+// Failures before the run: the start-up (colour file, parameter file) and
+// the checks of the path screen. Each ends in the error report, is absorbed
+// (a path check that fails marks its path, and the run does not start), or
+// the run completes; until a run starts no file of a database changes and no
+// file is left behind.
+void TryEveryCallBeforeTheRun(Program program, const ErrorCase& error, int& tried, int& reported, int& stopped) {
+    std::vector<TracedCall> before;
+    {
+        TestSupport::ScratchDirectory scratch;
+        FaultTest::MakeSetup(program, 110, 5);
+        RunResult clean = RunInProcess(program, 0, 0, FaultTest::CallClass::Changing, 0, true);
+        ASSERT_EQ(clean.status, 0);
+        for (const auto& call : clean.trace)
+            if (call.section == -1) before.push_back(call);
+        if (std::getenv("FAULT_TRACE"))
+            for (const auto& call : before) std::printf("before the run: %d %s\n", static_cast<int>(call.call), call.path.c_str());
+    }
+    ASSERT_FALSE(before.empty());
+    for (int failing = 1; failing <= static_cast<int>(before.size()); ++failing) {
+        SCOPED_TRACE("call " + std::to_string(failing) + " before the run (" + before[failing - 1].path + "), " +
+                     error.name);
+        TestSupport::ScratchDirectory scratch;
+        FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 5);
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
+        const auto databaseFiles = FaultTest::DatabaseFiles(setup);
+        const std::vector<std::string> listing = FaultTest::Listing();
+        RunResult run = RunInProcess(program, failing, error.errnoValue, FaultTest::CallClass::Changing, 0, true);
+        ++tried;
+        EXPECT_EQ(run.descriptorsLeft, 0) << "descriptors left open";
+        if (run.status == 0) {
+            if (program != Program::Pondrel) FaultTest::CheckDatabases(setup.databases, snapshot, true);
+            EXPECT_EQ(FaultTest::Listing(), FaultTest::CompletedListing(setup));
+            continue;
+        }
+        if (run.keysRanOut) {
+            ++stopped;
+        } else {
+            ++reported;
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(Platform::RowText(5).substr(0, 26), "An error has occured:  " + std::to_string(error.error) + " ");
+        }
+        EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database changed before the run";
+        EXPECT_EQ(FaultTest::Listing(), listing) << "files left behind";
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(InjectedFaults, BeforeTheRunAtEveryFileCall) {
+    for (Program program : {Program::Velmora, Program::Tazorin, Program::Pondrel}) {
+        int tried = 0, reported = 0, stopped = 0;
+        for (const auto& error : Errors) TryEveryCallBeforeTheRun(program, error, tried, reported, stopped);
+        std::printf("%s: %d failing calls before the run (%d reported, %d kept the run from starting, %d absorbed)\n",
+                    FaultTest::NameOf(program), tried, reported, stopped, tried - reported - stopped);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 // On a file system without hard links the backups are copies: every call of
 // the copies fails in turn too.
 TEST(InjectedFaults, WithoutHardLinksAtEveryFileCall) {

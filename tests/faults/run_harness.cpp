@@ -38,15 +38,19 @@ struct Injection {
 Injection active;
 std::function<void(FileCall, const std::string&)> observer;
 
-void Arm(Shell::ProgramState& state) {
-    active.state = &state;
+void InstallHook() {
     Platform::SetFaultHook([](FileCall call, const std::string& path) {
         if (observer) observer(call, path);
         if (call == FileCall::Link && active.linkRefusal) return active.linkRefusal;
         if (!Counted(call, active.callClass)) return 0;
-        active.trace->push_back({call, path, active.state->Section});
+        active.trace->push_back({call, path, active.state ? active.state->Section : -1});
         return static_cast<int>(active.trace->size()) == active.failing ? active.errnoValue : 0;
     });
+}
+
+void Arm(Shell::ProgramState& state) {
+    active.state = &state;
+    InstallHook();
 }
 
 void ArmedSorter(Shell::ProgramState& state) {
@@ -132,13 +136,15 @@ void SetCallObserver(std::function<void(FileCall, const std::string&)> callObser
     observer = std::move(callObserver);
 }
 
-RunResult RunInProcess(Program program, int failing, int errnoValue, CallClass callClass, int linkRefusal) {
+RunResult RunInProcess(Program program, int failing, int errnoValue, CallClass callClass, int linkRefusal,
+                       bool fromStart) {
     const Shell::ProgramProfile profile = ProfileOf(program);
     RunResult result;
     active = Injection{failing, errnoValue, callClass, linkRefusal, &result.trace, nullptr};
     const int descriptors = OpenDescriptors();
     {
         TestSupport::ScriptedKeys keys({" ", Platform::ExtendedKey(Platform::ScanF1 + 4), "\x0D"});
+        if (fromStart) InstallHook();
         try {
             result.status = Shell::RunProgram(profile);
         } catch (const Platform::ScriptEnded&) {

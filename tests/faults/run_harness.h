@@ -6,7 +6,7 @@
 // starts, every file call of the class asked for is traced with the
 // section the program was in, and the failing-th one (1-based; 0: none)
 // fails with errnoValue. The start-up and the screens before the run are
-// never disturbed.
+// not disturbed unless asked.
 //
 // As a real process: StartToRun() starts build/<program> under a pty in the
 // given directory and sends the same keys, returning once Enter is sent.
@@ -47,9 +47,11 @@ struct RunResult {
 };
 
 // linkRefusal: every hard link refused with this errno (EPERM: a file system
-// without hard links), those calls not counted.
+// without hard links), those calls not counted. fromStart: calls are traced
+// and counted from the start of the program, the start-up and the screens'
+// checks among them (their section is traced as -1 until the run driver).
 RunResult RunInProcess(Program program, int failing = 0, int errnoValue = 0,
-                       CallClass callClass = CallClass::Changing, int linkRefusal = 0);
+                       CallClass callClass = CallClass::Changing, int linkRefusal = 0, bool fromStart = false);
 
 // Called at every file call of the run drivers that RunInProcess runs, before
 // the injection decides, for tests that act at a given call (nullptr: none).
