@@ -289,4 +289,49 @@ TEST(InjectedFaults, LargerDatabasesAtEveryFileCall) {
     }
 }
 
+// What a power cut would find depends on the order of the steps: for every
+// database, INDEX.NEW written in full and synced before it is renamed over
+// the index, a copied backup synced before that rename, and the directory
+// synced after it.
+TEST(InjectedFaults, ReplacementStepsInADurableOrder) {
+    for (Program program : {Program::Velmora, Program::Tazorin}) {
+        for (int linkRefusal : {0, EPERM}) {
+            SCOPED_TRACE(std::string(FaultTest::NameOf(program)) + (linkRefusal ? ", backups copied" : ""));
+            TestSupport::ScratchDirectory scratch;
+            FaultTest::Setup setup = FaultTest::MakeSetup(program, 3000, 5);
+            RunResult run = RunInProcess(program, 0, 0, FaultTest::CallClass::Changing, linkRefusal);
+            ASSERT_EQ(run.status, 0);
+            for (const auto& database : setup.databases) {
+                SCOPED_TRACE(database.dosPath);
+                const std::string fresh = database.hostDirectory + "/INDEX.NEW";
+                const std::string backup = database.hostDirectory + "/INDEX.BAK";
+                const std::string index = database.IndexPath();
+                int lastWrite = -1, newSynced = -1, backupSynced = -1, backupWritten = -1, renamed = -1,
+                    directorySynced = -1;
+                for (int i = 0; i < static_cast<int>(run.trace.size()); ++i) {
+                    const TracedCall& call = run.trace[static_cast<std::size_t>(i)];
+                    if (call.call == FileCall::Write && call.path == fresh) lastWrite = i;
+                    if (call.call == FileCall::Sync && call.path == fresh) newSynced = i;
+                    if (call.call == FileCall::Write && call.path == backup) backupWritten = i;
+                    if (call.call == FileCall::Sync && call.path == backup) backupSynced = i;
+                    if (call.call == FileCall::Rename && call.path == index) renamed = i;
+                    if (call.call == FileCall::Sync && call.path == database.hostDirectory && renamed >= 0 &&
+                        directorySynced < 0)
+                        directorySynced = i;
+                }
+                ASSERT_GE(lastWrite, 0);
+                ASSERT_GE(renamed, 0) << "INDEX.NEW was not renamed over the index";
+                EXPECT_GT(newSynced, lastWrite) << "INDEX.NEW not synced after its last write";
+                EXPECT_LT(newSynced, renamed) << "INDEX.NEW renamed before it was synced";
+                EXPECT_GT(directorySynced, renamed) << "the directory not synced after the rename";
+                if (linkRefusal) {
+                    ASSERT_GE(backupWritten, 0) << "no backup copied";
+                    EXPECT_GT(backupSynced, backupWritten);
+                    EXPECT_LT(backupSynced, renamed) << "the copied backup not synced before the rename";
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
