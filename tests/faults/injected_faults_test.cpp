@@ -1,12 +1,15 @@
-// Whole runs of velmora and tazorin, from the title screen to the summary,
-// with one file call failing: the first, the second, ... up to the last call
-// of the run driver, each with ENOSPC, EIO and EACCES. After every run each
-// database holds a complete index, the old one or the correctly rewritten
-// one; a backup is the previous index; nothing is lost; the screen shows the
-// error report with the error's number and the section it happened in (or the
-// run completed, when the error was one the run absorbs); no descriptor is
-// left open. A second run without faults then completes from whatever the
-// first one left.
+// Whole runs of velmora, tazorin and pondrel, from the title screen to the
+// summary, with one file call failing: the first, the second, ... up to the
+// last call of the run driver, each with ENOSPC, EIO and EACCES (reads and
+// stats with EIO). After every run each database holds a complete index, the
+// old one or the correctly rewritten one; a backup is the previous index;
+// nothing is lost; pondrel's databases are untouched; the parameter file is
+// whole; the screen shows the error report with the error's number and the
+// section it happened in (or the run completed, when the error was one the
+// run absorbs); no descriptor is left open. A second run without faults then
+// completes from whatever the first one left. Also: the same where hard
+// links are refused, over larger databases, before the run (start-up and
+// path checks), and the order of the replacement's durable steps.
 #include <gtest/gtest.h>
 
 #include <cerrno>
