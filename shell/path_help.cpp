@@ -35,7 +35,7 @@ void ShowPathHelp(ProgramState& state) {
     WriteNormal(state, 11, 1, "You can process up to 90 databases. The database window will dynamically grow");
     WriteNormal(state, 12, 1, "as you add more paths. Use the following keys to navigate this screen:");
     const char* keys[] = {
-        "Arrow Keys, TAB/Back TAB - Move between each database path specification",
+        "Arrow Keys, TAB/Back TAB - Move between each database path entry",
         "Backspace                - Edit a current entry or move to the previous entry",
         "Home/End                 - Go to the first/last entry",
         "Page Up/Page Down        - Go to the previous/next page of entries",
