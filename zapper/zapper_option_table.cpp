@@ -8,21 +8,13 @@ namespace Zapper {
 
 namespace {
 
-using Shell::OptionField;
 using Shell::OutputPathMark;
 using Shell::TextLine;
 
 const auto P = Shell::Plain;
 const auto H = Shell::Highlighted;
 
-// A field's label: lead-in, keyword (highlight), rest ending in ": < >".
-OptionField YesNo(int row, int valueColumn, int labelColumn, std::string leadIn, std::string keyword,
-                  std::string rest, std::string defaultValue, std::string helpHeader,
-                  std::vector<TextLine> helpLines) {
-    return Shell::YesNoField(row, valueColumn, labelColumn,
-                             {P(std::move(leadIn)), H(std::move(keyword)), P(std::move(rest))},
-                             std::move(defaultValue), std::move(helpHeader), std::move(helpLines));
-}
+const auto YesNo = Shell::YesNoField;
 
 }  // namespace
 
@@ -30,27 +22,27 @@ Shell::OptionTable ZapperOptionTable() {
     Shell::OptionTable table;
     table.legendLeadingBlanks = 1;
     table.fields = {
-        YesNo(11, 68, 6, "Generate and keep a ", "list", " of recipes with no categories ?   : < >", "N",
+        YesNo(11, 68, 6, {P("Generate and keep a "), H("list"), P(" of recipes with no categories ?   : < >")}, "N",
               "Generate and keep a list of recipes with no categories ?   : <",
               {{P("   This option determines whether or not a list of your recipe titles")},
                {P("   which contain no categories (or None) will be saved to disk. If Y is")},
                {P("   specified, then a report will be saved in "), H(OutputPathMark), H("NOCAT.TXT"), P(".")},
                {},
                {P("   Set this to N if you do not want to retain a sorted list of recipe titles.")}}),
-        YesNo(12, 68, 6, "Zap ", "categories", " in recipes ?                                : < >", "Y",
+        YesNo(12, 68, 6, {P("Zap "), H("categories"), P(" in recipes ?                                : < >")}, "Y",
               "Zap categories in recipes ?                                : <",
               {{P("   This option determines whether or not the category zap process will")},
                {P("   take place and update your recipe categories based on the criteria")},
                {P("   specified. A report will be saved in "), H(OutputPathMark), H("CAT.TXT"), P(".")},
                {},
                {P("   Set this to N if you do not want to zap categories within your recipes.")}}),
-        YesNo(14, 73, 17, "Remove ", "invalid categories", " from recipes ?             : < >", "N",
+        YesNo(14, 73, 17, {P("Remove "), H("invalid categories"), P(" from recipes ?             : < >")}, "N",
               "Remove invalid categories from recipes ?             : <",
               {{P("   If set to Y then any categories which are not in your category table")},
                {P("   will be removed from the recipe.")},
                {},
                {P("   Set this to N if you do not want to remove invalid categories from recipes.")}}),
-        YesNo(15, 73, 17, "Change ", "subset categories", " which start the same ?      : < >", "N",
+        YesNo(15, 73, 17, {P("Change "), H("subset categories"), P(" which start the same ?      : < >")}, "N",
               "Change subset categories which start the same ?      : <",
               {{P("   Setting this option to Y will change recipe categories which start the")},
                {P("   same as a category on the category table to that category. For example:")},
@@ -58,13 +50,13 @@ Shell::OptionTable ZapperOptionTable() {
                 P(" if Appetizers is in the category table.")},
                {},
                {P("   Set this to N if you do not want to change subset categories.")}}),
-        YesNo(16, 73, 17, "Remove ", "duplicate", " categories within a recipe ?        : < >", "Y",
+        YesNo(16, 73, 17, {P("Remove "), H("duplicate"), P(" categories within a recipe ?        : < >")}, "Y",
               "Remove duplicate categories within a recipe ?        : <",
               {{P("   Setting this option to Y will cause a duplicate category within the same ")},
                {P("   recipe to be deleted.")},
                {},
                {P("   Set this to N if you do not want to delete duplicate categories.")}}),
-        YesNo(17, 73, 17, "Add category ", "None", " to recipes with no categories ?    : < >", "N",
+        YesNo(17, 73, 17, {P("Add category "), H("None"), P(" to recipes with no categories ?    : < >")}, "N",
               "Add category None to recipes with no categories ?    : <",
               {{P("   Setting this option to Y will add the category None to any recipe which")},
                {P("   does not contain any categories. This is especially helpful in using the")},
