@@ -26,13 +26,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dbfiles/index_record.h"
 #include "shell/parameter_file.h"
 #include "shell/path_table.h"
+#include "tools/sample_data.h"
 
 namespace SampleCollection {
 
@@ -42,32 +42,11 @@ inline std::filesystem::path DataFile(const char* name) {
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data" / name;
 }
 
-inline std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, '\t')) fields.push_back(field);
-    return fields;
-}
-
-struct Sample {
-    std::string title;
-    std::vector<std::string> categories;
-};
+using Sample = SampleData::Recipe;
 
 inline const std::vector<Sample>& Samples() {
     static const std::vector<Sample> samples = [] {
-        std::vector<Sample> list;
-        std::ifstream in(DataFile("recipes_sample.tsv"));
-        std::string line;
-        while (std::getline(in, line)) {
-            auto fields = Fields(line);
-            if (fields.empty()) continue;
-            Sample sample{fields[0].substr(0, 60), {}};
-            for (std::size_t i = 1; i < fields.size() && sample.categories.size() < 5; ++i)
-                if (!fields[i].empty()) sample.categories.push_back(fields[i].substr(0, 11));
-            list.push_back(sample);
-        }
+        std::vector<Sample> list = SampleData::ReadSampleRecipes(DataFile("recipes_sample.tsv").string());
         if (list.empty()) list.push_back({"Apple Pie", {"Pies"}});
         return list;
     }();
@@ -136,14 +115,9 @@ inline void MakeDatabase(const std::filesystem::path& directory, int count, std:
 }
 
 inline void MakeCategoryTable(const std::filesystem::path& directory) {
-    std::ifstream in(Detail::DataFile("categories.tsv"));
     const std::filesystem::path file = directory / "CATFILE.MME";
     std::ofstream out(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto fields = Detail::Fields(line);
-        if (fields.empty() || fields[0].empty()) continue;
-        std::string name = fields[0].substr(0, 11);
+    for (const std::string& name : SampleData::ReadSampleCategories(Detail::DataFile("categories.tsv").string())) {
         std::string entry(12, ' ');
         entry[0] = static_cast<char>(name.size());
         entry.replace(1, name.size(), name);

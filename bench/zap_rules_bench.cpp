@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,7 @@
 #include "dbfiles/index_record.h"
 #include "shell/program_profiles.h"
 #include "shell/settings.h"
+#include "tools/sample_data.h"
 #include "zapper/category_rules.h"
 #include "zapper/zap_pass.h"
 
@@ -48,38 +48,18 @@ double Now() {
 
 fs::path DataFile(const char* name) { return fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / name; }
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, '\t')) fields.push_back(field);
-    return fields;
-}
-
 std::vector<std::vector<std::string>> SampleCategoryLists() {
-    std::ifstream in(DataFile("recipes_sample.tsv"));
     std::vector<std::vector<std::string>> lists;
-    std::string line;
-    while (std::getline(in, line)) {
-        auto fields = Fields(line);
-        std::vector<std::string> list;
-        for (std::size_t i = 1; i < fields.size() && list.size() < 5; ++i)
-            if (!fields[i].empty()) list.push_back(fields[i].substr(0, 11));
-        lists.push_back(list);
-    }
+    for (const SampleData::Recipe& recipe : SampleData::ReadSampleRecipes(DataFile("recipes_sample.tsv").string()))
+        lists.push_back(recipe.categories);
     if (lists.empty()) lists.push_back({"Main dish"});
     return lists;
 }
 
 // The 400 sample names, then made-up names of 4 to 11 letters up to 2,000.
 std::vector<std::string> TableNames(std::mt19937& random) {
-    std::vector<std::string> names;
-    std::ifstream in(DataFile("categories.tsv"));
-    std::string line;
-    while (std::getline(in, line) && names.size() < 2000) {
-        auto fields = Fields(line);
-        if (!fields.empty() && !fields[0].empty()) names.push_back(fields[0].substr(0, 11));
-    }
+    std::vector<std::string> names = SampleData::ReadSampleCategories(DataFile("categories.tsv").string());
+    if (names.size() > 2000) names.resize(2000);
     while (names.size() < 2000) {
         std::string name;
         int length = 4 + static_cast<int>(random() % 8);

@@ -11,26 +11,16 @@
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/sample_data.h"
 
 namespace {
 
 constexpr int RecordSize = 634;
 
-struct Recipe {
-    std::string title;
-    std::vector<std::string> categories;
-};
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, '\t')) fields.push_back(field);
-    return fields;
-}
+using SampleData::Recipe;
 
 std::string Record(const Recipe& recipe, bool flagged, std::mt19937& random) {
     std::string bytes(RecordSize, '\0');
@@ -76,23 +66,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_sample_database <directory> <recipes.tsv> <categories.tsv>\n";
         return 2;
     }
-    std::vector<Recipe> recipes;
-    std::ifstream in(argv[2], std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields = SplitTabs(line);
-        if (fields.empty()) continue;
-        Recipe recipe{fields[0], {}};
-        for (std::size_t i = 1; i < fields.size() && i <= 5; ++i)
-            if (!fields[i].empty()) recipe.categories.push_back(fields[i]);
-        recipes.push_back(recipe);
-    }
-    std::vector<std::string> categories;
-    std::ifstream categoryFile(argv[3], std::ios::binary);
-    while (std::getline(categoryFile, line)) {
-        std::vector<std::string> fields = SplitTabs(line);
-        if (!fields.empty() && !fields[0].empty()) categories.push_back(fields[0]);
-    }
+    std::vector<Recipe> recipes = SampleData::ReadSampleRecipes(argv[2]);
+    std::vector<std::string> categories = SampleData::ReadSampleCategories(argv[3]);
     if (recipes.size() < 900 || categories.size() < 100) {
         std::cerr << "make_sample_database: not enough sample data\n";
         return 1;

@@ -1,9 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "tests/support/scratch_directory.h"
 
@@ -14,14 +12,6 @@ namespace {
 void FillRandom(DbFiles::IndexRecord& record, std::uint32_t seed) {
     std::mt19937 random(seed);
     for (auto& byte : record.bytes) byte = static_cast<std::uint8_t>(random());
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, '\t')) fields.push_back(field);
-    return fields;
 }
 
 }  // namespace
@@ -88,34 +78,14 @@ std::vector<DbFiles::IndexRecord> ReadIndex(const std::string& hostPath) {
 }
 
 const std::vector<SampleRecipe>& SampleRecipes() {
-    static const std::vector<SampleRecipe> recipes = [] {
-        std::vector<SampleRecipe> result;
-        std::ifstream in(std::string(RECIPE_SOURCE_DIR) + "/tests/data/recipes_sample.tsv", std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> fields = SplitTabs(line);
-            if (fields.empty()) continue;
-            SampleRecipe recipe{fields[0], {}};
-            for (std::size_t i = 1; i < fields.size() && i <= 5; ++i)
-                if (!fields[i].empty()) recipe.categories.push_back(fields[i]);
-            result.push_back(recipe);
-        }
-        return result;
-    }();
+    static const std::vector<SampleRecipe> recipes =
+        SampleData::ReadSampleRecipes(std::string(RECIPE_SOURCE_DIR) + "/tests/data/recipes_sample.tsv");
     return recipes;
 }
 
 const std::vector<std::string>& SampleCategories() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> result;
-        std::ifstream in(std::string(RECIPE_SOURCE_DIR) + "/tests/data/categories.tsv", std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> fields = SplitTabs(line);
-            if (!fields.empty() && !fields[0].empty()) result.push_back(fields[0].substr(0, 11));
-        }
-        return result;
-    }();
+    static const std::vector<std::string> names =
+        SampleData::ReadSampleCategories(std::string(RECIPE_SOURCE_DIR) + "/tests/data/categories.tsv");
     return names;
 }
 

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "dbfiles/index_record.h"
+#include "tools/sample_data.h"
 
 namespace TestSupport {
 
-struct SampleRecipe {
-    std::string title;
-    std::vector<std::string> categories;  // up to five
-};
+using SampleRecipe = SampleData::Recipe;
 
 DbFiles::IndexRecord MakeRecord(const std::string& title, const std::vector<std::string>& categories,
                                 std::int16_t deletionMark = 0, std::uint32_t seed = 1);
