@@ -60,16 +60,6 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::vector<std::string> SampleTitles() {
-    fs::path data = fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "recipes_sample.tsv";
-    std::ifstream in(data);
-    std::vector<std::string> titles;
-    std::string line;
-    while (std::getline(in, line)) titles.push_back(line.substr(0, std::min<std::size_t>(60, line.find('\t'))));
-    if (titles.empty()) titles = {"Apple Pie", "Baked Beans", "Chicken Soup"};
-    return titles;
-}
-
 std::string DatabaseName(int d) {
     return std::string(d < 10 ? "DB0" : "DB") + std::to_string(d);
 }
@@ -77,7 +67,7 @@ std::string DatabaseName(int d) {
 // databases x recipes records; written in blocks so that this process stays
 // small (its peak is inherited by the program it forks).
 void MakeDatabases(const fs::path& root, int databases, int recipes) {
-    static const std::vector<std::string> titles = SampleTitles();
+    const std::vector<std::string>& titles = SampleCollection::Titles();
     static const char* const words[] = {" II", " (Low Fat)", " with Rice", " Deluxe", "  #2", " for Two"};
     std::mt19937_64 random(1800);
     std::vector<char> block;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/bench_result.h"
+#include "bench/sample_collection.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
@@ -53,22 +54,12 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::vector<std::string> SampleTitles() {
-    fs::path data = fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "recipes_sample.tsv";
-    std::ifstream in(data);
-    std::vector<std::string> titles;
-    std::string line;
-    while (std::getline(in, line)) titles.push_back(line.substr(0, line.find('\t')));
-    if (titles.empty()) titles.push_back("Apple Pie");
-    return titles;
-}
-
 // A database of count recipes: sample titles, some with a number or doubled
 // spaces added so that titles repeat and filters have work; random bytes in
 // the rest of each record.
 void MakeDatabase(const fs::path& directory, std::int64_t count) {
     fs::create_directories(directory);
-    static const std::vector<std::string> titles = SampleTitles();
+    const std::vector<std::string>& titles = SampleCollection::Titles();
     std::mt19937 random(42);
     std::ofstream out(directory / "INDEX.MME", std::ios::binary);
     std::vector<char> record(DbFiles::RecordSize);

@@ -14,6 +14,8 @@
 // random. The same seed gives the same file. Written in blocks, so that the
 // process stays small (its peak is where a program it forks starts).
 // MakeCategoryTable writes CATFILE.MME from the 400 sample category names.
+// Titles() is the sample titles alone, for benchmarks that make their own
+// records or work lines.
 // Failures to write end the benchmark (std::exit(1)).
 #pragma once
 
@@ -60,6 +62,15 @@ inline void Check(const std::ofstream& out, const std::filesystem::path& file) {
 }
 
 }  // namespace Detail
+
+inline const std::vector<std::string>& Titles() {
+    static const std::vector<std::string> titles = [] {
+        std::vector<std::string> list;
+        for (const Detail::Sample& sample : Detail::Samples()) list.push_back(sample.title);
+        return list;
+    }();
+    return titles;
+}
 
 // A fresh directory under the temporary directory ($TMPDIR, else /tmp).
 inline std::filesystem::path ScratchDirectory(const std::string& name) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_result.h"
+#include "bench/sample_collection.h"
 #include "dbfiles/external_sort.h"
 #include "dbfiles/work_file.h"
 #include "shell/path_table.h"
@@ -31,18 +32,8 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> SampleTitles() {
-    std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-    std::ifstream in(source / "tests" / "data" / "recipes_sample.tsv", std::ios::binary);
-    std::vector<std::string> titles;
-    std::string line;
-    while (std::getline(in, line)) titles.push_back(line.substr(0, line.find('\t')));
-    if (titles.empty()) titles = {"Chicken Soup", "Baked Beans", "Apple Pie", "Green Salad", "Banana Bread"};
-    return titles;
-}
-
 void WriteWorkFile(const std::string& path, long lines) {
-    const std::vector<std::string> titles = SampleTitles();
+    const std::vector<std::string>& titles = SampleCollection::Titles();
     std::mt19937 random(17);
     std::ofstream out(path, std::ios::binary);
     std::string text;

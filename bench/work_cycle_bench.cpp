@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_result.h"
+#include "bench/sample_collection.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
@@ -37,18 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::vector<std::string> SampleTitles() {
-    std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-    std::ifstream in(source / "tests" / "data" / "recipes_sample.tsv", std::ios::binary);
-    std::vector<std::string> titles;
-    std::string line;
-    while (std::getline(in, line)) titles.push_back(line.substr(0, std::min<std::size_t>(60, line.find('\t'))));
-    if (titles.empty()) titles = {"Chicken Soup", "Baked Beans", "Apple Pie", "Green Salad", "Banana Bread"};
-    return titles;
-}
-
 void WriteDatabase(const std::string& directory, long recipes, std::mt19937& random) {
-    static const std::vector<std::string> titles = SampleTitles();
+    const std::vector<std::string>& titles = SampleCollection::Titles();
     std::filesystem::create_directories(directory);
     std::ofstream out(directory + "/INDEX.MME", std::ios::binary);
     std::vector<char> record(634);
