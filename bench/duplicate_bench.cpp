@@ -175,7 +175,7 @@ Run RunChild(const fs::path& root, const std::string& mode, const std::string& w
     const fs::path result = root / "RESULT";
     fs::remove(result);
     Run run;
-    run.ok = SelfChild::Run({"--run", root.string(), result.string(), mode, which}, mode == "terminal");
+    run.ok = SelfChild::Run({"--run", root.string(), result.string(), mode, which}, mode == "terminal").ok;
     std::ifstream in(result);
     long kilobytes = 0;
     run.ok = run.ok && static_cast<bool>(in >> run.seconds >> kilobytes >> run.cpuSeconds);

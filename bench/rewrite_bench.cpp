@@ -14,8 +14,6 @@
 // pseudo-terminal against the same rewrite with the screen discarded.
 // Each figure is also printed as a RESULT line (bench/bench_result.h).
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,6 +32,7 @@
 
 #include "bench/bench_result.h"
 #include "bench/sample_collection.h"
+#include "bench/self_child.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
@@ -44,7 +43,6 @@
 #include "sorter/rewrite_index.h"
 #include "sorter/title_filter.h"
 
-extern char** environ;
 
 namespace {
 
@@ -106,23 +104,6 @@ double CopyFile(const fs::path& from, const fs::path& to, bool sync = false) {
     return Now() - start;
 }
 
-struct ChildResult {
-    int status = 0;
-    long peakKilobytes = 0;
-    double cpuSeconds = 0;  // user + system
-};
-
-double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
-
-ChildResult Wait(pid_t child) {
-    ChildResult result;
-    rusage usage{};
-    ::wait4(child, &result.status, 0, &usage);
-    result.peakKilobytes = usage.ru_maxrss;
-    result.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    return result;
-}
-
 double SortBaseline(const fs::path& directory) {
     std::string input = (directory / "WORK.TXT").string();
     std::string output = (directory / "WORK.SRT").string();
@@ -137,7 +118,8 @@ double SortBaseline(const fs::path& directory) {
     double start = Now();
     pid_t child = 0;
     if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
-    Wait(child);
+    int status = 0;
+    ::waitpid(child, &status, 0);
     return Now() - start;
 }
 
@@ -151,7 +133,7 @@ struct RewriteRun {
     std::string phases;      // the breakdown, when asked for
 };
 
-RewriteRun Collect(const ChildResult& done, const fs::path& result) {
+RewriteRun Collect(const SelfChild::Outcome& done, const fs::path& result) {
     RewriteRun run;
     std::ifstream in(result);
     in >> run.seconds;
@@ -159,55 +141,20 @@ RewriteRun Collect(const ChildResult& done, const fs::path& result) {
     std::getline(in, run.phases);
     run.cpuSeconds = done.cpuSeconds;
     run.peakKilobytes = done.peakKilobytes;
-    if (!WIFEXITED(done.status) || WEXITSTATUS(done.status) != 0) std::fprintf(stderr, "rewrite child failed\n");
+    if (!done.ok) std::fprintf(stderr, "rewrite child failed\n");
     return run;
 }
 
 enum class Screen { Discarded, Terminal, Breakdown };
 
-RewriteRun RunRewrite(const std::string& self, const fs::path& directory, Screen screen) {
+RewriteRun RunRewrite(const fs::path& directory, Screen screen) {
     const bool terminal = screen == Screen::Terminal;
     fs::path result = directory / "RESULT";
     fs::remove(result);
-    std::vector<std::string> arguments = {self, "--rewrite", directory.string(), result.string(),
-                                          terminal ? "terminal" : screen == Screen::Breakdown ? "breakdown" : "discard"};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int master = -1;
-    if (terminal) {
-        int slave = -1;
-        winsize size{25, 80, 0, 0};
-        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
-        posix_spawn_file_actions_adddup2(&actions, slave, 0);
-        posix_spawn_file_actions_adddup2(&actions, slave, 1);
-        posix_spawn_file_actions_addclose(&actions, master);
-        posix_spawn_file_actions_addclose(&actions, slave);
-        pid_t child = 0;
-        if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
-        ::close(slave);
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            pollfd poller{master, POLLIN, 0};
-            if (::poll(&poller, 1, 100) > 0) {
-                if (::read(master, buffer.data(), buffer.size()) <= 0) break;
-            } else if (::waitpid(child, nullptr, WNOHANG | WNOWAIT) == child) {
-                break;
-            }
-        }
-        ChildResult done = Wait(child);
-        ::close(master);
-        posix_spawn_file_actions_destroy(&actions);
-        return Collect(done, result);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
-    ChildResult done = Wait(child);
-    posix_spawn_file_actions_destroy(&actions);
+    SelfChild::Outcome done = SelfChild::Run(
+        {"--rewrite", directory.string(), result.string(),
+         terminal ? "terminal" : screen == Screen::Breakdown ? "breakdown" : "discard"},
+        terminal);
     return Collect(done, result);
 }
 
@@ -276,7 +223,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-    const std::string self = fs::canonical("/proc/self/exe").string();
 
     std::string pattern = (fs::temp_directory_path() / "rewrite-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
@@ -301,7 +247,7 @@ int main(int argc, char** argv) {
     best.seconds = 1e30;
     for (int i = 0; i < 5; ++i) {
         restore();
-        RewriteRun run = RunRewrite(self, small, Screen::Discarded);
+        RewriteRun run = RunRewrite(small, Screen::Discarded);
         if (run.seconds < best.seconds) best = run;
     }
     std::printf("rewrite of 100,000 recipes: %.3f s, baseline (copy + LC_ALL=C sort) %.3f s, ratio %.2f (aim <= 2)\n",
@@ -313,7 +259,7 @@ int main(int argc, char** argv) {
     BenchResult::Ratio("velmora_rewrite_100k_vs_fsync_copy", best.seconds, syncedBaseline, "s", "-");
     BenchResult::Value("velmora_rewrite_100k_pass_rss", best.peakKilobytes / 1024.0, "MB", "<64");
     restore();
-    std::printf("  where the time goes: %s\n", RunRewrite(self, small, Screen::Breakdown).phases.c_str());
+    std::printf("  where the time goes: %s\n", RunRewrite(small, Screen::Breakdown).phases.c_str());
 
     // The display's cost is CPU time (formatting, escape sequences, writes to
     // the terminal); the wall time also carries the disk's fsync.
@@ -321,9 +267,9 @@ int main(int argc, char** argv) {
     discarded.seconds = toTerminal.seconds = discarded.cpuSeconds = toTerminal.cpuSeconds = 1e30;
     for (int i = 0; i < 5; ++i) {
         restore();
-        RewriteRun quiet = RunRewrite(self, small, Screen::Discarded);
+        RewriteRun quiet = RunRewrite(small, Screen::Discarded);
         restore();
-        RewriteRun shown = RunRewrite(self, small, Screen::Terminal);
+        RewriteRun shown = RunRewrite(small, Screen::Terminal);
         discarded.seconds = std::min(discarded.seconds, quiet.seconds);
         discarded.cpuSeconds = std::min(discarded.cpuSeconds, quiet.cpuSeconds);
         toTerminal.seconds = std::min(toTerminal.seconds, shown.seconds);
@@ -340,7 +286,7 @@ int main(int argc, char** argv) {
         fs::remove_all(small);
         const fs::path large = root / "large";
         MakeDatabase(large, 1000000);
-        RewriteRun run = RunRewrite(self, large, Screen::Breakdown);
+        RewriteRun run = RunRewrite(large, Screen::Breakdown);
         std::printf("rewrite of 1,000,000 recipes: %.3f s, peak RSS %.1f MB (limit 64)\n  where: %s\n", run.seconds,
                     run.peakKilobytes / 1024.0, run.phases.c_str());
         BenchResult::Value("velmora_rewrite_1M_pass_rss", run.peakKilobytes / 1024.0, "MB", "<64");

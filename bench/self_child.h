@@ -1,21 +1,23 @@
 // This benchmark run again as a child process, for a pass measured in a
 // fresh process: with its screen going to a pseudo-terminal, or discarded.
 //
-//   bool ok = SelfChild::Run({"--pass", directory, resultFile, "terminal"}, true);
+//   bool ok = SelfChild::Run({"--pass", directory, resultFile, "terminal"}, true).ok;
 //
 // arguments follow the program's own path. With terminal, the child's
 // standard input and output are a pseudo-terminal of 25 x 80 whose output
 // this process reads and drops as it comes (a terminal that keeps up); the
 // child opens it with Platform::OpenTerminal(). Without, its standard output
 // is /dev/null and it opens no terminal: the screen stays in the grid.
-// Returns true when the child exited with status 0. The child reports its
-// figures through a file of its own.
+// The outcome: ok when the child exited with status 0, its wait status, its
+// peak resident set and its CPU time. The child reports its own figures
+// through a file of its own.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +30,18 @@ extern char** environ;
 
 namespace SelfChild {
 
-inline bool Run(const std::vector<std::string>& arguments, bool terminal) {
+struct Outcome {
+    bool ok = false;
+    int status = 0;
+    long peakKilobytes = 0;
+    double cpuSeconds = 0;  // user + system
+};
+
+inline double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+inline Outcome Run(const std::vector<std::string>& arguments, bool terminal) {
     static const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     std::vector<std::string> words = {self};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -55,7 +68,7 @@ inline bool Run(const std::vector<std::string>& arguments, bool terminal) {
     if (terminal) ::close(slave);
     if (!started) {
         if (terminal) ::close(master);
-        return false;
+        return {};
     }
     if (terminal) {
         char buffer[1 << 16];
@@ -70,10 +83,14 @@ inline bool Run(const std::vector<std::string>& arguments, bool terminal) {
             }
         }
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    Outcome outcome;
+    rusage usage{};
+    ::wait4(child, &outcome.status, 0, &usage);
     if (terminal) ::close(master);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.ok = WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0;
+    outcome.peakKilobytes = usage.ru_maxrss;
+    outcome.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    return outcome;
 }
 
 }  // namespace SelfChild

@@ -211,7 +211,7 @@ struct Timed {
 void PassInChild(const fs::path& scratch, bool terminal, Timed& best) {
     const fs::path result = scratch / "RESULT";
     fs::remove(result);
-    if (!SelfChild::Run({"--pass", scratch.string(), result.string(), terminal ? "terminal" : "discard"}, terminal))
+    if (!SelfChild::Run({"--pass", scratch.string(), result.string(), terminal ? "terminal" : "discard"}, terminal).ok)
         return;
     std::ifstream in(result);
     double seconds = 0, cpu = 0;
