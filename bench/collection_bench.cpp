@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baselines.h"
 #include "bench/bench_result.h"
 #include "bench/real_program_run.h"
 #include "bench/sample_collection.h"
@@ -62,34 +63,6 @@ void MakeRewriteWorkFile(const fs::path& directory) {
     }
 }
 
-// With sync the copy is fsync'ed, as every rewrite must do with INDEX.NEW.
-void CopyFile(const fs::path& from, const fs::path& to, bool sync) {
-    int in = ::open(from.c_str(), O_RDONLY);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(1 << 20);
-    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;)
-        if (::write(out, buffer.data(), static_cast<std::size_t>(got)) != got) std::abort();
-    if (sync && ::fsync(out) != 0) std::abort();
-    ::close(in);
-    ::close(out);
-}
-
-void Sort(const fs::path& directory) {
-    std::vector<std::string> arguments = {"/usr/bin/sort", "-o", (directory / "WORK.SRT").string(),
-                                          (directory / "WORK.TXT").string()};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
-    int status = 0;
-    ::waitpid(child, &status, 0);
-}
-
 struct Baselines {
     double plain = 1e30;   // copy + sort of every database, fastest of two
     double synced = 1e30;  // the same with every copy fsync'ed
@@ -103,8 +76,8 @@ Baselines SortingBaselines(const fs::path& root, int databases) {
         const double start = RealProgram::Now();
         for (int d = 1; d <= databases; ++d) {
             const fs::path directory = root / DatabaseName(d);
-            CopyFile(directory / "INDEX.MME", directory / "COPY.MME", sync);
-            Sort(directory);
+            Baseline::Copy(directory / "INDEX.MME", directory / "COPY.MME", sync);
+            Baseline::OutsideSort(directory / "WORK.TXT", directory / "WORK.SRT", "");
         }
         double& kept = sync ? best.synced : best.plain;
         kept = std::min(kept, RealProgram::Now() - start);

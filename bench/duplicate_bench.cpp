@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baselines.h"
 #include "bench/bench_result.h"
 #include "bench/real_program_run.h"
 #include "bench/sample_collection.h"
@@ -241,24 +242,6 @@ double ReadIndexes(const fs::path& root, int databases) {
     return Now() - start;
 }
 
-double SortBaseline(const fs::path& root) {
-    std::vector<std::string> arguments = {"/usr/bin/sort", "-S", "64M", "-o", (root / "BASELINE.SRT").string(),
-                                          (root / "BASELINE.TXT").string()};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    double start = Now();
-    pid_t child = 0;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return Now() - start;
-}
-
 // The real program through its screens: title, path screen, options screen.
 RealProgram::Ended RealRun(const fs::path& root, int databases) {
     const auto lines = Shell::ParameterLines(Shell::ValuesOf(Options("default")), Paths(databases));
@@ -288,7 +271,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(fs::file_size(root / "BASELINE.TXT")) / 1e6);
 
     double baseline = 1e30;
-    for (int i = 0; i < 3; ++i) baseline = std::min(baseline, ReadIndexes(root, databases) + SortBaseline(root));
+    for (int i = 0; i < 3; ++i) baseline = std::min(baseline, ReadIndexes(root, databases) +
+                                                   Baseline::OutsideSort(root / "BASELINE.TXT", root / "BASELINE.SRT", "64M"));
     fs::remove(root / "BASELINE.SRT");
 
     const std::string figure = "pondrel_" + titles + "_titles";

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baselines.h"
 #include "bench/bench_result.h"
 #include "bench/sample_collection.h"
 #include "bench/self_child.h"
@@ -87,40 +88,6 @@ void MakeWorkFile(const fs::path& index, const fs::path& workFile) {
         title.resize(60, ' ');
         out << Shell::UpperCase(title) << title << ' ' << r << " \r\n";
     }
-}
-
-// The baseline's copy of the index; with sync, it is fsync'ed as the
-// rewrite must do with INDEX.NEW before it may replace the index.
-double CopyFile(const fs::path& from, const fs::path& to, bool sync = false) {
-    double start = Now();
-    int in = ::open(from.c_str(), O_RDONLY);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(1 << 20);
-    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;)
-        if (::write(out, buffer.data(), static_cast<std::size_t>(got)) != got) std::abort();
-    if (sync && ::fsync(out) != 0) std::abort();
-    ::close(in);
-    ::close(out);
-    return Now() - start;
-}
-
-double SortBaseline(const fs::path& directory) {
-    std::string input = (directory / "WORK.TXT").string();
-    std::string output = (directory / "WORK.SRT").string();
-    std::vector<std::string> arguments = {"/usr/bin/sort", "-o", output, input};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    double start = Now();
-    pid_t child = 0;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return Now() - start;
 }
 
 // Runs the rewrite of directory in a fresh child process; the child writes
@@ -236,11 +203,13 @@ int main(int argc, char** argv) {
     // Every rewrite starts from the same unsorted index.
     auto restore = [&] { fs::copy_file(root / "ORIGINAL.MME", small / "INDEX.MME", fs::copy_options::overwrite_existing); };
 
-    double baseline = Best(3, [&] { return CopyFile(small / "INDEX.MME", small / "COPY.MME") + SortBaseline(small); });
+    double baseline = Best(3, [&] { return Baseline::Copy(small / "INDEX.MME", small / "COPY.MME", false) +
+                                               Baseline::OutsideSort(small / "WORK.TXT", small / "WORK.SRT", ""); });
     // The same with the copy fsync'ed: the one disk flush the rewrite cannot leave out.
     double syncedBaseline = Best(3, [&] {
         fs::remove(small / "COPY.MME");
-        return CopyFile(small / "INDEX.MME", small / "COPY.MME", true) + SortBaseline(small);
+        return Baseline::Copy(small / "INDEX.MME", small / "COPY.MME", true) +
+               Baseline::OutsideSort(small / "WORK.TXT", small / "WORK.SRT", "");
     });
     fs::remove(small / "COPY.MME");
     RewriteRun best;

@@ -1,0 +1,66 @@
+// The baselines the benchmarks measure against, run in the benchmark's own
+// process or as /usr/bin/sort (started only here, never by the programs).
+//
+//   double seconds = Baseline::Copy(from, to, true);        // with fsync
+//   double seconds = Baseline::OutsideSort(input, output, "64M");
+//
+// Copy copies a file in 1 MiB blocks; with sync it is fsync'ed, as a rewrite
+// must do with INDEX.NEW before it may replace the index. OutsideSort runs
+// `LC_ALL=C sort [-S memory] -o output input` and waits for it; an empty
+// memory gives sort its own default. Both return their wall time and abort
+// the benchmark on a failure.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Baseline {
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+inline double Copy(const std::filesystem::path& from, const std::filesystem::path& to, bool sync) {
+    const double start = Now();
+    int in = ::open(from.c_str(), O_RDONLY);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) std::abort();
+    std::vector<char> buffer(1 << 20);
+    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;)
+        if (::write(out, buffer.data(), static_cast<std::size_t>(got)) != got) std::abort();
+    if (sync && ::fsync(out) != 0) std::abort();
+    ::close(in);
+    ::close(out);
+    return Now() - start;
+}
+
+inline double OutsideSort(const std::filesystem::path& input, const std::filesystem::path& output,
+                          const std::string& memory) {
+    std::vector<std::string> arguments = {"/usr/bin/sort"};
+    if (!memory.empty()) arguments.insert(arguments.end(), {"-S", memory});
+    arguments.insert(arguments.end(), {"-o", output.string(), input.string()});
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const double start = Now();
+    pid_t child = 0;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    return Now() - start;
+}
+
+}  // namespace Baseline
