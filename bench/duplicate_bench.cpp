@@ -22,7 +22,6 @@
 // --run DIRECTORY RESULT MODE OPTIONS is the child; MODE is discard or
 // terminal, OPTIONS "default" or "all".
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,11 +155,7 @@ int ChildRun(const std::string& directory, const std::string& resultFile, const 
         Platform::FlushScreen();
         Platform::RestoreTerminal();
     }
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    std::ofstream(resultFile) << seconds << " " << OwnPeakKilobytes() << " " << cpu << "\n";
+    std::ofstream(resultFile) << seconds << " " << OwnPeakKilobytes() << "\n";
     return 0;
 }
 
@@ -176,10 +171,12 @@ Run RunChild(const fs::path& root, const std::string& mode, const std::string& w
     const fs::path result = root / "RESULT";
     fs::remove(result);
     Run run;
-    run.ok = SelfChild::Run({"--run", root.string(), result.string(), mode, which}, mode == "terminal").ok;
+    const SelfChild::Outcome outcome =
+        SelfChild::Run({"--run", root.string(), result.string(), mode, which}, mode == "terminal");
     std::ifstream in(result);
     long kilobytes = 0;
-    run.ok = run.ok && static_cast<bool>(in >> run.seconds >> kilobytes >> run.cpuSeconds);
+    run.ok = outcome.ok && static_cast<bool>(in >> run.seconds >> kilobytes);
+    run.cpuSeconds = outcome.cpuSeconds;
     run.peakMegabytes = static_cast<double>(kilobytes) / 1024.0;
     return run;
 }

@@ -16,7 +16,6 @@
 // of the fastest passes of each database, and the display's ratio.
 //
 // --pass DIRECTORY RESULT MODE is that child (MODE terminal or discard).
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -181,7 +180,7 @@ double LiteralSecondsPerRecipe(const fs::path& pristine, const std::vector<std::
 }  // namespace
 
 // The child: one pass with all rules over the sample database; writes its
-// wall and CPU seconds to the result file.
+// wall seconds to the result file (its CPU time is read by the caller).
 int ChildPass(const std::string& directory, const std::string& resultFile, const std::string& mode) {
     fs::current_path(directory);
     const bool terminal = mode == "terminal";
@@ -192,11 +191,7 @@ int ChildPass(const std::string& directory, const std::string& resultFile, const
         Platform::FlushScreen();
         Platform::RestoreTerminal();
     }
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    std::ofstream(resultFile) << seconds << " " << cpu << "\n";
+    std::ofstream(resultFile) << seconds << "\n";
     return 0;
 }
 
@@ -211,11 +206,13 @@ struct Timed {
 void PassInChild(const fs::path& scratch, bool terminal, Timed& best) {
     const fs::path result = scratch / "RESULT";
     fs::remove(result);
-    if (!SelfChild::Run({"--pass", scratch.string(), result.string(), terminal ? "terminal" : "discard"}, terminal).ok)
-        return;
+    const SelfChild::Outcome outcome =
+        SelfChild::Run({"--pass", scratch.string(), result.string(), terminal ? "terminal" : "discard"}, terminal);
+    if (!outcome.ok) return;
     std::ifstream in(result);
-    double seconds = 0, cpu = 0;
-    if (!(in >> seconds >> cpu)) return;
+    double seconds = 0;
+    if (!(in >> seconds)) return;
+    const double cpu = outcome.cpuSeconds;
     best.ok = true;
     best.seconds = std::min(best.seconds, seconds);
     best.cpuSeconds = std::min(best.cpuSeconds, cpu);
