@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host_files.h"
 #include "platform/screen.h"
@@ -52,24 +54,39 @@ void ExpectColours(int row, int column, int fg, int bg) {
     EXPECT_EQ(cell.background, bg) << "at " << row << "," << column;
 }
 
+// Rows 4-8, columns 8-72 (inside the banner frame), as each program shows them.
+const std::vector<std::string> VelmoraBanner = {
+    "   V  V EEEE L    M  M  OO  RRR   AA                             ",
+    "   V  V E    L    MMMM O  O R  R A  A   VELM Version 1.00        ",
+    "   V  V EEE  L    M  M O  O RRR  AAAA                            ",
+    "   V  V E    L    M  M O  O R R  A  A   for Meal-Master (tm) 8.0x",
+    "    VV  EEEE LLLL M  M  OO  R  R A  A                            ",
+};
+const std::vector<std::string> TazorinBanner = {
+    "     TTTT  AA  ZZZZ  OO  RRR  IIII N  N                          ",
+    "      TT  A  A    Z O  O R  R  II  NN N TAZO Version 1.00        ",
+    "      TT  AAAA   Z  O  O RRR   II  N NN                          ",
+    "      TT  A  A  Z   O  O R R   II  N  N for Meal-Master (tm) 8.0x",
+    "      TT  A  A ZZZZ  OO  R  R IIII N  N                          ",
+};
+const std::vector<std::string> PondrelBanner = {
+    "     PPP   OO  N  N DDD  RRR  EEEE L                             ",
+    "     P  P O  O NN N D  D R  R E    L    PONR Version 1.00        ",
+    "     PPP  O  O N NN D  D RRR  EEE  L                             ",
+    "     P    O  O N  N D  D R R  E    L    for Meal-Master (tm) 8.0x",
+    "     P     OO  N  N DDD  R  R EEEE LLLL                          ",
+};
+
 TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
-    for (const Shell::ProgramProfile& profile :
-         {Shell::VelmoraProfile(), Shell::TazorinProfile(), Shell::PondrelProfile()}) {
+    const std::pair<Shell::ProgramProfile, const std::vector<std::string>*> programs[] = {
+        {Shell::VelmoraProfile(), &VelmoraBanner},
+        {Shell::TazorinProfile(), &TazorinBanner},
+        {Shell::PondrelProfile(), &PondrelBanner}};
+    for (const auto& [profile, banner] : programs) {
         ScratchDirectory scratch;
         RunToFirstPrompt(profile);
-        const int column = profile.bannerColumn;
-        std::vector<std::string> banner = Shell::BannerLines(profile);
-        for (int line = 0; line < 5; ++line) {
-            std::string row = RowText(4 + line);
-            EXPECT_EQ(row.substr(7, column - 8), std::string(column - 8, ' ')) << "row " << 4 + line;
-            EXPECT_EQ(row.substr(column - 1, banner[line].size()), banner[line]);
-            EXPECT_LE(column - 1 + banner[line].size(), 72u);
-        }
-        // The banner starts at its column and is made of the display name's letters.
-        bool startsThere = false;
-        for (int row = 4; row <= 8; ++row) startsThere = startsThere || RowText(row)[column - 1] != ' ';
-        EXPECT_TRUE(startsThere) << profile.displayName;
-        EXPECT_EQ(RowText(4)[column - 1], profile.displayName[0]);
+        for (int line = 0; line < 5; ++line)
+            EXPECT_EQ(RowText(4 + line).substr(7, 65), (*banner)[line]) << profile.displayName << " row " << 4 + line;
         EXPECT_EQ(RowText(5).substr(47, 26), profile.shortName + " Version 1.00        \xBA");
         EXPECT_EQ(RowText(7).substr(47, 26), "for Meal-Master (tm) 8.0x\xBA");
 
@@ -91,7 +108,7 @@ TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
         // Default colours: light grey on black, banner and inner frame white.
         ExpectColours(1, 1, 7, 0);
         ExpectColours(13, 10, 7, 0);
-        ExpectColours(4, column, 15, 0);
+        ExpectColours(4, profile.bannerColumn, 15, 0);
         ExpectColours(2, 7, 15, 0);
         ExpectColours(24, 18, 15, 0);
         EXPECT_FALSE(FileExists("colors.mmf"));
