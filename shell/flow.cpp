@@ -66,14 +66,14 @@ void RunDriver(ProgramState& state) {
 }
 
 // A failure that reached the top loop: the exit status, or -1 to start over.
-int EndAfterError(ProgramState& state, int number) {
-    switch (HandleRunTimeError(state, number)) {
+int EndAfterError(ProgramState& state, int number, std::string_view path = {}) {
+    switch (HandleRunTimeError(state, number, path)) {
     case ErrorOutcome::Restart: return -1;
     case ErrorOutcome::Reported: return 1;
     case ErrorOutcome::Absorbed: break;
     }
     // Not absorbed where it happened, so the step cannot be skipped.
-    DrawErrorReport(state, number);
+    DrawErrorReport(state, number, path);
     return 1;
 }
 
@@ -92,7 +92,7 @@ int RunOnce(const ProgramProfile& profile) {
         RunDriver(state);
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        return EndAfterError(state, failure.number);
+        return EndAfterError(state, failure.number, failure.path);
     } catch (const std::bad_alloc&) {
         return EndAfterError(state, ErrorOutOfMemory);
     }
