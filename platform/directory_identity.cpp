@@ -25,6 +25,7 @@ bool Identify(std::string_view dosPath, struct stat& info) {
 }  // namespace
 
 bool SameDirectory(std::string_view dosPathA, std::string_view dosPathB) {
+    if (dosPathA == dosPathB) return true;  // one text names one thing, without a look
     struct stat a;
     struct stat b;
     if (!Identify(dosPathA, a) || !Identify(dosPathB, b)) return dosPathA == dosPathB;
