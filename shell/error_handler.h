@@ -5,7 +5,8 @@
 //   - section 1111 (path checks, entry moves, options screen, parameter save):
 //     absorbed, nothing shown; the caller goes on with its next step. Such
 //     callers catch locally with Absorb() and never let the error travel up.
-//   - section 1 and error 62 (a parameter file that ends early): the
+//   - section 1 and error 62 (input past the end of a file; the parameter
+//     file loader itself reads a short file as far as it goes): the
 //     parameter file is deleted and the program must start over from step 1
 //     of the start-up; nothing shown.
 //   - anything else: the error report on a plain header, rows 4-8:

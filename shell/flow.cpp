@@ -21,8 +21,8 @@ namespace Shell {
 
 namespace {
 
-// Start-ups in a row that may end in a restart; a parameter file that still
-// ends early after that is reported instead of starting over for ever.
+// Start-ups in a row that may end in a restart; a start-up that still fails
+// with error 62 after that is reported instead of starting over for ever.
 constexpr int RestartLimit = 3;
 
 constexpr int ErrorOutOfMemory = 7;
