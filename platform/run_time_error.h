@@ -4,17 +4,27 @@
 // table (1-76). The program's top loop hands it to the error handler, which
 // adds the section number kept in the program state; steps of a section that
 // absorbs errors catch it where it happens and record the number.
+//
+// path is the file or directory the failing step was working on, as the
+// user named it (a DOS path: the database or output path with the file name
+// joined to it), or empty when the step named none. The file calls of
+// platform/ fill it in; the walk of the path table fills in the database
+// directory for a failure that named no file (path_table.h).
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Platform {
 
 struct RunTimeError : std::runtime_error {
     int number;
-    explicit RunTimeError(int errorNumber)
-        : std::runtime_error("run-time error " + std::to_string(errorNumber)), number(errorNumber) {}
+    std::string path;
+    explicit RunTimeError(int errorNumber, std::string dosPath = {})
+        : std::runtime_error("run-time error " + std::to_string(errorNumber)),
+          number(errorNumber),
+          path(std::move(dosPath)) {}
 };
 
 // Error numbers used by the platform layer.

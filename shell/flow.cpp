@@ -21,8 +21,8 @@ namespace Shell {
 
 namespace {
 
-// Start-ups in a row that may end in a restart; a parameter file that still
-// ends early after that is reported instead of starting over for ever.
+// Start-ups in a row that may end in a restart; a start-up that still fails
+// with error 62 after that is reported instead of starting over for ever.
 constexpr int RestartLimit = 3;
 
 constexpr int ErrorOutOfMemory = 7;
@@ -66,14 +66,14 @@ void RunDriver(ProgramState& state) {
 }
 
 // A failure that reached the top loop: the exit status, or -1 to start over.
-int EndAfterError(ProgramState& state, int number) {
-    switch (HandleRunTimeError(state, number)) {
+int EndAfterError(ProgramState& state, int number, std::string_view path = {}) {
+    switch (HandleRunTimeError(state, number, path)) {
     case ErrorOutcome::Restart: return -1;
     case ErrorOutcome::Reported: return 1;
     case ErrorOutcome::Absorbed: break;
     }
     // Not absorbed where it happened, so the step cannot be skipped.
-    DrawErrorReport(state, number);
+    DrawErrorReport(state, number, path);
     return 1;
 }
 
@@ -92,7 +92,7 @@ int RunOnce(const ProgramProfile& profile) {
         RunDriver(state);
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        return EndAfterError(state, failure.number);
+        return EndAfterError(state, failure.number, failure.path);
     } catch (const std::bad_alloc&) {
         return EndAfterError(state, ErrorOutOfMemory);
     }

@@ -20,6 +20,9 @@ std::string PathFromLine(std::string line) {
     return UpperCase(line);
 }
 
+// A yes/no option holds "Y" or "N"; any other text in its line is not one.
+bool IsYesNo(const std::string& value) { return value == "Y" || value == "N"; }
+
 // Writes the lines to "<name>.NEW", syncs it and renames it over the file,
 // so that a failure leaves the old file whole. A read-only parameter file
 // stays read-only: it is opened for writing first, which fails as it would
@@ -71,20 +74,32 @@ void EnsureParameterFile(const ProgramState& state) {
 
 void LoadParameterFile(ProgramState& state) {
     Platform::BufferedReader reader = Platform::OpenTextFile(FileName(state));
-    auto next = [&]() {
-        std::string line;
-        if (!Platform::ReadLine(reader, line)) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
-        return line;
+    // The lines there are; a line past the end of the file reads as missing.
+    bool ended = false;
+    auto next = [&](std::string& line) {
+        if (!ended && Platform::ReadLine(reader, line)) return true;
+        ended = true;
+        line.clear();
+        return false;
     };
+    const std::vector<std::string>& defaults = state.profile->defaultOptionValues;
     std::vector<std::string> values;
-    for (std::size_t option = 0; option < state.profile->defaultOptionValues.size(); ++option)
-        values.push_back(next());
+    for (const std::string& fallback : defaults) {
+        std::string line;
+        bool present = next(line);
+        values.push_back(present && (!IsYesNo(fallback) || IsYesNo(line)) ? line : fallback);
+    }
     if (state.profile->kind == ProgramKind::Velmora && values.size() >= 7 && values[6].size() < FilterLength)
         values[6].resize(FilterLength, ' ');
     PathTable paths = CreatePathTable();
-    paths.OutputPath = PathFromLine(next());
+    std::string line;
+    next(line);
+    paths.OutputPath = PathFromLine(line);
     for (int page = 1; page <= PathPages; ++page)
-        for (int row = 1; row <= PathRows; ++row) PathAt(paths, page, row) = PathFromLine(next());
+        for (int row = 1; row <= PathRows; ++row) {
+            next(line);
+            PathAt(paths, page, row) = PathFromLine(line);
+        }
     Platform::Close(reader);
     state.optionValues = std::move(values);
     state.paths = std::move(paths);

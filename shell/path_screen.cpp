@@ -100,6 +100,10 @@ void DrawPathScreen(ProgramState& state) {
     DrawOutputLine(state);
     state.Section = SectionPathRows;
     DrawDatabaseRows(state);
+    // The rows' checks leave the result of the last row drawn; the field
+    // with the cursor is not committed yet, so nothing stands in the way of
+    // typing, Backspace or the page keys until it is.
+    state.PathError = false;
     state.Section = SectionPathWait;
     state.ActiveWindow = active;
     state.LastBlink = Platform::NowSeconds();

@@ -127,7 +127,8 @@ bool Counted(FileCall call, CallClass callClass) {
     case FileCall::Rename:
     case FileCall::Link: return callClass == CallClass::Changing;
     case FileCall::Read:
-    case FileCall::Stat: break;
+    case FileCall::Stat:
+    case FileCall::Access: break;
     }
     return callClass == CallClass::Looking;
 }

@@ -204,37 +204,28 @@ TEST(StartUp, NonEmptyIndexInTheCurrentDirectoryBecomesTheFirstPath) {
     EXPECT_EQ(bytes.substr(0, 26), "N\r\nY\r\nN\r\nN\r\nN\r\nN\r\n.\\\r\n.\\\r\n");
 }
 
-TEST(StartUp, ParameterFileThatEndsEarlyRestartsWithDefaults) {
+// A file that ends early is read as far as it goes, once, and kept: the
+// values it holds are those the run driver saves again.
+TEST(StartUp, ParameterFileThatEndsEarlyKeepsItsValues) {
     ScratchDirectory scratch;
     FaultHookReset reset;
     WriteWholeFile("TAZO.PRM", "Y\r\nY\r\nY\r\nY\r\nY\r\n");
     int titleScreens = 0;  // start-up looks for colors.mmf once per title screen
+    bool deleted = false;
     Platform::SetFaultHook([&](Platform::FileCall call, const std::string& hostPath) {
         if (call == Platform::FileCall::Stat && hostPath.find("colors.mmf") != std::string::npos) ++titleScreens;
+        if (call == Platform::FileCall::Delete) deleted = true;
         return 0;
     });
     Shell::ProgramProfile profile = Shell::TazorinProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
-    EXPECT_EQ(titleScreens, 2);
+    EXPECT_EQ(titleScreens, 1);
+    EXPECT_FALSE(deleted);
     std::string bytes = ReadWholeFile("TAZO.PRM");
     EXPECT_EQ(LineCount(bytes), 97);
-    EXPECT_EQ(bytes.substr(0, 18), "N\r\nY\r\nN\r\nN\r\nY\r\nN\r\n");
+    EXPECT_EQ(bytes.substr(0, 18), "Y\r\nY\r\nY\r\nY\r\nY\r\nN\r\n");  // the sixth option missing: its default
     EXPECT_EQ(RowText(5), std::string(80, ' '));  // no report
-}
-
-TEST(StartUp, DamagedParameterFileThatCannotBeDeletedIsReported) {
-    ScratchDirectory scratch;
-    FaultHookReset reset;
-    WriteWholeFile("TAZO.PRM", "Y\r\n");
-    Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {
-        return call == Platform::FileCall::Delete ? EACCES : 0;
-    });
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
-    ScriptedKeys keys({"\x1B"});
-    EXPECT_EQ(Shell::RunProgram(profile), 1);
-    EXPECT_EQ(RowText(5).substr(0, 41), "An error has occured:  70 ,in section:  1");
-    EXPECT_EQ(ReadWholeFile("TAZO.PRM"), "Y\r\n");
 }
 
 }  // namespace

@@ -59,7 +59,6 @@ TEST(NoCategoryList, ListsEmptyAndNoneFirstRecipesAndSkipsFlagged) {
     state.profile = &Profile();
     state.paths.OutputPath = ".\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Shell::PathAt(state.paths, 1, 3) = "1:\\X\\";  // does not take part
     Shell::PathAt(state.paths, 2, 4) = ".\\INDEX.MME";
     Zapper::RunNoCategoryList(state);
 

@@ -32,6 +32,11 @@ std::vector<std::string> SplitCrLf(const std::string& bytes) {
     return lines;
 }
 
+std::vector<std::string> Resized(std::vector<std::string> lines, std::size_t count) {
+    lines.resize(count);
+    return lines;
+}
+
 std::string JoinCrLf(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
@@ -165,7 +170,7 @@ TEST(ParameterFile, LoadUpperCasesPathsAndReadsSlashAsBackslash) {
     WriteWholeFile("PONR.PRM", JoinCrLf(lines));
     Shell::ProgramState state = StateFor(profile);
     Shell::LoadParameterFile(state);
-    EXPECT_EQ(state.optionValues[0], "y");  // option lines are taken whole
+    EXPECT_EQ(state.optionValues[0], "N");  // not a yes/no value: the default
     EXPECT_EQ(state.paths.OutputPath, "C:\\OUT\\");
     EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\RECIPES\\");
     EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), "\\HOME\\ANN\\MM\\");
@@ -212,23 +217,74 @@ TEST(ParameterFile, ExtraLinesAreIgnoredAndDisappearAtTheNextSave) {
     EXPECT_EQ(ReadWholeFile("TAZO.PRM"), JoinCrLf(lines));
 }
 
-TEST(ParameterFile, FileThatEndsEarlyIsInputPastEnd) {
+// A file edited by hand that ends early keeps what it holds: missing path
+// lines are empty, a missing option takes its default.
+TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
+    const std::vector<std::string> velmoraDefaults = Shell::VelmoraProfile().defaultOptionValues;
+    const std::string blanks(15, ' ');
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;    // the file
+        std::vector<std::string> options;  // loaded option values
+        std::string output;                // loaded output path
+        std::vector<std::string> paths;    // loaded paths 1, 2, 26 and 90
+    } cases[] = {
+        {"no line at all", {}, velmoraDefaults, "", {"", "", "", ""}},
+        {"five options", {"Y", "N", "Y", "Y", "Y"}, {"Y", "N", "Y", "Y", "Y", "N", blanks}, "", {"", "", "", ""}},
+        {"options and output path",
+         {"Y", "Y", "N", "N", "N", "Y", "&", "c:\\out\\"},
+         {"Y", "Y", "N", "N", "N", "Y", "&" + std::string(14, ' ')},
+         "C:\\OUT\\",
+         {"", "", "", ""}},
+        {"twenty-five paths without the 65 empty lines",
+         {"N", "Y", "N", "N", "N", "N", "", ".\\", "a\\", "b\\", "c\\", "d\\", "e\\", "f\\", "g\\", "h\\", "i\\",
+          "j\\", "k\\", "l\\", "m\\", "n\\", "o\\", "p\\", "q\\", "r\\", "s\\", "t\\", "u\\", "v\\", "w\\", "x\\",
+          "y\\"},
+         velmoraDefaults,
+         ".\\",
+         {"A\\", "B\\", "", ""}},
+        {"bad yes/no values take their defaults",
+         {"yes", "", "Y", "N ", "X", "N", "abc", ".\\", "main\\"},
+         {"N", "Y", "Y", "N", "N", "N", "abc" + std::string(12, ' ')},
+         ".\\",
+         {"MAIN\\", "", "", ""}},
+        {"one line short of full length",
+         Resized({"N", "Y", "N", "N", "N", "N", "", ".\\", "MAIN\\"}, 97),
+         velmoraDefaults,
+         ".\\",
+         {"MAIN\\", "", "", ""}},
+    };
     Shell::ProgramProfile profile = Shell::VelmoraProfile();
-    const std::size_t lineCounts[] = {0, 5, 8, 97};  // 8: stops after the output line
-    for (std::size_t count : lineCounts) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
-        std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", "", ".\\"};
-        lines.resize(98);
-        lines.resize(count);
+        const std::vector<std::string>& lines = c.lines;
         WriteWholeFile("VELM.PRM", JoinCrLf(lines));
         Shell::ProgramState state = StateFor(profile);
-        try {
-            Shell::LoadParameterFile(state);
-            ADD_FAILURE() << count << " lines loaded";
-        } catch (const Platform::RunTimeError& error) {
-            EXPECT_EQ(error.number, Platform::ErrorInputPastEnd) << count << " lines";
-        }
+        Shell::LoadParameterFile(state);
+        EXPECT_EQ(state.optionValues, c.options);
+        EXPECT_EQ(state.paths.OutputPath, c.output);
+        EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), c.paths[0]);
+        EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), c.paths[1]);
+        EXPECT_EQ(Shell::PathAt(state.paths, 3, 6), c.paths[2]);
+        EXPECT_EQ(Shell::PathAt(state.paths, 9, 10), c.paths[3]);
+        // The start-up leaves such a file alone (an empty one it fills with
+        // the defaults).
+        if (lines.empty()) continue;
+        Shell::EnsureParameterFile(state);
+        EXPECT_EQ(ReadWholeFile("VELM.PRM"), JoinCrLf(lines));
     }
+    // The twenty-five paths all come through.
+    ScratchDirectory scratch;
+    std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", "", ".\\"};
+    for (int n = 1; n <= 25; ++n) lines.push_back("DB" + std::to_string(n) + "\\");
+    WriteWholeFile("VELM.PRM", JoinCrLf(lines));
+    Shell::ProgramState state = StateFor(profile);
+    Shell::LoadParameterFile(state);
+    for (int n = 1; n <= 90; ++n)
+        EXPECT_EQ(Shell::PathAt(state.paths, (n - 1) / 10 + 1, (n - 1) % 10 + 1),
+                  n <= 25 ? "DB" + std::to_string(n) + "\\" : "")
+            << "entry " << n;
 }
 
 TEST(ParameterFile, MissingFileOnLoadIsFileNotFound) {

@@ -134,10 +134,7 @@ TEST_F(WorkFileBuild, AllDatabasesInTableOrder) {
                             300);
     TestSupport::WriteIndex("B", {MakeHeader()});  // the header alone
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord("Pie", {})}, 0, "index.mme");
-    TestSupport::WriteIndex("C", {MakeHeader(), MakeRecord("Skipped", {})});
     Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 1, 3) = "..\\C\\";  // does not take part
-    Shell::PathAt(state.paths, 1, 4) = "1:\\C\\";  // does not take part
     Shell::PathAt(state.paths, 3, 2) = ".\\B\\";   // after two empty pages
     Shell::PathAt(state.paths, 4, 7) = ".\\INDEX.MME";
     TestSupport::WriteWholeFile("TMP001.TXT", "an old line that must go\r\n");

@@ -125,7 +125,6 @@ TEST(ZapPass, EveryDatabaseIsRewrittenAndBackedUpEvenWhenNothingChanges) {
 
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = ".\\INDEX.MME";
-    Shell::PathAt(state.paths, 1, 2) = "..\\MM\\";  // does not take part
     Shell::PathAt(state.paths, 3, 4) = "P3\\";
     Shell::PathAt(state.paths, 9, 10) = "HEAD\\";
     Zapper::ZapperRun run;
