@@ -11,10 +11,4 @@ struct CheckerRun {
     std::int64_t duplicatesFound = 0;  // group members written after their head
 };
 
-inline constexpr int DriverSection = 3000;
-inline constexpr int GatherSection = 3100;
-inline constexpr int SortSection = 3200;
-inline constexpr int TitleListSection = 3300;
-inline constexpr int DuplicateSection = 3400;
-
 }  // namespace Checker

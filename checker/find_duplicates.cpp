@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "checker/checker_sections.h"
 #include "checker/duplicate_match.h"
 #include "checker/settings_lines.h"
 #include "dbfiles/report_entry.h"

@@ -1,6 +1,7 @@
 #include "checker/run_checker.h"
 
 #include "checker/checker_run.h"
+#include "checker/checker_sections.h"
 #include "checker/checker_summary.h"
 #include "checker/comparison_key.h"
 #include "checker/find_duplicates.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "checker/checker_sections.h"
 #include "checker/settings_lines.h"
 #include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"

@@ -14,13 +14,12 @@
 #include "shell/screen_kit.h"
 #include "shell/settings.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/sorter_sections.h"
 #include "sorter/title_list.h"
 
 namespace Sorter {
 
 namespace {
-
-inline constexpr int DriverSection = 3000;
 
 void PrintLine(std::string_view text) {
     Platform::WriteText(text);

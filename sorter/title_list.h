@@ -19,11 +19,9 @@
 #include <string_view>
 
 #include "shell/program_state.h"
+#include "sorter/sorter_sections.h"
 
 namespace Sorter {
-
-inline constexpr int GatherSection = 3100;
-inline constexpr int TitleListSection = 3300;
 
 inline const std::string TitleListName = "TITLES.TXT";
 

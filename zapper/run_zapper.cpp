@@ -5,15 +5,10 @@
 #include "zapper/no_category_list.h"
 #include "zapper/zap_pass.h"
 #include "zapper/zapper_run.h"
+#include "zapper/zapper_sections.h"
 #include "zapper/zapper_summary.h"
 
 namespace Zapper {
-
-namespace {
-constexpr int DriverSection = 3000;
-constexpr int ZapSection = 3100;
-constexpr int ListSection = 3300;
-}  // namespace
 
 void RunZapper(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
