@@ -50,7 +50,7 @@
 #include "shell/parameter_file.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "checker/checker_options.h"
 
 namespace {
 
@@ -101,11 +101,11 @@ void MakeDatabases(const fs::path& root, int databases, int recipes) {
     }
 }
 
-Shell::CheckerOptions Options(const std::string& which) {
-    Shell::CheckerOptions options;  // the defaults: duplicates only, exact keys
+Checker::CheckerOptions Options(const std::string& which) {
+    Checker::CheckerOptions options;  // the defaults: duplicates only, exact keys
     if (which == "all") {
-        options.KeepSortedList = options.IgnoreSpecial = options.IgnoreNumerics = options.SubsetMatches = "Y";
-        options.IncludeFlagged = "Y";
+        options.KeepSortedList = options.IgnoreSpecial = options.IgnoreNumerics = options.SubsetMatches = true;
+        options.IncludeFlagged = true;
     }
     return options;
 }
@@ -140,7 +140,7 @@ int ChildRun(const std::string& directory, const std::string& resultFile, const 
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths = Paths(databases);
-    state.optionValues = Shell::ValuesOf(Options(which));
+    state.optionValues = Checker::ValuesOf(Options(which));
     fs::remove("DUPES.TXT");
     double start = Now();
     try {
@@ -219,7 +219,7 @@ void MakeBaselineWorkFile(const fs::path& root, int databases) {
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths = Paths(databases);
-    const Shell::CheckerOptions options = Options("default");
+    const Checker::CheckerOptions options = Options("default");
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return Checker::GathersRecipe(record, options); },
         [&options](std::string_view title) { return Checker::MakeComparisonKey(title, options); }};
@@ -241,7 +241,7 @@ double ReadIndexes(const fs::path& root, int databases) {
 
 // The real program through its screens: title, path screen, options screen.
 RealProgram::Ended RealRun(const fs::path& root, int databases) {
-    const auto lines = Shell::ParameterLines(Shell::ValuesOf(Options("default")), Paths(databases));
+    const auto lines = Shell::ParameterLines(Checker::ValuesOf(Options("default")), Paths(databases));
     {
         std::ofstream out(root / "PONR.PRM", std::ios::binary);
         for (const auto& line : lines) out << line << "\r\n";

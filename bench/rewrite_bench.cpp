@@ -40,7 +40,7 @@
 #include "platform/terminal.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
 #include "sorter/rewrite_index.h"
 #include "sorter/title_filter.h"
 
@@ -138,8 +138,8 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
     static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
-    const Shell::SorterOptions options{"N", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')};
-    state.optionValues = Shell::ValuesOf(options);
+    const Sorter::SorterOptions options{false, true, true, false, true, true, std::string("-()").append(12, ' ')};
+    state.optionValues = Sorter::ValuesOf(options);
     state.paths.OutputPath = ".\\";
     double start = Now();
     char phases[256] = "";

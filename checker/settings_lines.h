@@ -3,11 +3,11 @@
 // characters such as !@#$%^&*() ? : <Y>" and so on.
 #pragma once
 
+#include "checker/checker_options.h"
 #include "platform/buffered_io.h"
-#include "shell/settings.h"
 
 namespace Checker {
 
-void WriteSettingsLines(Platform::BufferedWriter& report, const Shell::CheckerOptions& options);
+void WriteSettingsLines(Platform::BufferedWriter& report, const CheckerOptions& options);
 
 }  // namespace Checker

@@ -15,14 +15,14 @@
 
 #include <string>
 
+#include "checker/checker_options.h"
 #include "checker/checker_run.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 
 namespace Checker {
 
 inline const std::string TitleListName = "TITLES.TXT";
 
-void WriteTitleList(Shell::ProgramState& state, const Shell::CheckerOptions& options, const CheckerRun& run);
+void WriteTitleList(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRun& run);
 
 }  // namespace Checker

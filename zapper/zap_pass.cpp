@@ -24,9 +24,9 @@ namespace {
 constexpr int CountRow = 13;
 constexpr int PassedOverRow = 18;
 
-void WriteReportHead(Platform::BufferedWriter& report, const Shell::ZapperOptions& options) {
-    auto setting = [&](const char* label, const std::string& value) {
-        Platform::WriteLine(report, std::string(label) + value + ">");
+void WriteReportHead(Platform::BufferedWriter& report, const ZapperOptions& options) {
+    auto setting = [&](const char* label, bool value) {
+        Platform::WriteLine(report, std::string(label) + Shell::YesNoValue(value) + ">");
     };
     setting("Remove invalid categories from recipes ?             : <", options.RemoveInvalid);
     Platform::WriteLine(report, "");
@@ -128,7 +128,7 @@ std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& s
 
 }  // namespace
 
-void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options, ZapperRun& run) {
+void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRun& run) {
     Shell::DrawPlainHeader(state);
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);

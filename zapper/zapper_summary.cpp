@@ -46,15 +46,15 @@ std::string ZapCountLine(std::int64_t changed, std::int64_t total) {
            Shell::FormatPicture("##.## %) had their categories zapped.", percent);
 }
 
-void DrawZapperSummary(Shell::ProgramState& state, const Shell::ZapperOptions& options, const ZapperRun& run) {
+void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRun& run) {
     Shell::DrawPlainHeader(state);
     const std::string& output = state.paths.OutputPath;
-    if (options.ListNoCategory == "Y") {
+    if (options.ListNoCategory) {
         Line("");
         Line("A list of recipes with no categories have been saved in: " +
              Shell::ReportDisplayName(output, NoCategoryReportName));
     }
-    if (options.ZapCategories == "Y") {
+    if (options.ZapCategories) {
         Line("");
         Line("");
         Line("In your Meal-Master (tm) 8.0x database(s)  ...");

@@ -18,7 +18,7 @@
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "zapper/zapper_options.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "tests/support/literal_category_rules.h"
@@ -34,13 +34,13 @@ std::string ReadHostFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Switch(FuzzedDataProvider& input) { return input.ConsumeBool() ? "Y" : "N"; }
+bool Switch(FuzzedDataProvider& input) { return input.ConsumeBool(); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    Shell::ZapperOptions options;
+    Zapper::ZapperOptions options;
     options.RemoveInvalid = Switch(input);
     options.ChangeSubset = Switch(input);
     options.RemoveDuplicates = Switch(input);

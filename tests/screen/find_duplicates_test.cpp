@@ -28,9 +28,9 @@ Shell::ProgramState MakeState() {
     return state;
 }
 
-Shell::CheckerOptions Options(const char* special, const char* numerics, const char* subset,
-                              const char* flagged = "N") {
-    return Shell::CheckerOptions{"N", "Y", special, numerics, subset, flagged};
+Checker::CheckerOptions Options(const char* special, const char* numerics, const char* subset,
+                                const char* flagged = "N") {
+    return Checker::CheckerOptionsFrom({"N", "Y", special, numerics, subset, flagged});
 }
 
 struct Title {
@@ -41,7 +41,7 @@ struct Title {
 
 // Writes TMP001.SRT from titles as the build and the sort would: keyed, then
 // in byte order.
-void WriteSortedFile(const std::vector<Title>& titles, const Shell::CheckerOptions& options) {
+void WriteSortedFile(const std::vector<Title>& titles, const Checker::CheckerOptions& options) {
     std::vector<std::string> lines;
     for (const auto& t : titles)
         lines.push_back(DbFiles::TitleListLine(Checker::MakeComparisonKey(t.title, options), t.title, t.number, t.path));
@@ -60,16 +60,17 @@ std::string Entry(const std::string& title, const std::string& number, const std
     return Padded(title, 60) + " " + Padded(number, 6) + " " + path + "\r\n";
 }
 
-std::string Head(const char* method, const Shell::CheckerOptions& o) {
+std::string Head(const char* method, const Checker::CheckerOptions& o) {
+    auto yn = [](bool on) { return std::string(on ? "Y" : "N"); };
     return std::string("Potential duplicate Meal-Master (tm) 8.0x recipes found using the ") + method + "\r\n\r\n" +
-           "      Ignore special characters such as !@#$%^&*() ? : <" + o.IgnoreSpecial + ">\r\n\r\n" +
-           "      Ignore numerics such as 0123456789 ?           : <" + o.IgnoreNumerics + ">\r\n\r\n" +
-           "      Include subset matches which start the same ?  : <" + o.SubsetMatches + ">\r\n\r\n" +
-           "      Include recipes flagged for deletion ?         : <" + o.IncludeFlagged + ">\r\n\r\n\r\n\r\n" +
+           "      Ignore special characters such as !@#$%^&*() ? : <" + yn(o.IgnoreSpecial) + ">\r\n\r\n" +
+           "      Ignore numerics such as 0123456789 ?           : <" + yn(o.IgnoreNumerics) + ">\r\n\r\n" +
+           "      Include subset matches which start the same ?  : <" + yn(o.SubsetMatches) + ">\r\n\r\n" +
+           "      Include recipes flagged for deletion ?         : <" + yn(o.IncludeFlagged) + ">\r\n\r\n\r\n\r\n" +
            Padded("Recipe Title", 61) + "Number Database\r\n" + Padded("------------", 61) + "------ --------\r\n";
 }
 
-Checker::CheckerRun Find(const Shell::CheckerOptions& options, std::int64_t gathered) {
+Checker::CheckerRun Find(const Checker::CheckerOptions& options, std::int64_t gathered) {
     Shell::ProgramState state = MakeState();
     Checker::CheckerRun run;
     run.titlesGathered = gathered;
@@ -151,7 +152,7 @@ TEST_F(FindDuplicatesTest, AnEmptyKeyHeadTakesTheRestOfTheFile) {
 
 TEST_F(FindDuplicatesTest, MethodLineAndOneLineFile) {
     const struct {
-        Shell::CheckerOptions options;
+        Checker::CheckerOptions options;
         const char* method;
     } cases[] = {
         {Options("N", "N", "N", "Y"), "exact method"},

@@ -10,7 +10,6 @@
 #include "platform/screen.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
-#include "shell/settings.h"
 #include "shell/screen_kit.h"
 #include "sorter/rewrite_index.h"
 #include "sorter/run_sorter.h"
@@ -30,8 +29,7 @@ const Shell::ProgramProfile& Profile() {
 Shell::ProgramState MakeState(const std::string& keepSortedList, const std::string& sortDatabases) {
     Shell::ProgramState state;
     state.profile = &Profile();
-    state.optionValues = Shell::ValuesOf(
-        Shell::SorterOptions{keepSortedList, sortDatabases, "N", "N", "N", "Y", std::string(15, ' ')});
+    state.optionValues = {keepSortedList, sortDatabases, "N", "N", "N", "Y", std::string(15, ' ')};
     state.paths.OutputPath = ".\\";
     return state;
 }

@@ -10,7 +10,7 @@
 #include "platform/run_time_error.h"
 #include "shell/path_table.h"
 #include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -26,7 +26,8 @@ const Shell::ProgramProfile& Profile() {
 Shell::ProgramState MakeState() {
     Shell::ProgramState state;
     state.profile = &Profile();
-    state.optionValues = Shell::ValuesOf(Shell::SorterOptions{"Y", "N", "N", "N", "N", "N", std::string(15, ' ')});
+    state.optionValues =
+        Sorter::ValuesOf(Sorter::SorterOptions{true, false, false, false, false, false, std::string(15, ' ')});
     state.paths.OutputPath = ".\\";
     return state;
 }

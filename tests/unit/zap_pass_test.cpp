@@ -38,12 +38,12 @@ Shell::ProgramState MakeState() {
     return state;
 }
 
-Shell::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
-    Shell::ZapperOptions options;
-    options.RemoveInvalid = invalid;
-    options.ChangeSubset = subset;
-    options.RemoveDuplicates = duplicates;
-    options.AddNone = none;
+Zapper::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
+    Zapper::ZapperOptions options;
+    options.RemoveInvalid = Shell::IsYes(invalid);
+    options.ChangeSubset = Shell::IsYes(subset);
+    options.RemoveDuplicates = Shell::IsYes(duplicates);
+    options.AddNone = Shell::IsYes(none);
     return options;
 }
 
