@@ -41,7 +41,9 @@
 #include "bench/sample_collection.h"
 #include "bench/self_child.h"
 #include "checker/checker_option_table.h"
+#include "checker/checker_options.h"
 #include "checker/comparison_key.h"
+#include "checker/pondrel_profile.h"
 #include "checker/run_checker.h"
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
@@ -49,8 +51,6 @@
 #include "platform/terminal.h"
 #include "shell/parameter_file.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "checker/checker_options.h"
 
 namespace {
 
@@ -135,8 +135,7 @@ int ChildRun(const std::string& directory, const std::string& resultFile, const 
     if (terminal && !Platform::OpenTerminal()) return 2;
     int databases = 0;
     while (databases < 90 && fs::exists(DatabaseName(databases + 1))) ++databases;
-    static Shell::ProgramProfile profile = Shell::PondrelProfile();
-    profile.optionTable = Checker::CheckerOptionTable();
+    static Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths = Paths(databases);
@@ -215,7 +214,7 @@ bool ReportComplete(const fs::path& report, std::string& closing) {
 // The baseline's work file: the one the run builds, made here once.
 void MakeBaselineWorkFile(const fs::path& root, int databases) {
     fs::current_path(root);
-    static Shell::ProgramProfile profile = Shell::PondrelProfile();
+    static Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths = Paths(databases);

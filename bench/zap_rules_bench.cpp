@@ -29,13 +29,13 @@
 
 #include "bench/bench_result.h"
 #include "bench/self_child.h"
-#include "platform/terminal.h"
 #include "dbfiles/index_record.h"
-#include "shell/program_profiles.h"
-#include "zapper/zapper_options.h"
+#include "platform/terminal.h"
 #include "tools/sample_data.h"
 #include "zapper/category_rules.h"
+#include "zapper/tazorin_profile.h"
 #include "zapper/zap_pass.h"
+#include "zapper/zapper_options.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ Zapper::ZapperOptions Options(bool rules) {
 // One zap pass over DB\ from the pristine copy; seconds.
 double TimePass(const fs::path& pristine, const Zapper::ZapperOptions& options, std::int64_t& changed) {
     fs::copy_file(pristine, "DB/INDEX.MME", fs::copy_options::overwrite_existing);
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths.OutputPath = ".\\";

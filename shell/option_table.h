@@ -68,4 +68,14 @@ struct OptionTable {
     int exclusiveSecond = 0;
 };
 
+// A character list always holds this many characters (blanks fill it up).
+inline constexpr std::size_t CharacterListLength = 15;
+
+// The 1-based number of the table's character-list field; 0 when it has none.
+inline int CharacterListField(const OptionTable& table) {
+    for (std::size_t i = 0; i < table.fields.size(); ++i)
+        if (table.fields[i].kind == FieldKind::CharacterList) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 }  // namespace Shell

@@ -27,7 +27,6 @@ namespace Shell {
 namespace {
 
 constexpr int EndField = 5;  // End goes to field 5 in every program
-constexpr std::size_t ListLength = 15;
 
 const OptionTable& TableOf(const ProgramState& state) { return state.profile->optionTable; }
 
@@ -145,9 +144,9 @@ std::string WaitForKey() {
 int EditCharacterList(ProgramState& state, char first) {
     const OptionField& field = FieldAt(state, state.CurrentOption);
     std::string list(1, first);
-    WriteHighlight(state, field.row, field.valueColumn, std::string(ListLength, ' '));
+    WriteHighlight(state, field.row, field.valueColumn, std::string(CharacterListLength, ' '));
     int resultCode = 9;
-    while (list.size() < ListLength) {
+    while (list.size() < CharacterListLength) {
         WriteHighlight(state, field.row, field.valueColumn, list + "_");
         std::string key = WaitForKey();
         if (IsListCharacter(static_cast<unsigned char>(key.front()))) list += key.front();
@@ -158,7 +157,7 @@ int EditCharacterList(ProgramState& state, char first) {
         }
         resultCode = 9;
     }
-    list.resize(ListLength, ' ');
+    list.resize(CharacterListLength, ' ');
     ValueOf(state, state.CurrentOption) = list;
     UseNormal(state);
     return resultCode;

@@ -9,8 +9,6 @@ namespace Shell {
 
 namespace {
 
-constexpr std::size_t FilterLength = 15;
-
 const std::string& FileName(const ProgramState& state) { return state.profile->parameterFileName; }
 
 // A path line as held: "/" taken as "\", upper case.
@@ -79,8 +77,9 @@ void LoadParameterFile(ProgramState& state) {
     std::vector<std::string> values;
     for (std::size_t option = 0; option < state.profile->defaultOptionValues.size(); ++option)
         values.push_back(next());
-    if (state.profile->kind == ProgramKind::Velmora && values.size() >= 7 && values[6].size() < FilterLength)
-        values[6].resize(FilterLength, ' ');
+    const std::size_t listField = static_cast<std::size_t>(CharacterListField(state.profile->optionTable));
+    if (listField > 0 && values.size() >= listField && values[listField - 1].size() < CharacterListLength)
+        values[listField - 1].resize(CharacterListLength, ' ');
     PathTable paths = CreatePathTable();
     paths.OutputPath = PathFromLine(next());
     for (int page = 1; page <= PathPages; ++page)

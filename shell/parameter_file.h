@@ -11,8 +11,9 @@
 //                               test creates no file);
 //   LoadParameterFile(state)    reads it into state.optionValues and
 //                               state.paths: paths and output path upper-
-//                               cased, "/" read as "\", velmora's filter
-//                               characters padded with blanks to 15; lines
+//                               cased, "/" read as "\", the line of a
+//                               character-list field (velmora's filter
+//                               characters) padded with blanks to 15; lines
 //                               after the last path line are ignored.
 // A file that ends before its last path line throws RunTimeError(62); any
 // other failure throws the error of the failing file operation.

@@ -41,7 +41,7 @@ std::string DatabaseLabel(int entryNumber) {
 void DrawFixedTexts(ProgramState& state) {
     WriteHighlight(state, 4, 6, "Please enter the paths for the following Files:");
     UseNormal(state);
-    Platform::WriteText(state.profile->kind == ProgramKind::Tazorin ? "(eg. C:\\MM\\)" : " (eg. C:\\MM\\)");
+    Platform::WriteText(state.profile->pathExample);
     if (state.PathError && !state.ShowMessages) {
         // Right after a failed F5 sweep.
         state.PathError = false;

@@ -45,9 +45,8 @@ void DeleteIfMeasuredEmpty(ProgramState& state, const std::string& dosPath, std:
 
 void WriteErrorText(const ProgramState& state, int screenRow) {
     const std::string& text = MessageText(state.LastError);
-    bool pondrel = state.profile->kind == ProgramKind::Pondrel;
     WriteBlinking(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())),
-                  (pondrel ? " [" : "[") + text + "]");
+                  state.profile->pathErrorLead + text + "]");
 }
 
 bool HasDuplicate(const PathTable& table, int page, int row) {

@@ -16,7 +16,5 @@ inline constexpr int SectionPathKeyIndex = 10399;
 inline constexpr int SectionPathAction = 10400;
 inline constexpr int SectionAbsorbing = 1111;
 inline constexpr int SectionRunDriver = 3000;
-inline constexpr int SectionPass3 = 3300;
-inline constexpr int SectionPass4 = 3400;
 
 }  // namespace Shell

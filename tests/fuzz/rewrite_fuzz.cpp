@@ -20,10 +20,10 @@
 
 #include "dbfiles/index_record.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "sorter/sorter_options.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
+#include "sorter/velmora_profile.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directory(database);
     Fuzz::WriteScratchFile("DB/INDEX.MME", oldFile);
 
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.optionValues = Sorter::ValuesOf(options);

@@ -17,14 +17,14 @@
 #include "dbfiles/index_record.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "zapper/zapper_options.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "tests/support/literal_category_rules.h"
 #include "zapper/category_rules.h"
 #include "zapper/category_table.h"
+#include "zapper/tazorin_profile.h"
 #include "zapper/zap_pass.h"
+#include "zapper/zapper_options.h"
 #include "zapper/zapper_run.h"
 
 namespace {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::WriteScratchFile("DB/INDEX.MME", oldFile);
     Fuzz::WriteScratchFile("DB/CATFILE.MME", catfile);
 
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths.OutputPath = Fuzz::ScratchDosPath();

@@ -6,14 +6,16 @@
 #include <new>
 #include <string>
 
+#include "checker/pondrel_profile.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_keys.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ std::string Padded(std::string text) {
 using TestSupport::ScriptedKeys;
 
 TEST(ErrorReport, RowsOfTheReport) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.Section = 3100;
@@ -48,7 +50,7 @@ TEST(ErrorReport, RowsOfTheReport) {
 }
 
 TEST(ErrorReport, NumberWithoutTextShowsEmptyQuotes) {
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.Section = 10400;
@@ -73,7 +75,7 @@ TEST(ErrorReport, OutcomeDependsOnSectionAndNumber) {
         {3000, 62, Shell::ErrorOutcome::Reported, true},
         {10000, 5, Shell::ErrorOutcome::Reported, true},
     };
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         WriteWholeFile("VELM.PRM", "N\r\n");
@@ -126,7 +128,7 @@ TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
-        Shell::ProgramProfile profile = Shell::TazorinProfile();
+        Shell::ProgramProfile profile = Zapper::TazorinProfile();
         profile.runDriver = c.driver;
         ScriptedKeys keys({"\x1B"});
         EXPECT_EQ(Shell::RunProgram(profile), 1);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "checker/comparison_key.h"
+#include "checker/pondrel_profile.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
-#include "shell/program_profiles.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::PondrelProfile();
+    static const Shell::ProgramProfile profile = Checker::PondrelProfile();
     return profile;
 }
 

@@ -9,11 +9,11 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
 #include "sorter/rewrite_index.h"
 #include "sorter/run_sorter.h"
 #include "sorter/title_list.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -22,7 +22,7 @@ namespace {
 using TestSupport::MakeRecord;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 

@@ -9,14 +9,16 @@
 #include <deque>
 #include <string>
 
+#include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_keys.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void ExpectColours(int row, int column, int fg, int bg) {
 
 TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
     for (const Shell::ProgramProfile& profile :
-         {Shell::VelmoraProfile(), Shell::TazorinProfile(), Shell::PondrelProfile()}) {
+         {Sorter::VelmoraProfile(), Zapper::TazorinProfile(), Checker::PondrelProfile()}) {
         ScratchDirectory scratch;
         RunToFirstPrompt(profile);
         const int column = profile.bannerColumn;
@@ -101,7 +103,7 @@ TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
 TEST(TitleScreen, ColourFileSetsEveryRole) {
     ScratchDirectory scratch;
     WriteWholeFile("colors.mmf", std::string("\x0E\x01\x00\x00\x0F\x01\x01\x03", 8));
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     RunToFirstPrompt(profile);
     ExpectColours(1, 1, 14, 1);    // outer frame: normal
     ExpectColours(13, 10, 14, 1);  // description: yellow on blue
@@ -120,7 +122,7 @@ TEST(TitleScreen, ColourFileSetsEveryRole) {
 }
 
 TEST(TitleScreen, EmptyColourFileIsDeletedAndShortOneKeepsDefaults) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     {
         ScratchDirectory scratch;
         WriteWholeFile("colors.mmf", "");
@@ -144,7 +146,7 @@ TEST(TitleScreen, ColoursTheConsoleCannotShowStopWithAMessage) {
         std::string("\x07\x00\x07\x00\x10\x00\x00\x07", 8),  // highlight 16, blinking would be 32
         std::string("\x07\x00\x07\x00\x0F\x00\x00\x10", 8),  // bar background 16
     };
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     for (const std::string& bytes : files) {
         ScratchDirectory scratch;
         WriteWholeFile("colors.mmf", bytes);
@@ -161,7 +163,7 @@ TEST(TitleScreen, ColoursTheConsoleCannotShowStopWithAMessage) {
 
 TEST(StartUp, EscAtThePromptWritesTheParameterFileAndShowsThePlainHeader) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     EXPECT_EQ(LineCount(ReadWholeFile("VELM.PRM")), 98);
@@ -180,7 +182,7 @@ TEST(StartUp, EscAtThePromptWritesTheParameterFileAndShowsThePlainHeader) {
 TEST(StartUp, NonEmptyIndexInTheCurrentDirectoryBecomesTheFirstPath) {
     ScratchDirectory scratch;
     WriteWholeFile("INDEX.MME", std::string(634, 'x'));
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     std::string bytes = ReadWholeFile("PONR.PRM");
@@ -196,7 +198,7 @@ TEST(StartUp, ParameterFileThatEndsEarlyRestartsWithDefaults) {
         if (call == Platform::FileCall::Stat && hostPath.find("colors.mmf") != std::string::npos) ++titleScreens;
         return 0;
     });
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     EXPECT_EQ(titleScreens, 2);
@@ -213,7 +215,7 @@ TEST(StartUp, DamagedParameterFileThatCannotBeDeletedIsReported) {
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {
         return call == Platform::FileCall::Delete ? EACCES : 0;
     });
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 1);
     EXPECT_EQ(RowText(5).substr(0, 41), "An error has occured:  70 ,in section:  1");

@@ -9,11 +9,11 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "shell/error_handler.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/run_zapper.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     return profile;
 }
 

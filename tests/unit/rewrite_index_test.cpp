@@ -13,9 +13,9 @@
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
 #include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -25,7 +25,7 @@ using DbFiles::IndexRecord;
 using TestSupport::MakeRecord;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 

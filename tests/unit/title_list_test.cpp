@@ -9,8 +9,8 @@
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
 #include "sorter/sorter_options.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -19,7 +19,7 @@ namespace {
 using TestSupport::MakeRecord;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 

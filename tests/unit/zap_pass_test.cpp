@@ -10,14 +10,14 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "shell/program_profiles.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/category_rules.h"
 #include "zapper/report_lines.h"
 #include "zapper/run_zapper.h"
-#include "shell/number_picture.h"
-#include "shell/screen_kit.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     return profile;
 }
 
