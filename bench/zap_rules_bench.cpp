@@ -133,7 +133,7 @@ double TimePass(const fs::path& pristine, const Zapper::ZapperOptions& options, 
     state.profile = &profile;
     state.paths.OutputPath = ".\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     double start = Now();
     Zapper::RunZapPass(state, options, run);
     double seconds = Now() - start;

@@ -21,7 +21,7 @@ void PrintLine(std::string_view text) {
 
 }  // namespace
 
-void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRun& run) {
+void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run) {
     Shell::DrawPlainHeader(state);
     if (options.KeepSortedList) {
         PrintLine("");

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "checker/checker_options.h"
-#include "checker/checker_run.h"
+#include "checker/checker_run_totals.h"
 #include "shell/program_state.h"
 
 namespace Checker {
 
-void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRun& run);
+void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run);
 
 }  // namespace Checker

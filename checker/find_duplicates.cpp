@@ -80,7 +80,7 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
 
 }  // namespace
 
-void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRun& run) {
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
     state.Section = DuplicateSection;
     Shell::DrawPlainHeader(state);
     Platform::EndLine();

@@ -22,13 +22,13 @@
 #include <string>
 
 #include "checker/checker_options.h"
-#include "checker/checker_run.h"
+#include "checker/checker_run_totals.h"
 #include "shell/program_state.h"
 
 namespace Checker {
 
 inline const std::string DuplicatesReportName = "DUPES.TXT";
 
-void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRun& run);
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run);
 
 }  // namespace Checker

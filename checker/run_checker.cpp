@@ -1,7 +1,7 @@
 #include "checker/run_checker.h"
 
 #include "checker/checker_options.h"
-#include "checker/checker_run.h"
+#include "checker/checker_run_totals.h"
 #include "checker/checker_sections.h"
 #include "checker/checker_summary.h"
 #include "checker/comparison_key.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Gathers every database's titles with their keys and sorts them into
 // TMP001.SRT.
-void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, CheckerRun& run) {
+void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
     state.Section = GatherSection;
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return GathersRecipe(record, options); },
@@ -38,7 +38,7 @@ void RunChecker(Shell::ProgramState& state) {
     const CheckerOptions options = CheckerOptionsFrom(state.optionValues);
     const bool listing = options.KeepSortedList;
     const bool checking = options.CheckDuplicates;
-    CheckerRun run;
+    CheckerRunTotals run;
     if (listing || checking) GatherAndSort(state, options, run);
     if (checking) FindDuplicates(state, options, run);
     if (listing) WriteTitleList(state, options, run);

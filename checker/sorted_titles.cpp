@@ -28,7 +28,7 @@ void ShowCount(std::int64_t count, std::int64_t gathered) {
 
 }  // namespace
 
-void WriteTitleList(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRun& run) {
+void WriteTitleList(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run) {
     state.Section = TitleListSection;
     std::int64_t count = 0;
     Shell::DrawPlainHeader(state);

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "checker/checker_options.h"
-#include "checker/checker_run.h"
+#include "checker/checker_run_totals.h"
 #include "shell/program_state.h"
 
 namespace Checker {
 
 inline const std::string TitleListName = "TITLES.TXT";
 
-void WriteTitleList(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRun& run);
+void WriteTitleList(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run);
 
 }  // namespace Checker

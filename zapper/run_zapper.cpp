@@ -4,7 +4,7 @@
 #include "zapper/no_category_list.h"
 #include "zapper/zap_pass.h"
 #include "zapper/zapper_options.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_run_totals.h"
 #include "zapper/zapper_sections.h"
 #include "zapper/zapper_summary.h"
 
@@ -15,7 +15,7 @@ void RunZapper(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
 
     const ZapperOptions options = ZapperOptionsFrom(state.optionValues);
-    ZapperRun run;
+    ZapperRunTotals run;
     if (options.ZapCategories) {
         state.Section = ZapSection;
         RunZapPass(state, options, run);

@@ -31,12 +31,12 @@
 
 #include "shell/program_state.h"
 #include "zapper/zapper_options.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_run_totals.h"
 
 namespace Zapper {
 
 inline const std::string ZapReportName = "CAT.TXT";
 
-void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRun& run);
+void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRunTotals& run);
 
 }  // namespace Zapper

@@ -19,7 +19,7 @@ void Line(std::string_view text) {
     Platform::EndLine();
 }
 
-void ListPassedOver(const ZapperRun& run) {
+void ListPassedOver(const ZapperRunTotals& run) {
     Line("");
     Line("These databases were passed over and left unchanged:");
     std::size_t shown = 0;
@@ -46,7 +46,7 @@ std::string ZapCountLine(std::int64_t changed, std::int64_t total) {
            Shell::FormatPicture("##.## %) had their categories zapped.", percent);
 }
 
-void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRun& run) {
+void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run) {
     Shell::DrawPlainHeader(state);
     const std::string& output = state.paths.OutputPath;
     if (options.ListNoCategory) {

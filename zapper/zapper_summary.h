@@ -13,11 +13,11 @@
 
 #include "shell/program_state.h"
 #include "zapper/zapper_options.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_run_totals.h"
 
 namespace Zapper {
 
-void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRun& run);
+void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run);
 
 // "12 out of 480 recipes (i.e.:  2.50 %) had their categories zapped."
 std::string ZapCountLine(std::int64_t changed, std::int64_t total);

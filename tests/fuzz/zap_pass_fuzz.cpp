@@ -25,7 +25,7 @@
 #include "zapper/tazorin_profile.h"
 #include "zapper/zap_pass.h"
 #include "zapper/zapper_options.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_run_totals.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.profile = &profile;
     state.paths.OutputPath = Fuzz::ScratchDosPath();
     Shell::PathAt(state.paths, 1, 1) = Fuzz::ScratchDosPath() + "DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     state.Section = 3100;
     Zapper::RunZapPass(state, options, run);
 

@@ -70,9 +70,9 @@ std::string Head(const char* method, const Checker::CheckerOptions& o) {
            Padded("Recipe Title", 61) + "Number Database\r\n" + Padded("------------", 61) + "------ --------\r\n";
 }
 
-Checker::CheckerRun Find(const Checker::CheckerOptions& options, std::int64_t gathered) {
+Checker::CheckerRunTotals Find(const Checker::CheckerOptions& options, std::int64_t gathered) {
     Shell::ProgramState state = MakeState();
-    Checker::CheckerRun run;
+    Checker::CheckerRunTotals run;
     run.titlesGathered = gathered;
     Checker::FindDuplicates(state, options, run);
     EXPECT_EQ(state.Section, 3400);
@@ -94,7 +94,7 @@ TEST_F(FindDuplicatesTest, ExactGroupsWithTheirEntriesAndCounts) {
                      {"Zucchini Bread", 8, ".\\"},
                      {"Zucchini bread", 9, ".\\"}},
                     options);
-    Checker::CheckerRun run = Find(options, 8);
+    Checker::CheckerRunTotals run = Find(options, 8);
     // Equal keys sort by title, then number: "APPLE PIE" < "Apple Pie" < "apple pie".
     const std::string expected =
         Head("exact method", options) + Entry("APPLE PIE", "     7", "C:\\MM\\") +
@@ -115,7 +115,7 @@ TEST_F(FindDuplicatesTest, SubsetGroupsCompareWithTheHeadOnly) {
                                       {"Baked Beans II", 3, ".\\"},
                                       {"Baked Beans with Bacon", 4, ".\\"}};
     WriteSortedFile(beans, subset);
-    Checker::CheckerRun run = Find(subset, 4);
+    Checker::CheckerRunTotals run = Find(subset, 4);
     EXPECT_EQ(ReadWholeFile("DUPES.TXT"),
               Head("inexact method", subset) + Entry("Baked Beans", "     1", ".\\") +
                   Entry("Baked Beans 2", "     2", ".\\") + Entry("Baked Beans II", "     3", ".\\") +
@@ -142,7 +142,7 @@ TEST_F(FindDuplicatesTest, SubsetGroupsCompareWithTheHeadOnly) {
 TEST_F(FindDuplicatesTest, AnEmptyKeyHeadTakesTheRestOfTheFile) {
     const auto options = Options("Y", "Y", "Y");
     WriteSortedFile({{"#1", 1, ".\\"}, {"Apple", 2, ".\\"}, {"Pear", 3, ".\\"}, {"Zest", 4, ".\\"}}, options);
-    Checker::CheckerRun run = Find(options, 4);
+    Checker::CheckerRunTotals run = Find(options, 4);
     EXPECT_EQ(ReadWholeFile("DUPES.TXT"),
               Head("inexact method", options) + Entry("#1", "     1", ".\\") + Entry("Apple", "     2", ".\\") +
                   Entry("Pear", "     3", ".\\") + Entry("Zest", "     4", ".\\") +
@@ -162,7 +162,7 @@ TEST_F(FindDuplicatesTest, MethodLineAndOneLineFile) {
     };
     for (const auto& c : cases) {
         WriteSortedFile({{"Only One", 1, ".\\"}}, c.options);
-        Checker::CheckerRun run = Find(c.options, 1);
+        Checker::CheckerRunTotals run = Find(c.options, 1);
         EXPECT_EQ(ReadWholeFile("DUPES.TXT"), Head(c.method, c.options) + "0 potential duplicates found\r\n");
         EXPECT_EQ(run.titlesRead, 1);
         EXPECT_EQ(run.duplicatesFound, 0);
@@ -191,7 +191,7 @@ TEST_F(FindDuplicatesTest, ScreenShowsTheLastHeadAndCounts) {
 TEST_F(FindDuplicatesTest, MissingOrEmptySortedFileAndUnwritableOutput) {
     const auto options = Options("N", "N", "N");
     auto failure = [&](Shell::ProgramState& state) {
-        Checker::CheckerRun run;
+        Checker::CheckerRunTotals run;
         try {
             Checker::FindDuplicates(state, options, run);
         } catch (const Platform::RunTimeError& error) {

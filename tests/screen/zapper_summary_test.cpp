@@ -62,7 +62,7 @@ TEST(ZapperSummary, CountLinePercentages) {
 
 TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
     Shell::ProgramState state = MakeState();
-    Zapper::ZapperRun run{12, 480, {}};
+    Zapper::ZapperRunTotals run{12, 480, {}};
     Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
     EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
     const std::pair<int, std::string> rows[] = {
@@ -83,7 +83,7 @@ TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
 TEST(ZapperSummary, OutputDirectoryShownInUpperCaseAndOnlyTheZapPart) {
     Shell::ProgramState state = MakeState({"N", "Y", "N", "N", "Y", "N"});
     state.paths.OutputPath = "c:\\out\\";
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRun{});
+    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(4), "");
     EXPECT_EQ(Row(6), "In your Meal-Master (tm) 8.0x database(s)  ...");
     EXPECT_EQ(Row(8), "0 out of 0 recipes (i.e.:  0.00 %) had their categories zapped.");
@@ -91,14 +91,14 @@ TEST(ZapperSummary, OutputDirectoryShownInUpperCaseAndOnlyTheZapPart) {
 
     state = MakeState({"Y", "N", "N", "N", "Y", "N"});
     state.paths.OutputPath = "d:\\lists\\";
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRun{});
+    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(5), "A list of recipes with no categories have been saved in: D:\\LISTS\\NOCAT.TXT");
     for (int row = 6; row <= 22; ++row) EXPECT_EQ(Row(row), "") << row;
 }
 
 TEST(ZapperSummary, PassedOverDatabasesFitAboveTheNoticeBar) {
     Shell::ProgramState state = MakeState();
-    Zapper::ZapperRun run{3, 10, {}};
+    Zapper::ZapperRunTotals run{3, 10, {}};
     run.passedOver.push_back({1, 1, "C:\\MM\\", "no CATFILE.MME"});
     Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
     EXPECT_EQ(Row(13), "");

@@ -87,7 +87,7 @@ TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
 
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = "MM\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
 
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "Chili Con Carne" + std::string(46, ' ') +
@@ -128,7 +128,7 @@ TEST(ZapPass, EveryDatabaseIsRewrittenAndBackedUpEvenWhenNothingChanges) {
     Shell::PathAt(state.paths, 1, 2) = "..\\MM\\";  // does not take part
     Shell::PathAt(state.paths, 3, 4) = "P3\\";
     Shell::PathAt(state.paths, 9, 10) = "HEAD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("N", "N", "N", "N"), run);
 
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("N", "N", "N", "N") + "\r\n0 recipes had their categories zapped.\r\n");
@@ -161,7 +161,7 @@ TEST(ZapPass, DatabaseWithoutCategoryTableIsPassedOverUntouched) {
     Shell::PathAt(state.paths, 1, 1) = "NOCAT\\";
     Shell::PathAt(state.paths, 1, 2) = "TINY\\";
     Shell::PathAt(state.paths, 2, 1) = "GOOD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
     EXPECT_EQ(ReadWholeFile("NOCAT/INDEX.MME"), before);
@@ -190,7 +190,7 @@ TEST(ZapPass, ProgressScreen) {
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = "A1\\";
     Shell::PathAt(state.paths, 2, 1) = "B2\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
 
     auto row = [](int r) { return Platform::RowText(r); };
@@ -219,7 +219,7 @@ TEST(ZapPass, MissingOutputDirectoryStopsBeforeAnyDatabase) {
     Shell::ProgramState state = MakeState();
     state.paths.OutputPath = "NOSUCH\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::RunTimeError);
     EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
     EXPECT_FALSE(FileExists("DB/INDEX.BAK"));
@@ -282,7 +282,7 @@ TEST(ZapPass, RealCategoriesAcrossSeveralDatabases) {
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     Shell::PathAt(state.paths, 1, 5) = "SECOND\\";
     Shell::PathAt(state.paths, 3, 1) = "THIRD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
     // Every recipe carries the rules' result; the changed ones are reported in order.
@@ -340,7 +340,7 @@ TEST(ZapPass, InterruptInTheSecondDatabase) {
             Shell::ProgramState state = MakeState();
             Shell::PathAt(state.paths, 1, 1) = "ONE\\";
             Shell::PathAt(state.paths, 1, 2) = "TWO\\";
-            Zapper::ZapperRun run;
+            Zapper::ZapperRunTotals run;
             Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
             std::exit(0);
         },
@@ -366,7 +366,7 @@ TEST(ZapPass, ADirectoryNamedTwiceIsZappedOnceAndKeepsItsOriginalBackup) {
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
     Shell::PathAt(state.paths, 1, 2) = "db\\";
     Shell::PathAt(state.paths, 4, 1) = ".\\DB\\..\\DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), original);
     EXPECT_EQ(run.changed, 1);
