@@ -15,30 +15,12 @@
 #include "sorter/rewrite_index.h"
 #include "sorter/sorter_options.h"
 #include "sorter/sorter_sections.h"
+#include "sorter/sorter_summary.h"
 #include "sorter/title_list.h"
 
 namespace Sorter {
 
 namespace {
-
-void PrintLine(std::string_view text) {
-    Platform::WriteText(text);
-    Platform::EndLine();
-}
-
-void ShowSummary(Shell::ProgramState& state, const SorterOptions& options) {
-    Shell::DrawPlainHeader(state);
-    if (options.KeepSortedList) {
-        PrintLine("");
-        PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, TitleListName));
-    }
-    if (options.SortDatabases) {
-        PrintLine("");
-        PrintLine("Your database(s) have been sorted and filtered.");
-        PrintLine("");
-    }
-}
 
 // One text for every spelling of the same directory (case, "..", links).
 std::string SameDirectoryKey(const std::string& database) {
@@ -70,7 +52,7 @@ void RunSorter(Shell::ProgramState& state) {
     std::int64_t titlesGathered = 0;
     if (options.KeepSortedList) SaveTitleList(state, titlesGathered);
     state.Section = DriverSection;
-    ShowSummary(state, options);
+    DrawSorterSummary(state, options);
     // A run whose passes had no database to work on made no sorted file.
     if (options.KeepSortedList || options.SortDatabases)
         Platform::DeleteFileIfExists(DbFiles::SortedFileName);
