@@ -6,7 +6,7 @@
 #include "checker/checker_summary.h"
 #include "checker/comparison_key.h"
 #include "checker/find_duplicates.h"
-#include "checker/sorted_titles.h"
+#include "checker/title_list.h"
 #include "dbfiles/work_file.h"
 #include "platform/host_files.h"
 #include "shell/run_driver_start.h"

@@ -50,7 +50,7 @@ void RunSorter(Shell::ProgramState& state) {
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
     if (options.SortDatabases) SortDatabases(state);
     std::int64_t titlesGathered = 0;
-    if (options.KeepSortedList) SaveTitleList(state, titlesGathered);
+    if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
     state.Section = DriverSection;
     DrawSorterSummary(state, options);
     // A run whose passes had no database to work on made no sorted file.

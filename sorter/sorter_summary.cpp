@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "dbfiles/title_list_file.h"
 #include "platform/screen.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
-#include "sorter/title_list.h"
 
 namespace Sorter {
 
@@ -23,7 +23,7 @@ void DrawSorterSummary(Shell::ProgramState& state, const SorterOptions& options)
     if (options.KeepSortedList) {
         PrintLine("");
         PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, TitleListName));
+                  Shell::ReportDisplayName(state.paths.OutputPath, DbFiles::TitleListName));
     }
     if (options.SortDatabases) {
         PrintLine("");

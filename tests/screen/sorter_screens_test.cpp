@@ -111,7 +111,7 @@ TEST_F(SorterScreensTest, TitleListPanelCountsAgainstTheRunTotal) {
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     std::int64_t titlesGathered = 10;
 
-    Sorter::SaveTitleList(state, titlesGathered);
+    Sorter::WriteTitleList(state, titlesGathered);
 
     ExpectPlainHeader();
     ExpectBlankRows(2, 8);
