@@ -130,8 +130,9 @@ KeyOutcome Delete(ProgramState& state) {
 // A key that is not a typed character, by its index.
 KeyOutcome Dispatch(ProgramState& state) {
     const int index = state.KeyIndex;
-    if (IsBackwardKey(index) || index == KeyShiftTab || index == 23 || index == 25) return From(PreviousEntry(state));
-    if (IsForwardKey(index) || index == 24 || index == 26) return From(NextEntry(state));
+    if (IsBackwardKey(index) || index == KeyShiftTab || index == KeyUpAgain || index == KeyLeftAgain)
+        return From(PreviousEntry(state));
+    if (IsForwardKey(index) || index == KeyDownAgain || index == KeyRightAgain) return From(NextEntry(state));
     switch (index) {
     case KeyEsc: RequestAbort(state);
     case KeyBackspace:
