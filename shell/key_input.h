@@ -55,8 +55,9 @@ inline constexpr int KeyF5 = 15;
 inline constexpr int KeyF9 = 19;
 inline constexpr int KeyPageUp = 21;
 inline constexpr int KeyPageDown = 22;
-// The second entries of the arrow codes: never the first match, so never a
-// key's index, but the path screen still names them where it moves.
+// The second table entries of Up, Down, Left and Right. An arrow matches its
+// first entry (3, 8, 2, 7) first, so these never come up as a key's index;
+// the path screen lists them with its moves all the same.
 inline constexpr int KeyUpAgain = 23;
 inline constexpr int KeyDownAgain = 24;
 inline constexpr int KeyLeftAgain = 25;
