@@ -39,10 +39,10 @@
 #include "dbfiles/work_file.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
+#include "sorter/velmora_profile.h"
 
 
 namespace {
@@ -135,11 +135,11 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
     fs::current_path(directory);
     const bool terminal = mode == "terminal";
     if (terminal && !Platform::OpenTerminal()) return 2;
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
-    const Shell::SorterOptions options{"N", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')};
-    state.optionValues = Shell::ValuesOf(options);
+    const Sorter::SorterOptions options{false, true, true, false, true, true, std::string("-()").append(12, ' ')};
+    state.optionValues = Sorter::ValuesOf(options);
     state.paths.OutputPath = ".\\";
     double start = Now();
     char phases[256] = "";

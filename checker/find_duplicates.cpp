@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "checker/checker_sections.h"
 #include "checker/duplicate_match.h"
 #include "checker/settings_lines.h"
 #include "dbfiles/report_entry.h"
@@ -23,13 +24,13 @@ namespace {
 // after the pass, so the final screen is the same as with a draw per line.
 constexpr std::int64_t DrawInterval = 64;
 
-std::string MethodLine(const Shell::CheckerOptions& options) {
-    bool inexact = options.IgnoreSpecial == "Y" || options.IgnoreNumerics == "Y" || options.SubsetMatches == "Y";
+std::string MethodLine(const CheckerOptions& options) {
+    bool inexact = options.IgnoreSpecial || options.IgnoreNumerics || options.SubsetMatches;
     return std::string("Potential duplicate Meal-Master (tm) 8.0x recipes found using the ") + (inexact ? "in" : "") +
            "exact method";
 }
 
-void WriteReportHead(Platform::BufferedWriter& report, const Shell::CheckerOptions& options) {
+void WriteReportHead(Platform::BufferedWriter& report, const CheckerOptions& options) {
     Platform::WriteLine(report, MethodLine(options));
     Platform::WriteLine(report, "");
     WriteSettingsLines(report, options);
@@ -79,7 +80,7 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
 
 }  // namespace
 
-void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run) {
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
     state.Section = DuplicateSection;
     Shell::DrawPlainHeader(state);
     Platform::EndLine();
@@ -90,7 +91,7 @@ void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& opt
     Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + DuplicatesReportName);
     WriteReportHead(report, options);
 
-    const bool subset = options.SubsetMatches == "Y";
+    const bool subset = options.SubsetMatches;
     std::int64_t duplicates = 0;
     std::int64_t titlesRead = 1;
     std::string head;

@@ -4,7 +4,7 @@
 // writes the groups to output path + "DUPES.TXT", replacing an old report.
 //
 // The report: the heading naming the method ("in" before "exact method" when
-// any of the ignore or subset settings is "Y"), the settings lines, the
+// any of the ignore or subset settings is on), the settings lines, the
 // column heading, then per group the head's entry, its members' entries and a
 // line holding one space, and last "<n> potential duplicates found".
 //
@@ -21,14 +21,14 @@
 
 #include <string>
 
-#include "checker/checker_run.h"
+#include "checker/checker_options.h"
+#include "checker/checker_run_totals.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 
 namespace Checker {
 
 inline const std::string DuplicatesReportName = "DUPES.TXT";
 
-void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run);
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run);
 
 }  // namespace Checker

@@ -15,7 +15,6 @@ namespace DbFiles {
 
 namespace {
 
-constexpr int ErrorOutOfMemory = 7;
 constexpr std::size_t OutputBufferSize = std::size_t(1) << 20;
 constexpr std::size_t ReadChunk = std::size_t(8) << 20;
 constexpr std::size_t SmallSort = 16;
@@ -234,7 +233,7 @@ bool NextLine(MergeInput& input) {
         }
         if (input.atEnd) return false;
         std::size_t rest = input.end - input.start;
-        if (rest == input.capacity) throw Platform::RunTimeError(ErrorOutOfMemory);
+        if (rest == input.capacity) throw Platform::RunTimeError(Platform::ErrorOutOfMemory);
         std::memmove(input.buffer, input.buffer + input.start, rest);
         input.start = 0;
         input.end = rest;
@@ -374,7 +373,7 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
         std::uint8_t* freeEnd = reinterpret_cast<std::uint8_t*>(entriesEnd - count);
         std::size_t room = static_cast<std::size_t>(freeEnd - (arena + dataEnd));
         if (full || room < sizeof(SortEntry) * 64) {
-            if (count == 0) throw Platform::RunTimeError(ErrorOutOfMemory);  // one line larger than the budget
+            if (count == 0) throw Platform::RunTimeError(Platform::ErrorOutOfMemory);  // one line larger than the budget
             spillRun();
             continue;
         }

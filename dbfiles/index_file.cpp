@@ -9,7 +9,7 @@ namespace DbFiles {
 
 namespace {
 
-constexpr int ErrorBadRecordNumber = 63;
+using Platform::ErrorBadRecordNumber;
 // Records moved per system call when reading and writing.
 constexpr std::int64_t RecordsPerBlock = 1024;
 constexpr std::int64_t RecordsPerJump = 4;

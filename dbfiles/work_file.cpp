@@ -16,7 +16,7 @@ namespace DbFiles {
 
 namespace {
 
-constexpr int ErrorOverflow = 6;
+using Platform::ErrorOverflow;
 constexpr std::size_t KeyColumns = 60;
 constexpr std::size_t PathColumn = 131;
 

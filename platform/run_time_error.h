@@ -27,13 +27,18 @@ struct RunTimeError : std::runtime_error {
           path(std::move(dosPath)) {}
 };
 
-// Error numbers used by the platform layer.
+// The error numbers thrown anywhere in the programs, each defined here only.
+inline constexpr int ErrorOutOfData = 4;
 inline constexpr int ErrorIllegalFunction = 5;
+inline constexpr int ErrorOverflow = 6;
+inline constexpr int ErrorOutOfMemory = 7;
+inline constexpr int ErrorSubscriptOutOfRange = 9;
 inline constexpr int ErrorInternal = 51;
 inline constexpr int ErrorFileNotFound = 53;
 inline constexpr int ErrorDeviceIo = 57;
 inline constexpr int ErrorDiskFull = 61;
 inline constexpr int ErrorInputPastEnd = 62;
+inline constexpr int ErrorBadRecordNumber = 63;
 inline constexpr int ErrorBadFilename = 64;
 inline constexpr int ErrorTooManyFiles = 67;
 inline constexpr int ErrorPermissionDenied = 70;

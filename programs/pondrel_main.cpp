@@ -1,12 +1,5 @@
-// pondrel: binds the shell to this program's option table and run driver.
-#include "checker/checker_option_table.h"
-#include "checker/run_checker.h"
+// pondrel: starts the shell with this program's profile.
+#include "checker/pondrel_profile.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
 
-int main() {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
-    profile.optionTable = Checker::CheckerOptionTable();
-    profile.runDriver = Checker::RunChecker;
-    return Shell::StartProgram(profile);
-}
+int main() { return Shell::StartProgram(Checker::PondrelProfile()); }

@@ -31,22 +31,9 @@
 #include <string_view>
 
 #include "shell/program_state.h"
+#include "shell/sections.h"
 
 namespace Shell {
-
-inline constexpr int SectionStartUp = 1;
-inline constexpr int SectionPathHeader = 10000;
-inline constexpr int SectionPathOutput = 10100;
-inline constexpr int SectionPathRows = 10200;
-inline constexpr int SectionPathWait = 10300;
-inline constexpr int SectionPathKeyIndex = 10399;
-inline constexpr int SectionPathAction = 10400;
-inline constexpr int SectionAbsorbing = 1111;
-inline constexpr int SectionRunDriver = 3000;
-inline constexpr int SectionPass1 = 3100;
-inline constexpr int SectionPass2 = 3200;
-inline constexpr int SectionPass3 = 3300;
-inline constexpr int SectionPass4 = 3400;
 
 enum class ErrorOutcome { Absorbed, Restart, Reported };
 

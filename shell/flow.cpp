@@ -25,7 +25,7 @@ namespace {
 // with error 62 after that is reported instead of starting over for ever.
 constexpr int RestartLimit = 3;
 
-constexpr int ErrorOutOfMemory = 7;
+using Platform::ErrorOutOfMemory;
 
 // Start-up steps 1 to 11, in section 1. Esc at the prompt unwinds.
 void StartUp(ProgramState& state) {

@@ -9,8 +9,6 @@ namespace Shell {
 
 namespace {
 
-constexpr std::size_t FilterLength = 15;
-
 const std::string& FileName(const ProgramState& state) { return state.profile->parameterFileName; }
 
 // A path line as held: "/" taken as "\", upper case.
@@ -89,8 +87,9 @@ void LoadParameterFile(ProgramState& state) {
         bool present = next(line);
         values.push_back(present && (!IsYesNo(fallback) || IsYesNo(line)) ? line : fallback);
     }
-    if (state.profile->kind == ProgramKind::Velmora && values.size() >= 7 && values[6].size() < FilterLength)
-        values[6].resize(FilterLength, ' ');
+    const std::size_t listField = static_cast<std::size_t>(CharacterListField(state.profile->optionTable));
+    if (listField > 0 && values.size() >= listField && values[listField - 1].size() < CharacterListLength)
+        values[listField - 1].resize(CharacterListLength, ' ');
     PathTable paths = CreatePathTable();
     std::string line;
     next(line);

@@ -11,8 +11,9 @@
 //                               test creates no file);
 //   LoadParameterFile(state)    reads it into state.optionValues and
 //                               state.paths: paths and output path upper-
-//                               cased, "/" read as "\", velmora's filter
-//                               characters padded with blanks to 15; lines
+//                               cased, "/" read as "\", the line of a
+//                               character-list field (velmora's filter
+//                               characters) padded with blanks to 15; lines
 //                               after the last path line are ignored.
 // A file that ends early (one edited by hand) is read as far as it goes: a
 // missing path line or output path line is empty (validation turns an empty

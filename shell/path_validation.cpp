@@ -36,13 +36,12 @@ std::int64_t ProbeLength(ProgramState& state, const std::string& dosPath) {
 
 // velmora and tazorin write INDEX.NEW beside INDEX.MME and rename it over
 // the index; pondrel only reads a database.
-bool RewritesDatabases(const ProgramState& state) { return state.profile->kind != ProgramKind::Pondrel; }
+bool RewritesDatabases(const ProgramState& state) { return state.profile->rewritesDatabases; }
 
 void WriteErrorText(const ProgramState& state, int screenRow) {
     const std::string& text = MessageText(state.LastError);
-    bool pondrel = state.profile->kind == ProgramKind::Pondrel;
     WriteBlinking(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())),
-                  (pondrel ? " [" : "[") + text + "]");
+                  state.profile->pathErrorLead + text + "]");
 }
 
 // Another entry names the same directory, in whatever spelling.

@@ -71,7 +71,7 @@ struct ProgramState {
 
     // The key read last.
     int KeyCode = 0;
-    int KeyIndex = 35;
+    int KeyIndex = 35;  // NoKeyIndex (key_input.h) until a key is read
 };
 
 }  // namespace Shell

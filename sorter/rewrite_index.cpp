@@ -14,7 +14,6 @@
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
-#include "shell/settings.h"
 #include "sorter/record_tally.h"
 #include "sorter/sorted_batch.h"
 #include "sorter/title_filter.h"
@@ -150,7 +149,7 @@ bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePat
 
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath) {
     state.Section = RewriteSection;
-    const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
+    const SorterOptions options = SorterOptionsFrom(state.optionValues);
     std::int64_t gathered = DbFiles::BuildWorkFile(
         state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
     state.Section = RewriteSection;

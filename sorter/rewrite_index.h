@@ -31,10 +31,9 @@
 #include <string>
 
 #include "shell/program_state.h"
+#include "sorter/sorter_sections.h"
 
 namespace Sorter {
-
-inline constexpr int RewriteSection = 3200;
 
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath);
 

@@ -24,9 +24,9 @@ namespace {
 constexpr int CountRow = 13;
 constexpr int PassedOverRow = 18;
 
-void WriteReportHead(Platform::BufferedWriter& report, const Shell::ZapperOptions& options) {
-    auto setting = [&](const char* label, const std::string& value) {
-        Platform::WriteLine(report, std::string(label) + value + ">");
+void WriteReportHead(Platform::BufferedWriter& report, const ZapperOptions& options) {
+    auto setting = [&](const char* label, bool value) {
+        Platform::WriteLine(report, std::string(label) + Shell::YesNoValue(value) + ">");
     };
     setting("Remove invalid categories from recipes ?             : <", options.RemoveInvalid);
     Platform::WriteLine(report, "");
@@ -49,7 +49,7 @@ void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& 
 }
 
 // Rows 18 and 19: how many databases were passed over, and the latest one.
-void ShowPassedOver(const Shell::ProgramState& state, const ZapperRun& run) {
+void ShowPassedOver(const Shell::ProgramState& state, const ZapperRunTotals& run) {
     const PassedOverDatabase& last = run.passedOver.back();
     std::size_t count = run.passedOver.size();
     std::string counted = "Passed over and left unchanged: " + Shell::GroupDigits(static_cast<long long>(count)) +
@@ -62,7 +62,7 @@ void ShowPassedOver(const Shell::ProgramState& state, const ZapperRun& run) {
     Shell::WriteNormal(state, PassedOverRow + 1, 1, latest);
 }
 
-void PassOver(const Shell::ProgramState& state, ZapperRun& run, int page, int row, const std::string& database,
+void PassOver(const Shell::ProgramState& state, ZapperRunTotals& run, int page, int row, const std::string& database,
               const std::string& reason) {
     run.passedOver.push_back(PassedOverDatabase{page, row, database, reason});
     ShowPassedOver(state, run);
@@ -128,7 +128,7 @@ std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& s
 
 }  // namespace
 
-void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options, ZapperRun& run) {
+void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRunTotals& run) {
     Shell::DrawPlainHeader(state);
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);

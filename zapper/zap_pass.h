@@ -30,13 +30,13 @@
 #pragma once
 
 #include "shell/program_state.h"
-#include "shell/settings.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_options.h"
+#include "zapper/zapper_run_totals.h"
 
 namespace Zapper {
 
 inline const std::string ZapReportName = "CAT.TXT";
 
-void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options, ZapperRun& run);
+void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRunTotals& run);
 
 }  // namespace Zapper

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "checker/pondrel_profile.h"
 #include "shell/parameter_file.h"
 #include "shell/program_profile.h"
-#include "shell/program_profiles.h"
+#include "sorter/velmora_profile.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
         const std::string& fallback = profile.defaultOptionValues[k];
         const bool yesNo = fallback == "Y" || fallback == "N";
         std::string expected = k >= present || (yesNo && lines[k] != "Y" && lines[k] != "N") ? fallback : lines[k];
-        if (profile.kind == Shell::ProgramKind::Velmora && k == 6 && expected.size() < 15) expected.resize(15, ' ');
+        if (profile.displayName == "Velmora" && k == 6 && expected.size() < 15) expected.resize(15, ' ');
         FUZZ_REQUIRE(state.optionValues[k] == expected);
     }
     FUZZ_REQUIRE(state.paths.OutputPath == PlainPath(lines[options]));
@@ -84,8 +86,8 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    CheckProgram(Shell::VelmoraProfile(), bytes);
-    CheckProgram(Shell::TazorinProfile(), bytes);
-    CheckProgram(Shell::PondrelProfile(), bytes);
+    CheckProgram(Sorter::VelmoraProfile(), bytes);
+    CheckProgram(Zapper::TazorinProfile(), bytes);
+    CheckProgram(Checker::PondrelProfile(), bytes);
     return 0;
 }

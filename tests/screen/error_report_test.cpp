@@ -6,16 +6,18 @@
 #include <new>
 #include <string>
 
+#include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/flow.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_keys.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ std::string Padded(std::string text) {
 using TestSupport::ScriptedKeys;
 
 TEST(ErrorReport, RowsOfTheReport) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.Section = 3100;
@@ -50,7 +52,7 @@ TEST(ErrorReport, RowsOfTheReport) {
 }
 
 TEST(ErrorReport, NumberWithoutTextShowsEmptyQuotes) {
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.Section = 10400;
@@ -75,7 +77,7 @@ TEST(ErrorReport, OutcomeDependsOnSectionAndNumber) {
         {3000, 62, Shell::ErrorOutcome::Reported, true},
         {10000, 5, Shell::ErrorOutcome::Reported, true},
     };
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         WriteWholeFile("VELM.PRM", "N\r\n");
@@ -128,7 +130,7 @@ TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
-        Shell::ProgramProfile profile = Shell::TazorinProfile();
+        Shell::ProgramProfile profile = Zapper::TazorinProfile();
         profile.runDriver = c.driver;
         ScriptedKeys keys({"\x1B"});
         EXPECT_EQ(Shell::RunProgram(profile), 1);
@@ -140,7 +142,7 @@ TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
 // Row 9 of the report names the file or directory the failing step worked
 // on, as the user named it; the rows above stay as they are.
 TEST(ErrorReport, RowNineNamesThePathConcerned) {
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.Section = 3200;
@@ -193,7 +195,7 @@ TEST(ErrorReport, TheReportOfARunNamesTheFileOrTheDatabase) {
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
-        Shell::ProgramProfile profile = Shell::TazorinProfile();
+        Shell::ProgramProfile profile = Zapper::TazorinProfile();
         profile.runDriver = c.driver;
         ScriptedKeys keys({"\x1B"});
         EXPECT_EQ(Shell::RunProgram(profile), 1);

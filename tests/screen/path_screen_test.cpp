@@ -14,7 +14,7 @@ namespace {
 
 using namespace ShellTest;
 using Shell::NextScreen;
-using Shell::ProgramKind;
+using TestSupport::ProgramKind;
 using Shell::Window;
 
 struct PathScreen : ::testing::Test {

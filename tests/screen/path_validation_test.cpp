@@ -22,7 +22,7 @@
 namespace {
 
 using namespace ShellTest;
-using Shell::ProgramKind;
+using TestSupport::ProgramKind;
 using Shell::Window;
 
 // Fails the calls the hook picks, for the life of the object.

@@ -11,14 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_keys.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -79,9 +81,9 @@ const std::vector<std::string> PondrelBanner = {
 
 TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
     const std::pair<Shell::ProgramProfile, const std::vector<std::string>*> programs[] = {
-        {Shell::VelmoraProfile(), &VelmoraBanner},
-        {Shell::TazorinProfile(), &TazorinBanner},
-        {Shell::PondrelProfile(), &PondrelBanner}};
+        {Sorter::VelmoraProfile(), &VelmoraBanner},
+        {Zapper::TazorinProfile(), &TazorinBanner},
+        {Checker::PondrelProfile(), &PondrelBanner}};
     for (const auto& [profile, banner] : programs) {
         ScratchDirectory scratch;
         RunToFirstPrompt(profile);
@@ -118,7 +120,7 @@ TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
 TEST(TitleScreen, ColourFileSetsEveryRole) {
     ScratchDirectory scratch;
     WriteWholeFile("colors.mmf", std::string("\x0E\x01\x00\x00\x0F\x01\x01\x03", 8));
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     RunToFirstPrompt(profile);
     ExpectColours(1, 1, 14, 1);    // outer frame: normal
     ExpectColours(13, 10, 14, 1);  // description: yellow on blue
@@ -137,7 +139,7 @@ TEST(TitleScreen, ColourFileSetsEveryRole) {
 }
 
 TEST(TitleScreen, EmptyColourFileIsDeletedAndShortOneKeepsDefaults) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     {
         ScratchDirectory scratch;
         WriteWholeFile("colors.mmf", "");
@@ -161,7 +163,7 @@ TEST(TitleScreen, ColoursTheConsoleCannotShowStopWithAMessage) {
         std::string("\x07\x00\x07\x00\x10\x00\x00\x07", 8),  // highlight 16, blinking would be 32
         std::string("\x07\x00\x07\x00\x0F\x00\x00\x10", 8),  // bar background 16
     };
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     for (const std::string& bytes : files) {
         ScratchDirectory scratch;
         WriteWholeFile("colors.mmf", bytes);
@@ -178,7 +180,7 @@ TEST(TitleScreen, ColoursTheConsoleCannotShowStopWithAMessage) {
 
 TEST(StartUp, EscAtThePromptWritesTheParameterFileAndShowsThePlainHeader) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     EXPECT_EQ(LineCount(ReadWholeFile("VELM.PRM")), 98);
@@ -197,7 +199,7 @@ TEST(StartUp, EscAtThePromptWritesTheParameterFileAndShowsThePlainHeader) {
 TEST(StartUp, NonEmptyIndexInTheCurrentDirectoryBecomesTheFirstPath) {
     ScratchDirectory scratch;
     WriteWholeFile("INDEX.MME", std::string(634, 'x'));
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     std::string bytes = ReadWholeFile("PONR.PRM");
@@ -217,7 +219,7 @@ TEST(StartUp, ParameterFileThatEndsEarlyKeepsItsValues) {
         if (call == Platform::FileCall::Delete) deleted = true;
         return 0;
     });
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     EXPECT_EQ(titleScreens, 1);

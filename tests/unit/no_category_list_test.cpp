@@ -4,15 +4,15 @@
 
 #include <csignal>
 
-#include "platform/run_time_error.h"
 #include "platform/host_files.h"
+#include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
-#include "shell/program_profiles.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/report_lines.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     return profile;
 }
 

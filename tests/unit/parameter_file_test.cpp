@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
-#include "shell/program_profiles.h"
 #include "shell/run_driver_start.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ struct ProgramCase {
 };
 
 std::vector<ProgramCase> AllPrograms() {
-    return {{Shell::VelmoraProfile(), 98}, {Shell::TazorinProfile(), 97}, {Shell::PondrelProfile(), 97}};
+    return {{Sorter::VelmoraProfile(), 98}, {Zapper::TazorinProfile(), 97}, {Checker::PondrelProfile(), 97}};
 }
 
 struct FaultHookReset {
@@ -81,7 +83,7 @@ TEST(ParameterFile, DefaultsWithoutIndexHaveEmptyPathsAndCreateNoIndex) {
 
 TEST(ParameterFile, VelmoraDefaultsSpellEveryOptionLine) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state = StateFor(profile);
     Shell::EnsureParameterFile(state);
     std::string expected = "N\r\nY\r\nN\r\nN\r\nN\r\nN\r\n" + std::string(15, ' ') + "\r\n.\\\r\n";
@@ -94,7 +96,7 @@ TEST(ParameterFile, FirstDefaultPathIsCurrentDirectoryOnlyWithNonEmptyIndex) {
         const char* index;  // nullptr: no INDEX.MME
         const char* firstPath;
     } cases[] = {{nullptr, ""}, {"", ""}, {"x", ".\\"}};
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         if (c.index) WriteWholeFile("INDEX.MME", c.index);
@@ -111,7 +113,7 @@ TEST(ParameterFile, FirstDefaultPathIsCurrentDirectoryOnlyWithNonEmptyIndex) {
 }
 
 TEST(ParameterFile, EmptyFileIsRewrittenAndNonEmptyFileKept) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     {
         ScratchDirectory scratch;
         WriteWholeFile("PONR.PRM", "");
@@ -128,7 +130,7 @@ TEST(ParameterFile, EmptyFileIsRewrittenAndNonEmptyFileKept) {
 
 TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState saved = StateFor(profile);
     saved.optionValues = {"Y", "N", "Y", "N", "Y", "N", ",&\"" + std::string(12, ' ')};
     saved.paths.OutputPath = "C:\\OUT\\";
@@ -162,7 +164,7 @@ TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
 
 TEST(ParameterFile, LoadUpperCasesPathsAndReadsSlashAsBackslash) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     std::vector<std::string> lines = {"y", "N", "N", "N", "N", "N", "c:/out/"};
     lines.push_back(".\\recipes\\");
     lines.push_back("/home/ann/mm/");
@@ -187,7 +189,7 @@ TEST(ParameterFile, FilterCharactersArePaddedToFifteen) {
         {",&", ",&" + std::string(13, ' ')},
         {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQ"},  // longer stays as it is
     };
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", c.line, ".\\"};
@@ -202,7 +204,7 @@ TEST(ParameterFile, FilterCharactersArePaddedToFifteen) {
 
 TEST(ParameterFile, ExtraLinesAreIgnoredAndDisappearAtTheNextSave) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     std::vector<std::string> lines = {"N", "Y", "N", "N", "Y", "N", ".\\"};
     lines.resize(97);
     lines[96] = "C:\\NINETY\\";
@@ -220,7 +222,7 @@ TEST(ParameterFile, ExtraLinesAreIgnoredAndDisappearAtTheNextSave) {
 // A file edited by hand that ends early keeps what it holds: missing path
 // lines are empty, a missing option takes its default.
 TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
-    const std::vector<std::string> velmoraDefaults = Shell::VelmoraProfile().defaultOptionValues;
+    const std::vector<std::string> velmoraDefaults = Sorter::VelmoraProfile().defaultOptionValues;
     const std::string blanks(15, ' ');
     const struct {
         const char* name;
@@ -254,7 +256,7 @@ TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
          ".\\",
          {"MAIN\\", "", "", ""}},
     };
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
@@ -289,7 +291,7 @@ TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
 
 TEST(ParameterFile, MissingFileOnLoadIsFileNotFound) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state = StateFor(profile);
     try {
         Shell::LoadParameterFile(state);
@@ -309,7 +311,7 @@ TEST(ParameterFile, FailedSaveLeavesThePreviousFileWhole) {
         {Platform::FileCall::Sync, EIO, Platform::ErrorDeviceIo},
         {Platform::FileCall::Rename, EACCES, Platform::ErrorPermissionDenied},
     };
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         FaultHookReset reset;
@@ -335,7 +337,7 @@ TEST(ParameterFile, FailedSaveLeavesThePreviousFileWhole) {
 TEST(ParameterFile, ReadOnlyFileStaysUnchanged) {
     ScratchDirectory scratch;
     FaultHookReset reset;
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state = StateFor(profile);
     Shell::EnsureParameterFile(state);
     const std::string before = ReadWholeFile("TAZO.PRM");
@@ -352,7 +354,7 @@ TEST(ParameterFile, ReadOnlyFileStaysUnchanged) {
 
 TEST(ParameterFile, ExistingFileOfOtherCaseIsReplacedNotDoubled) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     std::vector<std::string> lines = {"Y", "Y", "N", "N", "N", "N", "", ".\\"};
     lines.resize(98);
     WriteWholeFile("velm.prm", JoinCrLf(lines));
@@ -367,7 +369,7 @@ TEST(ParameterFile, ExistingFileOfOtherCaseIsReplacedNotDoubled) {
 }
 
 TEST(RunDriverStart, SavesAndReportsWhetherToGoOn) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     for (bool abort : {false, true}) {
         ScratchDirectory scratch;
         Shell::ProgramState state = StateFor(profile);
@@ -382,7 +384,7 @@ TEST(RunDriverStart, SavesAndReportsWhetherToGoOn) {
 TEST(RunDriverStart, SaveFailureIsAbsorbed) {
     ScratchDirectory scratch;
     FaultHookReset reset;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state = StateFor(profile);
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {
         return call == Platform::FileCall::Write ? ENOSPC : 0;

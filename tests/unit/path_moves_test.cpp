@@ -118,7 +118,7 @@ TEST(TableMoves, LastUsedEntryAndRow) {
 // the entries pass validation.
 struct StateMoves : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
-    Shell::ProgramState state = FreshState(Shell::ProgramKind::Pondrel);
+    Shell::ProgramState state = FreshState(TestSupport::ProgramKind::Pondrel);
 
     void Fill(int count) {
         for (int n = 1; n <= count; ++n) MakeDatabase("DB" + std::to_string(n));

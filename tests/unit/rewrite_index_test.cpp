@@ -13,9 +13,9 @@
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -25,19 +25,21 @@ using DbFiles::IndexRecord;
 using TestSupport::MakeRecord;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 
-Shell::ProgramState MakeState(const Shell::SorterOptions& options) {
+Shell::ProgramState MakeState(const Sorter::SorterOptions& options) {
     Shell::ProgramState state;
     state.profile = &Profile();
-    state.optionValues = Shell::ValuesOf(options);
+    state.optionValues = Sorter::ValuesOf(options);
     state.paths.OutputPath = ".\\";
     return state;
 }
 
-Shell::SorterOptions NoFilters() { return Shell::SorterOptions{"N", "Y", "N", "N", "N", "N", std::string(15, ' ')}; }
+Sorter::SorterOptions NoFilters() {
+    return Sorter::SorterOptions{false, true, false, false, false, false, std::string(15, ' ')};
+}
 
 std::string Bytes(const IndexRecord& record) {
     return std::string(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
@@ -65,7 +67,7 @@ std::size_t OldPositionOf(const std::vector<IndexRecord>& oldRecords, const Inde
 
 // The order the rewrite must give, worked out directly from its definition:
 // the whole work line compared byte by byte.
-std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecords, const Shell::SorterOptions& options) {
+std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecords, const Sorter::SorterOptions& options) {
     std::vector<std::pair<std::string, std::size_t>> lines;
     for (std::size_t i = 1; i < oldRecords.size(); ++i) {
         std::string title = Sorter::FilterTitle(DbFiles::TitleOf(oldRecords[i]), options).substr(0, 60);
@@ -82,7 +84,7 @@ std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecord
 // old recipe exactly once in the expected order, only the title field and
 // its length byte changed, the title the filtered one.
 void ExpectRewritten(const std::vector<IndexRecord>& oldRecords, const std::vector<IndexRecord>& newRecords,
-                     const Shell::SorterOptions& options) {
+                     const Sorter::SorterOptions& options) {
     ASSERT_EQ(newRecords.size(), oldRecords.size());
     EXPECT_EQ(Bytes(newRecords[0]), Bytes(oldRecords[0]));
     std::vector<std::size_t> order = ExpectedOrder(oldRecords, options);
@@ -117,7 +119,7 @@ TEST_F(RewriteTest, SortsRenumbersAndChangesOnlyTitles) {
     };
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords, 100);
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
-    Shell::SorterOptions options{"N", "Y", "Y", "N", "Y", "Y", std::string(15, ' ')};
+    Sorter::SorterOptions options{false, true, true, false, true, true, std::string(15, ' ')};
     Shell::ProgramState state = MakeState(options);
 
     Sorter::RewriteIndex(state, 1, ".\\DB\\");
@@ -153,7 +155,7 @@ TEST_F(RewriteTest, KeepsOrderOfSampleCollection) {
     // Repeated titles whose old numbers compare differently as text and as numbers.
     for (int copy = 0; copy < 3; ++copy) oldRecords.push_back(MakeRecord(sample[copy].title, {}, 0, 90000 + copy));
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
-    Shell::SorterOptions options{"N", "Y", "N", "Y", "Y", "Y", std::string("-()'\"") + std::string(10, ' ')};
+    Sorter::SorterOptions options{false, true, false, true, true, true, std::string("-()'\"") + std::string(10, ' ')};
     Shell::ProgramState state = MakeState(options);
 
     Sorter::RewriteIndex(state, 3, ".\\DB\\");

@@ -8,14 +8,15 @@
 
 #include <filesystem>
 
+#include "checker/pondrel_profile.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "shell/program_profiles.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -91,7 +92,7 @@ TEST(WorkFile, DamagedTitleStaysOneLine) {
         EXPECT_EQ(line.substr(60, 17), "Soup with\r bread\r");
     }
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord(title, {}), MakeRecord("Pie", {})});
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     auto same = [](std::string_view text) { return std::string(text); };
@@ -116,7 +117,7 @@ TEST(WorkFile, RewriteLayout) {
 
 struct WorkFileBuild : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     WorkFileBuild() {
         state.profile = &profile;

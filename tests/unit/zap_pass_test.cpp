@@ -10,14 +10,14 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "shell/program_profiles.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/category_rules.h"
 #include "zapper/report_lines.h"
 #include "zapper/run_zapper.h"
-#include "shell/number_picture.h"
-#include "shell/screen_kit.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     return profile;
 }
 
@@ -38,12 +38,12 @@ Shell::ProgramState MakeState() {
     return state;
 }
 
-Shell::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
-    Shell::ZapperOptions options;
-    options.RemoveInvalid = invalid;
-    options.ChangeSubset = subset;
-    options.RemoveDuplicates = duplicates;
-    options.AddNone = none;
+Zapper::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
+    Zapper::ZapperOptions options;
+    options.RemoveInvalid = Shell::IsYes(invalid);
+    options.ChangeSubset = Shell::IsYes(subset);
+    options.RemoveDuplicates = Shell::IsYes(duplicates);
+    options.AddNone = Shell::IsYes(none);
     return options;
 }
 
@@ -87,7 +87,7 @@ TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
 
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = "MM\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
 
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "Chili Con Carne" + std::string(46, ' ') +
@@ -127,7 +127,7 @@ TEST(ZapPass, EveryDatabaseIsRewrittenAndBackedUpEvenWhenNothingChanges) {
     Shell::PathAt(state.paths, 1, 1) = ".\\INDEX.MME";
     Shell::PathAt(state.paths, 3, 4) = "P3\\";
     Shell::PathAt(state.paths, 9, 10) = "HEAD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("N", "N", "N", "N"), run);
 
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("N", "N", "N", "N") + "\r\n0 recipes had their categories zapped.\r\n");
@@ -160,7 +160,7 @@ TEST(ZapPass, DatabaseWithoutCategoryTableIsPassedOverUntouched) {
     Shell::PathAt(state.paths, 1, 1) = "NOCAT\\";
     Shell::PathAt(state.paths, 1, 2) = "TINY\\";
     Shell::PathAt(state.paths, 2, 1) = "GOOD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
     EXPECT_EQ(ReadWholeFile("NOCAT/INDEX.MME"), before);
@@ -189,7 +189,7 @@ TEST(ZapPass, ProgressScreen) {
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = "A1\\";
     Shell::PathAt(state.paths, 2, 1) = "B2\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
 
     auto row = [](int r) { return Platform::RowText(r); };
@@ -218,7 +218,7 @@ TEST(ZapPass, MissingOutputDirectoryStopsBeforeAnyDatabase) {
     Shell::ProgramState state = MakeState();
     state.paths.OutputPath = "NOSUCH\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::RunTimeError);
     EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
     EXPECT_FALSE(FileExists("DB/INDEX.BAK"));
@@ -281,7 +281,7 @@ TEST(ZapPass, RealCategoriesAcrossSeveralDatabases) {
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     Shell::PathAt(state.paths, 1, 5) = "SECOND\\";
     Shell::PathAt(state.paths, 3, 1) = "THIRD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
     // Every recipe carries the rules' result; the changed ones are reported in order.
@@ -339,7 +339,7 @@ TEST(ZapPass, InterruptInTheSecondDatabase) {
             Shell::ProgramState state = MakeState();
             Shell::PathAt(state.paths, 1, 1) = "ONE\\";
             Shell::PathAt(state.paths, 1, 2) = "TWO\\";
-            Zapper::ZapperRun run;
+            Zapper::ZapperRunTotals run;
             Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
             std::exit(0);
         },
@@ -365,7 +365,7 @@ TEST(ZapPass, ADirectoryNamedTwiceIsZappedOnceAndKeepsItsOriginalBackup) {
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
     Shell::PathAt(state.paths, 1, 2) = "db\\";
     Shell::PathAt(state.paths, 4, 1) = ".\\DB\\..\\DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), original);
     EXPECT_EQ(run.changed, 1);
