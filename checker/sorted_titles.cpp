@@ -45,15 +45,17 @@ void WriteTitleList(Shell::ProgramState& state, const Shell::CheckerOptions& opt
     Shell::DrawDoubleBox(9, 13, 14, 54);
     std::string line;
     std::string entry;
-    while (Platform::ReadLine(sorted, line)) {
-        ++count;
-        if (count % DrawInterval == 1) ShowCount(count, run.titlesGathered);
-        entry.clear();
-        DbFiles::AppendReportEntry(entry, line);
-        Platform::WriteLine(report, entry);
-        Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
-    }
+    Shell::KeepReportOnInterrupt(report, [&] {
+        while (Platform::ReadLine(sorted, line)) {
+            ++count;
+            if (count % DrawInterval == 1) ShowCount(count, run.titlesGathered);
+            entry.clear();
+            DbFiles::AppendReportEntry(entry, line);
+            Platform::WriteLine(report, entry);
+            Platform::FlushIfDue();
+            Platform::StopIfInterrupted();
+        }
+    });
     if (count > 0) ShowCount(count, run.titlesGathered);
     Platform::Close(sorted);
     Platform::Finish(report);

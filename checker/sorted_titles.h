@@ -10,7 +10,8 @@
 // Section 3300 (set here). Failures throw Platform::RunTimeError: a missing
 // TMP001.SRT is 53; an output directory that cannot be written fails when the
 // report is created. An empty TMP001.SRT gives the head only. TMP001.SRT is
-// left in place. An interrupt ends the program after closing the report.
+// left in place. An interrupt closes the report with what it holds and throws
+// Platform::Interrupted on to the run driver, which ends the program.
 #pragma once
 
 #include <string>

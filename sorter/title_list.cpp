@@ -54,13 +54,15 @@ void SaveTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
     Platform::WriteLine(report, "");
     DrawCounterPanel();
     std::string workLine;
-    while (Platform::ReadLine(sorted, workLine)) {
-        ++lines;
-        ShowCount(lines, titlesGathered);
-        Platform::WriteLine(report, TitleListReportLine(workLine));
-        Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
-    }
+    Shell::KeepReportOnInterrupt(report, [&] {
+        while (Platform::ReadLine(sorted, workLine)) {
+            ++lines;
+            ShowCount(lines, titlesGathered);
+            Platform::WriteLine(report, TitleListReportLine(workLine));
+            Platform::FlushIfDue();
+            Platform::StopIfInterrupted();
+        }
+    });
     Platform::Close(sorted);
     Platform::Finish(report);
 }

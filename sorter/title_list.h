@@ -12,6 +12,9 @@
 // Sections: 3100 while gathering, 3200 while sorting, 3300 while writing.
 // Failures (an output directory that does not exist, a full disk, a missing
 // TMP001.SRT) throw Platform::RunTimeError. TMP001.SRT is left in place.
+// An interrupt while gathering or sorting leaves no work file behind; one
+// while writing closes TITLES.TXT with what it holds. Either throws
+// Platform::Interrupted on to the run driver, which ends the program.
 #pragma once
 
 #include <cstdint>
