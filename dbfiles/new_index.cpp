@@ -14,18 +14,19 @@ constexpr std::size_t RecordsPerBlock = 1024;
 
 std::string NewIndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.NEW"); }
 
-// Closes and removes the owned INDEX.NEW; the owner keeps nothing.
+// Closes and removes the owned INDEX.NEW; the owner keeps nothing. Runs in
+// destructors, also while a failure unwinds: it never throws.
 void RemoveOwnedFile(NewIndex& index) noexcept {
     if (!index.owned) return;
     index.owned = false;
     index.buffer.clear();
     try {
         Platform::CloseFile(index.file);
-    } catch (const Platform::RunTimeError&) {
+    } catch (...) {
     }
     try {
         Platform::DeleteFileIfExists(NewIndexName(index.directory));
-    } catch (const Platform::RunTimeError&) {
+    } catch (...) {
     }
 }
 

@@ -78,8 +78,11 @@ struct UnfinishedWorkFile {
         if (finished || !Platform::InterruptRequested()) return;
         try {
             Platform::CloseFile(work.file);
+        } catch (...) {
+        }
+        try {
             Platform::DeleteFileIfExists(WorkFileName);
-        } catch (const Platform::RunTimeError&) {
+        } catch (...) {
         }
     }
 };

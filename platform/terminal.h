@@ -18,9 +18,10 @@
 // throws Interrupted once the flag is set; the owners of unfinished files
 // remove them as it unwinds, and the run driver, where it is caught, ends the
 // program through EndOnSignal(). A second such signal while the flag is
-// already set ends the program at once (for a pass that does not look). SignalsHeld (or BlockSignals/UnblockSignals, which nest)
-// keeps these signals and SIGTSTP waiting during the critical steps of the
-// index replacement; they arrive when the last hold ends. SIGTSTP (Ctrl+Z)
+// already set ends the program at once (for a pass that does not look).
+// SignalsHeld (or BlockSignals/UnblockSignals, which nest) keeps these
+// signals and SIGTSTP waiting during the critical steps of the index
+// replacement; they arrive when the last hold ends. SIGTSTP (Ctrl+Z)
 // restores the terminal and stops; on SIGCONT raw mode comes back and the
 // whole screen is redrawn. Crashes (SIGSEGV, SIGABRT, ...) restore the
 // terminal before the default action.
