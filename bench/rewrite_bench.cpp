@@ -36,7 +36,9 @@
 #include "bench/self_child.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
+#include "dbfiles/new_index.h"
 #include "dbfiles/work_file.h"
+#include "platform/buffered_io.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
 #include "sorter/rewrite_index.h"
@@ -152,10 +154,17 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
         DbFiles::SortWorkFile(state, gathered);
         double sorted = Now();
         long sortedPeak = PeakMegabytesSoFar();
-        Sorter::WriteSortedIndex(state, ".\\", gathered);
+        // The steps of the rewrite skeleton (index_rewrite.h) by hand, so
+        // that the replacement is timed apart.
+        Platform::BufferedReader sortedFile = Platform::OpenTextFile(DbFiles::SortedFileName);
+        DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(".\\");
+        DbFiles::NewIndex newIndex = DbFiles::OpenNewIndex(".\\");
+        Sorter::WriteSortedRecords(state, ".\\", sortedFile, gathered, oldIndex, newIndex);
+        DbFiles::CloseIndex(oldIndex);
+        DbFiles::FinishNewIndex(newIndex);
         double written = Now();
         long writtenPeak = PeakMegabytesSoFar();
-        DbFiles::ReplaceIndex(".\\");
+        DbFiles::CommitNewIndex(newIndex);
         double replaced = Now();
         std::snprintf(phases, sizeof phases,
                       "build %.3f s (peak %ld MB), sort %.3f s (%ld MB), rewrite loop with fsync %.3f s (%ld MB), "

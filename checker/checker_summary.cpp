@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "checker/find_duplicates.h"
-#include "dbfiles/title_list_file.h"
+#include "shell/title_list_file.h"
 #include "platform/screen.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
@@ -26,7 +26,7 @@ void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& option
     if (options.KeepSortedList) {
         PrintLine("");
         PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, DbFiles::TitleListName));
+                  Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
     }
     if (options.CheckDuplicates) {
         PrintLine("");

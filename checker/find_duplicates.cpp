@@ -113,7 +113,7 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     };
     auto checkInterrupt = [&]() {
         Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
+        Platform::StopIfInterrupted();
     };
 
     // After the first pass the line read last is the one that became the
@@ -122,28 +122,30 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     std::int64_t shownRead = 0;
     std::int64_t shownDuplicates = 0;
     std::string entry;
-    while (haveNext) {
-        shownRead = titlesRead;
-        shownDuplicates = duplicates;
-        if (passes % DrawInterval == 0)
-            ShowState(head, passes == 0 ? std::string_view() : head, titlesRead, duplicates, run.titlesGathered);
-        ++passes;
-        readLine();
-        if (LinesMatch(head, line, subset)) {
-            WriteEntry(report, entry, head);
-            while (LinesMatch(head, line, subset)) {
-                WriteEntry(report, entry, line);
-                ++duplicates;
-                if (!haveNext) break;
-                readLine();
-                checkInterrupt();
+    Shell::KeepReportOnInterrupt(report, [&] {
+        while (haveNext) {
+            shownRead = titlesRead;
+            shownDuplicates = duplicates;
+            if (passes % DrawInterval == 0)
+                ShowState(head, passes == 0 ? std::string_view() : head, titlesRead, duplicates, run.titlesGathered);
+            ++passes;
+            readLine();
+            if (LinesMatch(head, line, subset)) {
+                WriteEntry(report, entry, head);
+                while (LinesMatch(head, line, subset)) {
+                    WriteEntry(report, entry, line);
+                    ++duplicates;
+                    if (!haveNext) break;
+                    readLine();
+                    checkInterrupt();
+                }
+                Platform::WriteLine(report, " ");
             }
-            Platform::WriteLine(report, " ");
+            // The next head; 'line' now holds the head this pass started with.
+            head.swap(line);
+            checkInterrupt();
         }
-        // The next head; 'line' now holds the head this pass started with.
-        head.swap(line);
-        checkInterrupt();
-    }
+    });
     if (passes > 0) ShowState(line, passes == 1 ? std::string_view() : line, shownRead, shownDuplicates,
                               run.titlesGathered);
     Platform::WriteLine(report, Shell::GroupDigits(duplicates) + " potential duplicates found");

@@ -15,8 +15,9 @@
 // Section 3400 (set here). Failures throw Platform::RunTimeError: a missing
 // TMP001.SRT is 53; an empty one is 62 "Input past end of File", with
 // DUPES.TXT holding the report head; an output directory that cannot be
-// written fails when the report is created. An interrupt ends the program
-// through Platform::EndOnSignal() after closing the report.
+// written fails when the report is created. An interrupt closes the report
+// with what it holds and throws Platform::Interrupted on to the run driver,
+// which ends the program.
 #pragma once
 
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "checker/checker_sections.h"
 #include "checker/settings_lines.h"
-#include "dbfiles/title_list_file.h"
+#include "shell/title_list_file.h"
 
 namespace Checker {
 
@@ -13,7 +13,7 @@ void WriteTitleList(Shell::ProgramState& state, const CheckerOptions& options, c
     state.Section = TitleListSection;
     std::vector<std::string> head = SettingsLines(options);
     head.insert(head.end(), {"", ""});
-    DbFiles::WriteTitleListFile(state, head, run.titlesGathered);
+    Shell::WriteTitleListFile(state, head, run.titlesGathered);
 }
 
 }  // namespace Checker

@@ -3,7 +3,7 @@
 // report.
 //
 // WriteTitleList(state, options, run) copies TMP001.SRT, which the run
-// driver has gathered and sorted, through DbFiles::WriteTitleListFile
+// driver has gathered and sorted, through Shell::WriteTitleListFile
 // (dbfiles/title_list_file.h): the settings lines, two empty lines, the
 // column heading, an empty line, then one entry per line (title in columns
 // 1-60, number in 62-67, path from 69; the key is not written). A counter

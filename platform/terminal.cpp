@@ -426,6 +426,10 @@ std::optional<std::string> PollKey(double timeoutSeconds) {
 
 bool InterruptRequested() { return interruptSignal != 0; }
 
+void StopIfInterrupted() {
+    if (interruptSignal != 0) throw Interrupted{};
+}
+
 void SetInterruptRequested(int signalNumber) { interruptSignal = signalNumber; }
 
 void EndOnSignal() {

@@ -62,6 +62,12 @@ void RunDriver(ProgramState& state) {
             BeginRunDriver(state);
     } catch (const AbortUnwind&) {
         // An Esc at a prompt of the run ends it; nothing is left to do.
+    } catch (const Platform::Interrupted&) {
+        // A signal stopped a pass. On the way here the owners of its files
+        // put them back in order (no unfinished INDEX.NEW or work file, every
+        // INDEX.MME complete) and its report was closed; what is left is to
+        // end by that signal.
+        Platform::EndOnSignal();
     }
 }
 

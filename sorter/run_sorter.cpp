@@ -39,7 +39,7 @@ void SortDatabases(Shell::ProgramState& state) {
         RewriteIndex(state, row, path);
         // A signal held back during the replacement ends the run here, with
         // this database complete.
-        if (Platform::InterruptRequested()) Platform::EndOnSignal();
+        Platform::StopIfInterrupted();
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dbfiles/title_list_file.h"
+#include "shell/title_list_file.h"
 #include "platform/screen.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
@@ -23,7 +23,7 @@ void DrawSorterSummary(Shell::ProgramState& state, const SorterOptions& options)
     if (options.KeepSortedList) {
         PrintLine("");
         PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, DbFiles::TitleListName));
+                  Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
     }
     if (options.SortDatabases) {
         PrintLine("");

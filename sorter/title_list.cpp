@@ -1,7 +1,7 @@
 #include "sorter/title_list.h"
 
 #include "dbfiles/index_record.h"
-#include "dbfiles/title_list_file.h"
+#include "shell/title_list_file.h"
 #include "dbfiles/work_file.h"
 #include "shell/path_table.h"
 
@@ -19,7 +19,7 @@ void WriteTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
     DbFiles::SortWorkFile(state, gathered);
 
     state.Section = TitleListSection;
-    DbFiles::WriteTitleListFile(state, {}, titlesGathered);
+    Shell::WriteTitleListFile(state, {}, titlesGathered);
 }
 
 }  // namespace Sorter

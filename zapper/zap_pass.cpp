@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "dbfiles/index_file.h"
+#include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
@@ -75,25 +75,21 @@ std::string SameDirectoryKey(const std::string& database) {
     return failed ? Platform::ResolveDosPath(database) : resolved.string();
 }
 
-// Rewrites one database; returns the number of recipes it changed. Its report
-// entries are collected in entries and reach the report only once its index
-// has been replaced, so that the report never names a change that was not made.
-std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings, const std::string& database,
-                         DbFiles::IndexReader& old, Platform::BufferedWriter& report, std::string& entries,
-                         std::int64_t& processed) {
-    CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
-    DbFiles::IndexWriter out = DbFiles::OpenNewIndex(database);
-    std::int64_t changed = 0;
-    try {
+// Rewrites one database through the category rules; NoWholeRecord leaves
+// it as it is. The recipes it changes are counted in changed, and their
+// report entries collected in entries: these reach the report only once the
+// index has been replaced, so that the report never names a change that was
+// not made.
+DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings,
+                                    const std::string& database, std::string& entries, std::int64_t& changed,
+                                    std::int64_t& processed) {
+    return DbFiles::RewriteDatabaseIndex(database, [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
+        const CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state, CountRow);
         const std::int64_t count = old.recordCount;
         for (std::int64_t r = 2; r <= count; ++r) {
-            if (Platform::InterruptRequested()) {
-                DbFiles::DiscardNewIndex(out);
-                DbFiles::CloseIndex(old);
-                Shell::EndInterruptedPass(report);
-            }
+            Platform::StopIfInterrupted();
             DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
             ++processed;
             ShowProgress(state, CountRow, processed, static_cast<double>(r) / static_cast<double>(count) * 100.0);
@@ -116,14 +112,7 @@ std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& s
             }
             Platform::FlushIfDue();
         }
-        DbFiles::FinishNewIndex(out);
-    } catch (...) {
-        DbFiles::DiscardNewIndex(out);
-        throw;
-    }
-    DbFiles::CloseIndex(old);
-    DbFiles::ReplaceIndex(database);
-    return changed;
+    });
 }
 
 }  // namespace
@@ -140,8 +129,8 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     // Host directories already rewritten: a second entry naming one of them
     // would zap it twice and replace the backup of its original index.
     std::set<std::string> rewritten;
-    Shell::WalkPathTable(state.paths, [&](int page, int row, const std::string& database) {
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
+    auto zapDatabase = [&](int page, int row, const std::string& database) {
+        Platform::StopIfInterrupted();
         ShowDatabase(state, row, database);
         const std::string hostDirectory = SameDirectoryKey(database);
         if (rewritten.contains(hostDirectory)) {
@@ -152,19 +141,19 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
             PassOver(state, run, page, row, database, "no " + CategoryFileName);
             return;
         }
-        DbFiles::IndexReader old = DbFiles::OpenIndexForReading(database);
-        if (old.recordCount == 0) {
-            DbFiles::CloseIndex(old);
+        std::string entries;
+        std::int64_t changed = 0;
+        if (ZapDatabase(state, settings, database, entries, changed, processed) == DbFiles::RewriteOutcome::NoWholeRecord) {
             PassOver(state, run, page, row, database, "INDEX.MME holds no whole record");
             return;
         }
-        std::string entries;
-        run.changed += ZapDatabase(state, settings, database, old, report, entries, processed);
+        run.changed += changed;
         rewritten.insert(hostDirectory);
         Platform::Write(report, entries);
         Platform::FlushWriter(report);
         Platform::FlushIfDue();
-    });
+    };
+    Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.paths, zapDatabase); });
 
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, Shell::GroupDigits(run.changed) + " recipes had their categories zapped.");

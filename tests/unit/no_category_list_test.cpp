@@ -10,6 +10,7 @@
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/report_lines.h"
 #include "zapper/tazorin_profile.h"
@@ -101,26 +102,28 @@ TEST(NoCategoryList, PercentageStopsShortOfTheEndAndFlaggedRecordsLeaveItAlone) 
 
 namespace {
 
-TEST(NoCategoryList, InterruptKeepsWhatIsListedAndEndsBySignal) {
+// The list is closed with what it holds, and the pass stops by
+// Platform::Interrupted (which the run driver turns into the end by the
+// signal).
+TEST(NoCategoryList, InterruptKeepsWhatIsListedAndStopsThePass) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex(scratch.path + "/ONE", {MakeHeader(), MakeRecord("First", {})});
     TestSupport::WriteIndex(scratch.path + "/TWO", {MakeHeader(), MakeRecord("Second", {})});
-    EXPECT_EXIT(
-        {
-            Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
-                if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.MME") != std::string::npos)
-                    Platform::SetInterruptRequested(SIGINT);
-                return 0;
-            });
-            Shell::ProgramState state;
-            state.profile = &Profile();
-            state.paths.OutputPath = ".\\";
-            Shell::PathAt(state.paths, 1, 1) = "ONE\\";
-            Shell::PathAt(state.paths, 1, 2) = "TWO\\";
-            Zapper::RunNoCategoryList(state);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
+    {
+        TestSupport::InterruptMark mark;
+        Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+            if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.MME") != std::string::npos)
+                Platform::SetInterruptRequested(SIGINT);
+            return 0;
+        });
+        Shell::ProgramState state;
+        state.profile = &Profile();
+        state.paths.OutputPath = ".\\";
+        Shell::PathAt(state.paths, 1, 1) = "ONE\\";
+        Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+        EXPECT_THROW(Zapper::RunNoCategoryList(state), Platform::Interrupted);
+        Platform::SetFaultHook(nullptr);
+    }
     EXPECT_EQ(ReadWholeFile("NOCAT.TXT"), Head() + Zapper::RecipeLine("First", 1, "ONE\\") + "\r\n");
 }
 

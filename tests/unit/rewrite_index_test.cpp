@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "sorter/title_filter.h"
 #include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -206,18 +206,11 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
         {"a record past the end", line(2) + line(3) + line(4) + line(5)},
         {"no number", line(2) + line(3) + std::string(120, 'X') + "\r\n" + line(4)},
     };
-    // A work file that names each once is taken (and the check is no stricter).
-    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", line(4) + line(2) + line(3));
-    Shell::ProgramState accepted = MakeState(NoFilters());
-    EXPECT_TRUE(Sorter::WriteSortedIndex(accepted, ".\\DB\\", 3));
-    EXPECT_EQ(TestSupport::ReadIndex(scratch.path + "/DB/INDEX.NEW").size(), 4u);
-    std::filesystem::remove(scratch.path + "/DB/INDEX.NEW");
-
     for (const auto& c : cases) {
         TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", c.sorted);
         Shell::ProgramState state = MakeState(NoFilters());
         try {
-            Sorter::WriteSortedIndex(state, ".\\DB\\", 3);
+            Sorter::RewriteSortedIndex(state, ".\\DB\\", 3);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Platform::RunTimeError& error) {
             EXPECT_EQ(error.number, 51) << c.what;
@@ -227,19 +220,32 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
         EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex) << c.what;
     }
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
+
+    // A work file that names each once is taken (and the check is no stricter).
+    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", line(4) + line(2) + line(3));
+    Shell::ProgramState accepted = MakeState(NoFilters());
+    EXPECT_EQ(Sorter::RewriteSortedIndex(accepted, ".\\DB\\", 3), DbFiles::RewriteOutcome::Replaced);
+    const std::vector<IndexRecord> taken = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(OldPositionOf(oldRecords, taken[1]), 3u);
+    EXPECT_EQ(OldPositionOf(oldRecords, taken[2]), 1u);
+    EXPECT_EQ(OldPositionOf(oldRecords, taken[3]), 2u);
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.BAK"), previousIndex);
 }
 
 TEST_F(RewriteTest, MissingSortedFileIsFileNotFound) {
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("A", {}, 0, 2)});
     Shell::ProgramState state = MakeState(NoFilters());
+    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     try {
-        Sorter::WriteSortedIndex(state, ".\\DB\\", 1);
+        Sorter::RewriteSortedIndex(state, ".\\DB\\", 1);
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 53);
         EXPECT_EQ(state.Section, 3200);
     }
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
 }
 
 TEST_F(RewriteTest, IndexShorterThanOneRecordIsLeftAlone) {
@@ -253,22 +259,20 @@ TEST_F(RewriteTest, IndexShorterThanOneRecordIsLeftAlone) {
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/INDEX.NEW"));
 }
 
-// An interrupt during the rewrite ends the program by the signal, with
-// INDEX.NEW gone and the old index, and no backup, in place.
+// An interrupt during the rewrite stops it by Platform::Interrupted (which
+// the run driver turns into the end by the signal), with INDEX.NEW gone and
+// the old index, and no backup, in place.
 TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
     std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)};
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT",
                                 DbFiles::RewriteLine("A", "A", 3) + "\r\n" + DbFiles::RewriteLine("B", "B", 2) + "\r\n");
-    EXPECT_EXIT(
-        {
-            Shell::ProgramState state = MakeState(NoFilters());
-            Platform::SetInterruptRequested(SIGINT);
-            Sorter::WriteSortedIndex(state, ".\\DB\\", 2);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
+    {
+        Shell::ProgramState state = MakeState(NoFilters());
+        TestSupport::InterruptMark mark(SIGINT);
+        EXPECT_THROW(Sorter::RewriteSortedIndex(state, ".\\DB\\", 2), Platform::Interrupted);
+    }
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));

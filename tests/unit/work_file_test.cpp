@@ -1,8 +1,6 @@
 // The work file: the two line layouts and their parsing, both builds with
 // their progress screens, and the sorting screen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 
@@ -18,6 +16,7 @@
 #include "shell/screen_kit.h"
 #include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -232,30 +231,26 @@ TEST_F(WorkFileBuild, MissingIndexFails) {
     }
 }
 
-TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndEndsTheProgram) {
+// The build stops by Platform::Interrupted, which the run driver turns into
+// the end by the signal.
+TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndStopsTheBuild) {
     std::vector<DbFiles::IndexRecord> records{MakeHeader()};
     for (int i = 0; i < 5000; ++i) records.push_back(MakeRecord("Dish", {}));
     TestSupport::WriteIndex(".", records);
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     for (int form = 0; form < 2; ++form) {
-        pid_t child = ::fork();
-        if (child == 0) {
-            int gathered = 0;
-            auto rules = NotFlagged();
-            rules.key = [&](std::string_view title) {
-                if (++gathered == 3000) Platform::SetInterruptRequested(SIGTERM);
-                return Shell::UpperCase(title);
-            };
-            try {
-                if (form == 0) DbFiles::BuildWorkFile(state, rules);
-                else DbFiles::BuildWorkFile(state, 1, ".\\", rules.key);
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << form;
+        TestSupport::InterruptMark mark;
+        int gathered = 0;
+        auto rules = NotFlagged();
+        rules.key = [&](std::string_view title) {
+            if (++gathered == 3000) Platform::SetInterruptRequested(SIGTERM);
+            return Shell::UpperCase(title);
+        };
+        if (form == 0)
+            EXPECT_THROW(DbFiles::BuildWorkFile(state, rules), Platform::Interrupted);
+        else
+            EXPECT_THROW(DbFiles::BuildWorkFile(state, 1, ".\\", rules.key), Platform::Interrupted);
+        EXPECT_EQ(gathered, 3000) << form;
         EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT")) << form;
     }
 }

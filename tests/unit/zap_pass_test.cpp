@@ -13,6 +13,7 @@
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/category_rules.h"
 #include "zapper/report_lines.h"
@@ -321,7 +322,9 @@ namespace {
 
 // An interrupt while the second database is written: the first stays
 // replaced and reported, the second keeps its index and loses its INDEX.NEW,
-// and the program ends by the signal.
+// the report is closed with what it holds, and the pass stops by
+// Platform::Interrupted (which the run driver turns into the end by the
+// signal).
 TEST(ZapPass, InterruptInTheSecondDatabase) {
     TestSupport::ScratchDirectory scratch;
     for (const char* name : {"ONE", "TWO"}) {
@@ -329,21 +332,21 @@ TEST(ZapPass, InterruptInTheSecondDatabase) {
         TestSupport::WriteCategoryFile(scratch.path + "/" + name, {"Pies"});
     }
     const std::string two = ReadWholeFile("TWO/INDEX.MME");
-    EXPECT_EXIT(
-        {
-            Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
-                if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.NEW") != std::string::npos)
-                    Platform::SetInterruptRequested(SIGTERM);
-                return 0;
-            });
-            Shell::ProgramState state = MakeState();
-            Shell::PathAt(state.paths, 1, 1) = "ONE\\";
-            Shell::PathAt(state.paths, 1, 2) = "TWO\\";
-            Zapper::ZapperRunTotals run;
-            Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGTERM), "");
+    {
+        TestSupport::InterruptMark mark;
+        FaultHookGuard guard;
+        Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+            if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.NEW") != std::string::npos)
+                Platform::SetInterruptRequested(SIGTERM);
+            return 0;
+        });
+        Shell::ProgramState state = MakeState();
+        Shell::PathAt(state.paths, 1, 1) = "ONE\\";
+        Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+        Zapper::ZapperRunTotals run;
+        EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::Interrupted);
+        EXPECT_EQ(run.changed, 1);
+    }
     EXPECT_TRUE(FileExists("ONE/INDEX.BAK"));
     EXPECT_EQ(ReadWholeFile("TWO/INDEX.MME"), two);
     EXPECT_FALSE(FileExists("TWO/INDEX.NEW"));

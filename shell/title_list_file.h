@@ -14,8 +14,8 @@
 // The caller sets the section. Failures throw Platform::RunTimeError: a
 // missing TMP001.SRT is 53; an output directory that cannot be written fails
 // when the report is created. An empty TMP001.SRT gives the head only.
-// TMP001.SRT is left in place. An interrupt closes the report as it stands
-// and ends the program (Shell::EndInterruptedPass).
+// TMP001.SRT is left in place. An interrupt closes the report with what it
+// holds and throws Platform::Interrupted on to the run driver.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,11 @@
 
 #include "shell/program_state.h"
 
-namespace DbFiles {
+namespace Shell {
 
 inline const std::string TitleListName = "TITLES.TXT";
 
-void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::string>& headLines,
+void WriteTitleListFile(ProgramState& state, const std::vector<std::string>& headLines,
                         std::int64_t titlesGathered);
 
-}  // namespace DbFiles
+}  // namespace Shell

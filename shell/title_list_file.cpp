@@ -1,4 +1,4 @@
-#include "dbfiles/title_list_file.h"
+#include "shell/title_list_file.h"
 
 #include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
@@ -9,7 +9,7 @@
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 
-namespace DbFiles {
+namespace Shell {
 
 namespace {
 
@@ -20,44 +20,46 @@ constexpr std::int64_t DrawInterval = 64;
 void DrawCounterPanel() {
     Platform::WriteAt(11, 15, "Saving sorted titles list: ");
     Platform::WriteAt(12, 40, ":");
-    Shell::DrawDoubleBox(9, 13, 14, 54);
+    DrawDoubleBox(9, 13, 14, 54);
 }
 
 void ShowCount(std::int64_t lines, std::int64_t titlesGathered) {
-    Platform::WriteAt(11, 43, Shell::FormatPicture("#,###,###", static_cast<double>(lines)));
+    Platform::WriteAt(11, 43, FormatPicture("#,###,###", static_cast<double>(lines)));
     double percent =
         titlesGathered > 0 ? static_cast<double>(lines) * 100.0 / static_cast<double>(titlesGathered) : 0.0;
-    Platform::WriteAt(12, 46, Shell::FormatPicture("###.##%", percent));
+    Platform::WriteAt(12, 46, FormatPicture("###.##%", percent));
 }
 
 }  // namespace
 
 void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::string>& headLines,
                         std::int64_t titlesGathered) {
-    Shell::DrawPlainHeader(state);
-    Platform::BufferedReader sorted = Platform::OpenTextFile(SortedFileName);
+    DrawPlainHeader(state);
+    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
     Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + TitleListName);
     for (const std::string& line : headLines) Platform::WriteLine(report, line);
-    Platform::WriteLine(report, ReportHeading("Title", "Number", "Database"));
-    Platform::WriteLine(report, ReportHeading("-----", "------", "--------"));
+    Platform::WriteLine(report, DbFiles::ReportHeading("Title", "Number", "Database"));
+    Platform::WriteLine(report, DbFiles::ReportHeading("-----", "------", "--------"));
     Platform::WriteLine(report, "");
 
     DrawCounterPanel();
     std::int64_t lines = 0;
     std::string workLine;
     std::string entry;
-    while (Platform::ReadLine(sorted, workLine)) {
-        ++lines;
-        if (lines % DrawInterval == 1) ShowCount(lines, titlesGathered);
-        entry.clear();
-        AppendReportEntry(entry, workLine);
-        Platform::WriteLine(report, entry);
-        Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
-    }
+    KeepReportOnInterrupt(report, [&] {
+        while (Platform::ReadLine(sorted, workLine)) {
+            ++lines;
+            if (lines % DrawInterval == 1) ShowCount(lines, titlesGathered);
+            entry.clear();
+            DbFiles::AppendReportEntry(entry, workLine);
+            Platform::WriteLine(report, entry);
+            Platform::FlushIfDue();
+            Platform::StopIfInterrupted();
+        }
+    });
     if (lines > 0) ShowCount(lines, titlesGathered);
     Platform::Close(sorted);
     Platform::Finish(report);
 }
 
-}  // namespace DbFiles
+}  // namespace Shell
