@@ -26,6 +26,8 @@
 
 namespace DbFiles {
 
+struct GenerationKeeping;
+
 // Size of directory + "INDEX.MME"; a missing file counts as 0. Creates nothing.
 std::int64_t IndexSize(std::string_view directory);
 
@@ -75,6 +77,10 @@ void DiscardNewIndex(IndexWriter& writer);
 // has on disk, the directory synced, signals held meanwhile; then the sizes
 // are checked. A missing directory is error 76, a missing INDEX.NEW or
 // INDEX.MME 53 (nothing changed), a result that is not as it should be 75.
-void ReplaceIndex(std::string_view directory);
+// With keeping, the previous INDEX.MME is also kept as the newest generation
+// before the rename and the oldest beyond keeping->keepCount are dropped
+// after the check (index_generations.h); a failure to keep it leaves
+// INDEX.MME unreplaced.
+void ReplaceIndex(std::string_view directory, const GenerationKeeping* keeping = nullptr);
 
 }  // namespace DbFiles

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dbfiles/index_file.h"
+#include "dbfiles/index_generations.h"
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
 
@@ -45,7 +46,7 @@ void CopyBackup(const std::string& index, const std::string& backup) {
 
 }  // namespace
 
-void ReplaceIndex(std::string_view directory) {
+void ReplaceIndex(std::string_view directory, const GenerationKeeping* keeping) {
     const std::string index = Platform::DosJoin(directory, "INDEX.MME");
     const std::string fresh = Platform::DosJoin(directory, "INDEX.NEW");
     const std::string backup = Platform::DosJoin(directory, "INDEX.BAK");
@@ -61,6 +62,7 @@ void ReplaceIndex(std::string_view directory) {
         Platform::SignalsHeld held;
         RemoveBackups(backup);
         if (!Platform::LinkFile(index, backup)) CopyBackup(index, backup);
+        if (keeping) KeepReplacedIndex(directory, *keeping);
         Platform::RenameFile(fresh, index);
         Platform::SyncDirectory(directory);
     }
@@ -68,6 +70,7 @@ void ReplaceIndex(std::string_view directory) {
     if (Platform::FileSizeIfExists(index) != newSize || Platform::FileSizeIfExists(backup) != oldSize ||
         Platform::FileSizeIfExists(fresh) >= 0)
         throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
+    if (keeping) DropOldGenerations(directory, keeping->keepCount);
 }
 
 }  // namespace DbFiles
