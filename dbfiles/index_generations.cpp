@@ -58,6 +58,7 @@ void KeepUnder(std::string_view directory, const std::string& index, const std::
 }
 
 struct Catalogue {
+    std::vector<CatalogueEntry> lines;       // as read
     std::optional<CatalogueEntry> original;  // its line, whether or not INDEX.ORG is there
     std::vector<CatalogueEntry> numbered;    // lines whose files exist, newest first
     std::vector<std::int64_t> sizes;         // of those files
@@ -69,8 +70,9 @@ struct Catalogue {
 // whose files are gone are left out.
 Catalogue ReadKept(std::string_view directory) {
     Catalogue catalogue;
+    catalogue.lines = ReadCatalogue(directory);
     std::map<long long, CatalogueEntry> bySequence;
-    for (const CatalogueEntry& entry : ReadCatalogue(directory)) {
+    for (const CatalogueEntry& entry : catalogue.lines) {
         catalogue.highestSequence = std::max(catalogue.highestSequence, entry.sequence);
         if (entry.sequence == OriginalSequence) catalogue.original = entry;
         else bySequence[entry.sequence] = entry;
@@ -145,9 +147,8 @@ void KeepReplacedIndex(std::string_view directory, const GenerationKeeping& keep
 }
 
 void DropOldGenerations(std::string_view directory, int keepCount) {
-    const std::vector<CatalogueEntry> lines = ReadCatalogue(directory);
-    if (lines.empty()) return;
     Catalogue catalogue = ReadKept(directory);
+    if (catalogue.lines.empty()) return;
     const std::size_t kept = static_cast<std::size_t>(std::clamp(keepCount, 0, MaxKeepCount));
     // The files first: a line without its file is harmless, a file without
     // its line would be kept for ever.
@@ -155,7 +156,7 @@ void DropOldGenerations(std::string_view directory, int keepCount) {
         Platform::DeleteFileIfExists(FileIn(directory, GenerationFileName(catalogue.numbered[i].sequence)));
     if (catalogue.numbered.size() > kept) catalogue.numbered.resize(kept);
     const std::vector<CatalogueEntry> remaining = LinesOf(catalogue.original, catalogue.numbered);
-    if (remaining != lines) WriteCatalogue(directory, remaining);
+    if (remaining != catalogue.lines) WriteCatalogue(directory, remaining);
 }
 
 std::vector<KeptGeneration> ListGenerations(std::string_view directory) {
