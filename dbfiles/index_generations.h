@@ -1,9 +1,8 @@
 // IndexGenerations: every index a replacement takes out of service is kept
 // in the database directory, so that any of them can be put back.
 //
-// The files, all 8.3 names beside INDEX.MME (the recipe manager opens its own
-// files by name, INDEX.MME and CATFILE.MME among them, and looks at no
-// other; none of these ends in .MME):
+// The files, all 8.3 names beside INDEX.MME; none ends in .MME, the
+// extension of the recipe manager's own database files:
 //   INDEX.ORG              the original: the index the first replacement in
 //                          this directory took out of service. Kept until
 //                          the user removes it; not counted in keepCount.
