@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dbfiles/index_generations.h"
 #include "dbfiles/index_replace.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
@@ -46,7 +47,7 @@ void CopyBackup(const std::string& index, const std::string& backup) {
 
 }  // namespace
 
-void ReplaceIndex(std::string_view directory) {
+void ReplaceIndex(std::string_view directory, const GenerationKeeping* keeping) {
     const std::string index = Platform::DosJoin(directory, "INDEX.MME");
     const std::string fresh = Platform::DosJoin(directory, "INDEX.NEW");
     const std::string backup = Platform::DosJoin(directory, "INDEX.BAK");
@@ -62,6 +63,7 @@ void ReplaceIndex(std::string_view directory) {
         Platform::SignalsHeld held;
         RemoveBackups(backup);
         if (!Platform::LinkFile(index, backup)) CopyBackup(index, backup);
+        if (keeping) KeepReplacedIndex(directory, *keeping);
         Platform::RenameFile(fresh, index);
         Platform::SyncDirectory(directory);
     }
@@ -69,6 +71,7 @@ void ReplaceIndex(std::string_view directory) {
     if (Platform::FileSizeIfExists(index) != newSize || Platform::FileSizeIfExists(backup) != oldSize ||
         Platform::FileSizeIfExists(fresh) >= 0)
         throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
+    if (keeping) DropOldGenerations(directory, keeping->keepCount);
 }
 
 }  // namespace DbFiles
