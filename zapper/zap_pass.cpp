@@ -1,12 +1,12 @@
 #include "zapper/zap_pass.h"
 
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
 #include "platform/host_files.h"
+#include "platform/same_directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
@@ -66,13 +66,6 @@ void PassOver(const Shell::ProgramState& state, ZapperRun& run, int page, int ro
               const std::string& reason) {
     run.passedOver.push_back(PassedOverDatabase{page, row, database, reason});
     ShowPassedOver(state, run);
-}
-
-// One text for every spelling of the same directory (case, "..", links).
-std::string SameDirectoryKey(const std::string& database) {
-    std::error_code failed;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(Platform::ResolveDosPath(database), failed);
-    return failed ? Platform::ResolveDosPath(database) : resolved.string();
 }
 
 // Rewrites one database; returns the number of recipes it changed. Its report
@@ -139,11 +132,11 @@ void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options,
 
     // Host directories already rewritten: a second entry naming one of them
     // would zap it twice and replace the backup of its original index.
-    std::set<std::string> rewritten;
+    std::set<Platform::DirectoryIdentity> rewritten;
     Shell::WalkPathTable(state.paths, [&](int page, int row, const std::string& database) {
         if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
         ShowDatabase(state, row, database);
-        const std::string hostDirectory = SameDirectoryKey(database);
+        const Platform::DirectoryIdentity hostDirectory = Platform::IdentifyDirectory(database);
         if (rewritten.contains(hostDirectory)) {
             PassOver(state, run, page, row, database, "named before in the list");
             return;
