@@ -15,7 +15,9 @@
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "shell/settings.h"
+#include "shell/work_file_screens.h"
 #include "sorter/record_tally.h"
+#include "sorter/rewrite_work_file.h"
 #include "sorter/sorted_batch.h"
 #include "sorter/title_filter.h"
 
@@ -151,10 +153,10 @@ bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePat
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath) {
     state.Section = RewriteSection;
     const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
-    std::int64_t gathered = DbFiles::BuildWorkFile(
+    std::int64_t gathered = BuildRewriteWorkFileOnScreen(
         state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
     state.Section = RewriteSection;
-    DbFiles::SortWorkFile(state, gathered);
+    Shell::SortWorkFileOnScreen(state, gathered);
     if (WriteSortedIndex(state, databasePath, gathered)) DbFiles::ReplaceIndex(databasePath);
 }
 

@@ -11,6 +11,7 @@
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
+#include "shell/work_file_screens.h"
 #include "sorter/rewrite_index.h"
 
 namespace Sorter {
@@ -39,10 +40,10 @@ void SaveTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
         [](const DbFiles::IndexRecord& record) { return !DbFiles::IsFlaggedForDeletion(record); },
         [](std::string_view title) { return Shell::UpperCase(title); },
     };
-    std::int64_t gathered = DbFiles::BuildWorkFile(state, rules);
+    std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
     titlesGathered += gathered;
     state.Section = RewriteSection;
-    DbFiles::SortWorkFile(state, gathered);
+    Shell::SortWorkFileOnScreen(state, gathered);
 
     state.Section = TitleListSection;
     std::int64_t lines = 0;
