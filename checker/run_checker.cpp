@@ -10,6 +10,7 @@
 #include "dbfiles/work_file.h"
 #include "platform/host_files.h"
 #include "shell/run_driver_start.h"
+#include "shell/work_file_screens.h"
 
 namespace Checker {
 
@@ -23,10 +24,10 @@ void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, Ch
         [&options](const DbFiles::IndexRecord& record) { return GathersRecipe(record, options); },
         [&options](std::string_view title) { return MakeComparisonKey(title, options); },
     };
-    std::int64_t gathered = DbFiles::BuildWorkFile(state, rules);
+    std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
     run.titlesGathered += gathered;
     state.Section = SortSection;
-    DbFiles::SortWorkFile(state, gathered);
+    Shell::SortWorkFileOnScreen(state, gathered);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "dbfiles/generation_catalogue.h"
-#include "dbfiles/generation_history.h"
+#include "shell/generation_history.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST(GenerationHistory, OneLinePerGeneration) {
         {unrecorded, "100  (date not recorded)  -                       999,999 recipes  634,000,634 bytes  INDEX.ORG  original"},
         {longName, "  3  2024-03-01 09:12:44  pppppppppppppppppppppppp  2,365,930,599 recipes  1,500,000,000,000 bytes  INDEX.999"},
     };
-    for (const auto& [generation, line] : cases) EXPECT_EQ(DbFiles::FormatHistoryLine(generation), line);
+    for (const auto& [generation, line] : cases) EXPECT_EQ(Shell::FormatHistoryLine(generation), line);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "dbfiles/generation_history.h"
+#include "shell/generation_history.h"
 
 #include "dbfiles/generation_catalogue.h"
 #include "shell/number_picture.h"
 
-namespace DbFiles {
+namespace Shell {
 
 namespace {
 
@@ -23,15 +23,15 @@ std::string LeftAligned(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string FormatHistoryLine(const KeptGeneration& generation) {
+std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation) {
     std::string line = RightAligned(std::to_string(generation.number), NumberWidth);
-    line += "  " + (generation.recorded ? FormatDateTime(generation.replacedAt) : std::string("(date not recorded)"));
+    line += "  " + (generation.recorded ? DbFiles::FormatDateTime(generation.replacedAt) : std::string("(date not recorded)"));
     line += "  " + LeftAligned(generation.recorded ? generation.program : std::string("-"), ProgramWidth);
-    line += "  " + RightAligned(Shell::GroupDigits(generation.recipes), RecipesWidth) + " recipes";
-    line += "  " + RightAligned(Shell::GroupDigits(generation.size), SizeWidth) + " bytes";
+    line += "  " + RightAligned(GroupDigits(generation.recipes), RecipesWidth) + " recipes";
+    line += "  " + RightAligned(GroupDigits(generation.size), SizeWidth) + " bytes";
     line += "  " + generation.fileName;
     if (generation.original) line += "  original";
     return line;
 }
 
-}  // namespace DbFiles
+}  // namespace Shell

@@ -16,8 +16,8 @@
 
 #include "dbfiles/index_generations.h"
 
-namespace DbFiles {
+namespace Shell {
 
-std::string FormatHistoryLine(const KeptGeneration& generation);
+std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation);
 
-}  // namespace DbFiles
+}  // namespace Shell
