@@ -86,7 +86,8 @@ int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
     case EPERM:
     case EROFS: return ErrorPermissionDenied;
     case ENOSPC:
-    case EDQUOT: return ErrorDiskFull;
+    case EDQUOT:
+    case EFBIG: return ErrorDiskFull;  // EFBIG: past the file size limit (ulimit -f)
     case EIO: return ErrorDeviceIo;
     case EMFILE:
     case ENFILE: return ErrorTooManyFiles;
@@ -97,6 +98,7 @@ int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM: return ErrorDiskNotReady;
+    case ENOLCK: return ErrorFeatureUnavailable;
     default: return ErrorPathFileAccess;
     }
 }
