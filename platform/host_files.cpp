@@ -76,6 +76,35 @@ std::string MatchEntry(const std::string& directory, const std::string& name) {
     throw RunTimeError(ErrorNumberForErrno(errorNumber, directoryMissing));
 }
 
+// Only regular files are opened: a FIFO would block the open or the reads
+// for ever, a device (a link to /dev/zero) would be read as an endless or
+// empty file. An existing entry that is something else is refused before it
+// is opened at all; the descriptor is checked again after the open.
+void RefuseIfNotRegular(const std::string& hostPath, bool followLinks) {
+    struct stat info;
+    int result = followLinks ? ::stat(hostPath.c_str(), &info) : ::lstat(hostPath.c_str(), &info);
+    if (result == 0 && !S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess);
+}
+
+// A file the programs create is always a new file: whatever stands under the
+// name (a file, a symbolic or hard link planted there) is removed first, and
+// the file is then created exclusively, never through a link, so no other
+// file is ever truncated or written through the name. A directory under the
+// name is not removed (error 75).
+void RemoveWhatStands(const std::string& hostPath) {
+    struct stat info;
+    if (::lstat(hostPath.c_str(), &info) != 0) return;
+    if (S_ISDIR(info.st_mode)) throw RunTimeError(ErrorPathFileAccess);
+    if (!Allowed(FileCall::Delete, hostPath)) Fail(errno, hostPath);
+    if (::unlink(hostPath.c_str()) != 0 && errno != ENOENT) Fail(errno, hostPath);
+}
+
+// Something that appeared under the name meanwhile makes the create fail
+// (EEXIST, ELOOP: error 75) rather than be written through.
+int CreateFresh(const std::string& hostPath, int access) {
+    return ::open(hostPath.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 }  // namespace
 
 int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
@@ -157,22 +186,35 @@ File::~File() {
 File OpenFile(std::string_view dosPath, OpenMode mode) {
     File file;
     file.hostPath = ResolveDosPath(dosPath);
-    int flags = O_CLOEXEC;
+    const std::string& path = file.hostPath;
+    if (!Allowed(FileCall::Open, path)) Fail(errno, path);
+    int descriptor = -1;
     switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case OpenMode::Read:
+        RefuseIfNotRegular(path, true);
+        descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        break;
+    case OpenMode::ReadWriteCreate:
+        RefuseIfNotRegular(path, true);
+        descriptor = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0 && errno == ENOENT) descriptor = CreateFresh(path, O_RDWR);
+        break;
+    case OpenMode::CreateTruncate:
+        RemoveWhatStands(path);
+        descriptor = CreateFresh(path, O_WRONLY);
+        break;
+    case OpenMode::Append:
+        RefuseIfNotRegular(path, false);
+        descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        break;
     }
-    if (!Allowed(FileCall::Open, file.hostPath)) Fail(errno, file.hostPath);
-    int descriptor = ::open(file.hostPath.c_str(), flags, 0666);
-    if (descriptor < 0) Fail(errno, file.hostPath);
+    if (descriptor < 0) Fail(errno, path);
+    file.descriptor = descriptor;  // closed by the File if a check below fails
     struct stat info;
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(descriptor);
-        throw RunTimeError(ErrorPathFileAccess);
-    }
-    file.descriptor = descriptor;
+    if (::fstat(descriptor, &info) != 0) Fail(errno, path);
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess);
+    int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(errno, path);
     return file;
 }
 
