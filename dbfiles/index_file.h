@@ -73,8 +73,11 @@ void DiscardNewIndex(IndexWriter& writer);
 // every spelling of INDEX.BAK removed, INDEX.MME hard-linked (or copied and
 // synced) as INDEX.BAK, INDEX.NEW renamed over INDEX.MME under the name it
 // has on disk, the directory synced, signals held meanwhile; then the sizes
-// are checked. A missing directory is error 76, a missing INDEX.NEW or
-// INDEX.MME 53 (nothing changed), a result that is not as it should be 75.
+// are checked. INDEX.NEW first gets INDEX.MME's permission bits and, where
+// the process may, its owner and group. A missing directory is error 76, a
+// missing INDEX.NEW or INDEX.MME 53 (nothing changed), an INDEX.MME that is
+// a symbolic link 75 (nothing changed, INDEX.NEW removed), a result that is
+// not as it should be 75.
 void ReplaceIndex(std::string_view directory);
 
 }  // namespace DbFiles
