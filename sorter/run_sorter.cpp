@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbfiles/work_file.h"
+#include "dbfiles/work_file_guard.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -66,6 +67,7 @@ void SortDatabases(Shell::ProgramState& state) {
 
 void RunSorter(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
+    DbFiles::WorkFileGuard workFiles;
     const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
     if (options.SortDatabases == "Y") SortDatabases(state);
     std::int64_t titlesGathered = 0;
