@@ -6,7 +6,7 @@
 #include "checker/find_duplicates.h"
 #include "checker/sorted_titles.h"
 #include "dbfiles/work_file.h"
-#include "dbfiles/work_file_guard.h"
+#include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
 #include "shell/run_driver_start.h"
 #include "shell/settings.h"
@@ -34,15 +34,16 @@ void GatherAndSort(Shell::ProgramState& state, const Shell::CheckerOptions& opti
 void RunChecker(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
     if (!Shell::BeginRunDriver(state)) return;
-    DbFiles::WorkFileGuard workFiles;
 
     const Shell::CheckerOptions options = Shell::CheckerOptionsFrom(state.optionValues);
     const bool listing = options.KeepSortedList == "Y";
     const bool checking = options.CheckDuplicates == "Y";
     CheckerRun run;
-    if (listing || checking) GatherAndSort(state, options, run);
-    if (checking) FindDuplicates(state, options, run);
-    if (listing) WriteTitleList(state, options, run);
+    DbFiles::FreeWorkFilesOnDiskFull([&] {
+        if (listing || checking) GatherAndSort(state, options, run);
+        if (checking) FindDuplicates(state, options, run);
+        if (listing) WriteTitleList(state, options, run);
+    });
     state.Section = DriverSection;
     DrawCheckerSummary(state, options, run);
     if (listing || checking) Platform::DeleteFile(DbFiles::SortedFileName);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dbfiles/work_file.h"
-#include "dbfiles/work_file_guard.h"
+#include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -67,11 +67,12 @@ void SortDatabases(Shell::ProgramState& state) {
 
 void RunSorter(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
-    DbFiles::WorkFileGuard workFiles;
     const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
-    if (options.SortDatabases == "Y") SortDatabases(state);
-    std::int64_t titlesGathered = 0;
-    if (options.KeepSortedList == "Y") SaveTitleList(state, titlesGathered);
+    DbFiles::FreeWorkFilesOnDiskFull([&] {
+        if (options.SortDatabases == "Y") SortDatabases(state);
+        std::int64_t titlesGathered = 0;
+        if (options.KeepSortedList == "Y") SaveTitleList(state, titlesGathered);
+    });
     state.Section = DriverSection;
     ShowSummary(state, options);
     // A run whose passes had no database to work on made no sorted file.
