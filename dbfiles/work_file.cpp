@@ -66,6 +66,24 @@ void MakeTitleListLine(std::string& line, std::string_view key, std::string_view
     line.append(databasePath);
 }
 
+// The marks of the title columns that hold a line feed: "+" and the column
+// (01-60) for each. Returns the count of bytes written to out (at most
+// LineFeedMarksRoom).
+constexpr std::size_t LineFeedMarksRoom = 3 * KeyColumns;
+
+std::size_t PutLineFeedMarks(std::string_view title, char* out) {
+    title = title.substr(0, KeyColumns);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if (title[i] != '\n') continue;
+        const std::size_t column = i + 1;
+        out[used++] = '+';
+        out[used++] = static_cast<char>('0' + column / 10);
+        out[used++] = static_cast<char>('0' + column % 10);
+    }
+    return used;
+}
+
 void MakeRewriteLine(std::string& line, std::string_view key, std::string_view title, std::int64_t recordNumber) {
     line.clear();
     AppendPadded(line, key, KeyColumns);
@@ -73,13 +91,16 @@ void MakeRewriteLine(std::string& line, std::string_view key, std::string_view t
     line += ' ';
     line += std::to_string(recordNumber);
     line += ' ';
+    char marks[LineFeedMarksRoom];
+    line.append(marks, PutLineFeedMarks(title, marks));
 }
 
 // A rewrite line with its CR LF, built in place: the key is the title upper
 // cased as it is copied, both padded to their columns (a line feed byte
-// written as a space), then " " + record number + " ". The same bytes as
-// MakeRewriteLine with an upper case key, without a string per line.
-constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + 24;
+// written as a space), then " " + record number + " " and the line feed
+// marks. The same bytes as MakeRewriteLine with an upper case key, without a
+// string per line.
+constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + 24 + LineFeedMarksRoom;
 
 std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t recordNumber) {
     title = title.substr(0, KeyColumns);
@@ -106,6 +127,7 @@ std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t reco
     if (negative) *out++ = '-';
     while (count > 0) *out++ = digits[--count];
     *out++ = ' ';
+    out += PutLineFeedMarks(title, out);
     *out++ = '\r';
     *out++ = '\n';
     return static_cast<std::size_t>(out - line);
@@ -173,7 +195,18 @@ WorkLine ParseRewriteLine(std::string_view line) {
         ++position;
     }
     fields.recordNumber = negative ? -value : value;
+    if (position < line.size()) RestoreLineFeeds(line.substr(position), fields.title.data());
     return fields;
+}
+
+void RestoreLineFeeds(std::string_view marks, char* titleColumns) {
+    if (marks.empty() || marks[0] != ' ') return;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t at = 1; at + 2 < marks.size() && marks[at] == '+'; at += 3) {
+        if (!digit(marks[at + 1]) || !digit(marks[at + 2])) return;
+        const std::size_t column = static_cast<std::size_t>((marks[at + 1] - '0') * 10 + (marks[at + 2] - '0'));
+        if (column >= 1 && column <= KeyColumns && titleColumns[column - 1] == ' ') titleColumns[column - 1] = '\n';
+    }
 }
 
 WorkFileBuild StartWorkFile() { return WorkFileBuild{Platform::CreateTextFile(WorkFileName), 0}; }

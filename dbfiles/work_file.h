@@ -39,7 +39,13 @@
 //
 // A line feed byte in a key or title is written as a space, so that every
 // record stays one line (a carriage return is kept: only the CR LF pair or a
-// lone LF ends a line).
+// lone LF ends a line). A rewrite line still keeps every title byte: the
+// title columns that held a line feed are named after the record number,
+// "+" and the column as two digits for each ("... 12 +05+17"), and the
+// readers put the line feeds back. The marks follow the record number and
+// its blank, so they never change the order of two lines; a title without a
+// line feed gives exactly the fixed columns. A title-list line (the sorted
+// reports) shows a line feed as a space.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +79,12 @@ struct WorkLine {
 };
 
 WorkLine ParseTitleListLine(std::string_view line);
-WorkLine ParseRewriteLine(std::string_view line);
+WorkLine ParseRewriteLine(std::string_view line);  // title with its line feeds
+
+// Puts the line feeds named by the marks at the start of `marks` (the text
+// after a rewrite line's record number) back into the 60 title columns.
+// Text that is not a mark of a blank column is passed over.
+void RestoreLineFeeds(std::string_view marks, char* titleColumns);
 
 // The program's gathering rules for the all-databases form.
 struct GatherRules {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dbfiles/work_file.h"
+#include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
 #include "platform/same_directory.h"
 #include "platform/screen.h"
@@ -41,9 +42,11 @@ void SortDatabases(Shell::ProgramState& state) {
 void RunSorter(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
-    if (options.SortDatabases) SortDatabases(state);
-    std::int64_t titlesGathered = 0;
-    if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
+    DbFiles::FreeWorkFilesOnDiskFull([&] {
+        if (options.SortDatabases) SortDatabases(state);
+        std::int64_t titlesGathered = 0;
+        if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
+    });
     state.Section = DriverSection;
     DrawSorterSummary(state, options);
     // A run whose passes had no database to work on made no sorted file.

@@ -92,7 +92,10 @@ TEST(WorkFile, DamagedTitleStaysOneLine) {
     std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.SRT"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).recordNumber, 2);
-    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).title.substr(0, 17), "Soup with\r bread\r");
+    // The sorted line still sorts with a space there; the reader gives the
+    // title back with its line feeds.
+    EXPECT_EQ(lines[1].substr(60, 17), "Soup with\r bread\r");
+    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).title.substr(0, 17), title);
 }
 
 TEST(WorkFile, RewriteLayout) {
