@@ -84,22 +84,11 @@ std::size_t PutLineFeedMarks(std::string_view title, char* out) {
     return used;
 }
 
-void MakeRewriteLine(std::string& line, std::string_view key, std::string_view title, std::int64_t recordNumber) {
-    line.clear();
-    AppendPadded(line, key, KeyColumns);
-    AppendPadded(line, title, KeyColumns);
-    line += ' ';
-    line += std::to_string(recordNumber);
-    line += ' ';
-    char marks[LineFeedMarksRoom];
-    line.append(marks, PutLineFeedMarks(title, marks));
-}
 
 // A rewrite line with its CR LF, built in place: the key is the title upper
 // cased as it is copied, both padded to their columns (a line feed byte
 // written as a space), then " " + record number + " " and the line feed
-// marks. The same bytes as MakeRewriteLine with an upper case key, without a
-// string per line.
+// marks, without a string per line.
 constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + 24 + LineFeedMarksRoom;
 
 std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t recordNumber) {
@@ -147,12 +136,6 @@ std::string TitleListLine(std::string_view key, std::string_view title, std::int
     return line;
 }
 
-std::string RewriteLine(std::string_view key, std::string_view title, std::int64_t recordNumber) {
-    std::string line;
-    MakeRewriteLine(line, key, title, recordNumber);
-    return line;
-}
-
 namespace {
 
 std::string_view WithoutLineEnd(std::string_view line) {
@@ -178,26 +161,6 @@ WorkLine ParseTitleListLine(std::string_view line) {
     return fields;
 }
 
-WorkLine ParseRewriteLine(std::string_view line) {
-    line = WithoutLineEnd(line);
-    WorkLine fields;
-    fields.title = Columns(line, 61, 60);
-    // The numeric value of the text from column 121: blanks skipped, digits
-    // read up to the first other character.
-    std::int64_t value = 0;
-    std::size_t position = 120;
-    while (position < line.size() && line[position] == ' ') ++position;
-    bool negative = position < line.size() && line[position] == '-';
-    if (negative) ++position;
-    while (position < line.size() && line[position] >= '0' && line[position] <= '9') {
-        if (value > (INT64_MAX - 9) / 10) throw Platform::RunTimeError(ErrorOverflow);
-        value = value * 10 + (line[position] - '0');
-        ++position;
-    }
-    fields.recordNumber = negative ? -value : value;
-    if (position < line.size()) RestoreLineFeeds(line.substr(position), fields.title.data());
-    return fields;
-}
 
 void RestoreLineFeeds(std::string_view marks, char* titleColumns) {
     if (marks.empty() || marks[0] != ' ') return;

@@ -65,7 +65,8 @@ inline const std::string SortedFileName = "TMP001.SRT";
 // One line as written.
 std::string TitleListLine(std::string_view key, std::string_view title, std::int64_t recipeNumber,
                           std::string_view databasePath);
-std::string RewriteLine(std::string_view key, std::string_view title, std::int64_t recordNumber);
+// (Rewrite lines are built in place by the rewrite build; tests check them
+// against tests/support/reference_work_lines.h.)
 
 // "##,###" of a recipe number.
 std::string RecipeNumberField(std::int64_t recipeNumber);
@@ -79,7 +80,6 @@ struct WorkLine {
 };
 
 WorkLine ParseTitleListLine(std::string_view line);
-WorkLine ParseRewriteLine(std::string_view line);  // title with its line feeds
 
 // Puts the line feeds named by the marks at the start of `marks` (the text
 // after a rewrite line's record number) back into the 60 title columns.

@@ -18,6 +18,7 @@
 #include "platform/run_time_error.h"
 #include "sorter/record_tally.h"
 #include "sorter/sorted_batch.h"
+#include "tests/support/reference_work_lines.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int64_t r : order) {
         std::string title = "Title of " + std::to_string(r);
         titles.push_back(title);
-        sorted += DbFiles::RewriteLine("KEY", title, r) + "\r\n";
+        sorted += TestSupport::RewriteLine("KEY", title, r) + "\r\n";
     }
     Fuzz::WriteScratchFile("TMP001.SRT", sorted);
 

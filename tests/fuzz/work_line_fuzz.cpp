@@ -10,6 +10,7 @@
 
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
+#include "tests/support/reference_work_lines.h"
 #include "tests/fuzz/fuzz_require.h"
 
 namespace {
@@ -67,7 +68,7 @@ void CheckTitleListLine(const std::string& key, const std::string& title, std::i
 void CheckRewriteLine(const std::string& key, const std::string& title, std::int64_t number) {
     // A record number is at most the largest file length over the record size.
     if (number < 0 || number > INT64_MAX / DbFiles::RecordSize) return;
-    const std::string line = DbFiles::RewriteLine(key, title, number);
+    const std::string line = TestSupport::RewriteLine(key, title, number);
     FUZZ_REQUIRE(line.find('\n') == std::string::npos);
     // The columns, then a mark "+cc" for each title column that held a line feed.
     std::string exact = title.substr(0, 60);
@@ -76,7 +77,7 @@ void CheckRewriteLine(const std::string& key, const std::string& title, std::int
     for (std::size_t i = 0; i < 60; ++i)
         if (exact[i] == '\n') marks += "+" + std::to_string((i + 1) / 10) + std::to_string((i + 1) % 10);
     FUZZ_REQUIRE(line == Column(key) + Column(title) + " " + std::to_string(number) + " " + marks);
-    DbFiles::WorkLine read = DbFiles::ParseRewriteLine(line + "\r\n");
+    DbFiles::WorkLine read = TestSupport::ParseRewriteLine(line + "\r\n");
     FUZZ_REQUIRE(read.title == exact);
     FUZZ_REQUIRE(read.recordNumber == number);
 }

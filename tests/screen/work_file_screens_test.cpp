@@ -19,6 +19,7 @@
 #include "shell/screen_kit.h"
 #include "shell/work_file_screens.h"
 #include "sorter/rewrite_work_file.h"
+#include "tests/support/reference_work_lines.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
@@ -123,8 +124,8 @@ TEST_F(WorkFileBuild, SingleDatabaseEveryRecordInRewriteLayout) {
     EXPECT_EQ(Sorter::BuildRewriteWorkFileOnScreen(state, 3, ".\\DB\\", filter), 2);
     EXPECT_EQ(state.Section, 3200);
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
-              (std::vector<std::string>{DbFiles::RewriteLine("SOUP\xe9", "Soup\xe9", 2),
-                                        DbFiles::RewriteLine("FLAG\xe9", "Flag\xe9", 3)}));
+              (std::vector<std::string>{TestSupport::RewriteLine("SOUP\xe9", "Soup\xe9", 2),
+                                        TestSupport::RewriteLine("FLAG\xe9", "Flag\xe9", 3)}));
     EXPECT_EQ(Platform::RowText(6), Padded("Building work file from Database File  3:", 80));
     EXPECT_EQ(Platform::RowText(11).substr(14, 31), "Titles gathered to process:    ");
     EXPECT_EQ(Platform::RowText(11).substr(44, 9), "        2");

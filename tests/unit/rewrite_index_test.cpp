@@ -15,6 +15,7 @@
 #include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
 #include "sorter/velmora_profile.h"
+#include "tests/support/reference_work_lines.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
@@ -195,7 +196,7 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
                                            MakeRecord("C", {}, 0, 4)};
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
-    auto line = [](std::int64_t record) { return DbFiles::RewriteLine("X", "X", record) + "\r\n"; };
+    auto line = [](std::int64_t record) { return TestSupport::RewriteLine("X", "X", record) + "\r\n"; };
     const struct {
         const char* what;
         std::string sorted;
@@ -267,7 +268,7 @@ TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT",
-                                DbFiles::RewriteLine("A", "A", 3) + "\r\n" + DbFiles::RewriteLine("B", "B", 2) + "\r\n");
+                                TestSupport::RewriteLine("A", "A", 3) + "\r\n" + TestSupport::RewriteLine("B", "B", 2) + "\r\n");
     {
         Shell::ProgramState state = MakeState(NoFilters());
         TestSupport::InterruptMark mark(SIGINT);

@@ -15,6 +15,7 @@
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
+#include "tests/support/reference_work_lines.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -23,7 +24,7 @@ namespace {
 using DbFiles::IndexRecord;
 
 std::string Line(std::int64_t record) {
-    return DbFiles::RewriteLine("T" + std::to_string(record), "t" + std::to_string(record), record) + "\r\n";
+    return TestSupport::RewriteLine("T" + std::to_string(record), "t" + std::to_string(record), record) + "\r\n";
 }
 
 // Runs the batches over TMP001.SRT and returns, per line, the record read
@@ -95,7 +96,7 @@ TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
     }
 }
 
-// The lines are read exactly as DbFiles::ParseRewriteLine reads them.
+// The lines are read exactly as the reference reader TestSupport::ParseRewriteLine reads them.
 TEST(SortedBatch, LinesReadAsTheWorkFileReaderReadsThem) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("A", {}, 0, 2),
@@ -130,7 +131,7 @@ TEST(SortedBatch, LinesReadAsTheWorkFileReaderReadsThem) {
         Taken taken = TakeAll(5, 10);
         ASSERT_EQ(taken.titles.size(), used.size());
         for (std::size_t i = 0; i < used.size(); ++i) {
-            DbFiles::WorkLine expected = DbFiles::ParseRewriteLine(used[i]);
+            DbFiles::WorkLine expected = TestSupport::ParseRewriteLine(used[i]);
             EXPECT_EQ(taken.titles[i], expected.title) << i;
             EXPECT_EQ(taken.records[i].bytes[1], 'A' + (expected.recordNumber - 2)) << i;
         }

@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
+#include "tests/support/reference_work_lines.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -81,7 +82,7 @@ TEST(WorkFile, TitleListLayout) {
 TEST(WorkFile, DamagedTitleStaysOneLine) {
     TestSupport::ScratchDirectory scratch;
     const std::string title = std::string("Soup\nwith\r\nbread\r");
-    for (const std::string& line : {DbFiles::TitleListLine(title, title, 7, ".\\"), DbFiles::RewriteLine(title, title, 8)}) {
+    for (const std::string& line : {DbFiles::TitleListLine(title, title, 7, ".\\"), TestSupport::RewriteLine(title, title, 8)}) {
         EXPECT_EQ(line.find('\n'), std::string::npos);
         EXPECT_EQ(line.substr(60, 17), "Soup with\r bread\r");
     }
@@ -91,22 +92,22 @@ TEST(WorkFile, DamagedTitleStaysOneLine) {
     DbFiles::SortWorkFile();
     std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.SRT"));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).recordNumber, 2);
+    EXPECT_EQ(TestSupport::ParseRewriteLine(lines[1]).recordNumber, 2);
     // The sorted line still sorts with a space there; the reader gives the
     // title back with its line feeds.
     EXPECT_EQ(lines[1].substr(60, 17), "Soup with\r bread\r");
-    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).title.substr(0, 17), title);
+    EXPECT_EQ(TestSupport::ParseRewriteLine(lines[1]).title.substr(0, 17), title);
 }
 
 TEST(WorkFile, RewriteLayout) {
-    std::string line = DbFiles::RewriteLine("SOUP", "Soup", 10);
+    std::string line = TestSupport::RewriteLine("SOUP", "Soup", 10);
     EXPECT_EQ(line, Padded("SOUP", 60) + Padded("Soup", 60) + " 10 ");
-    DbFiles::WorkLine fields = DbFiles::ParseRewriteLine(line);
+    DbFiles::WorkLine fields = TestSupport::ParseRewriteLine(line);
     EXPECT_EQ(fields.title, Padded("Soup", 60));
     EXPECT_EQ(fields.recordNumber, 10);
-    EXPECT_EQ(DbFiles::ParseRewriteLine(DbFiles::RewriteLine("", "", 123456789)).recordNumber, 123456789);
+    EXPECT_EQ(TestSupport::ParseRewriteLine(TestSupport::RewriteLine("", "", 123456789)).recordNumber, 123456789);
     // Same key and title: ordered by the text of the number, 10 before 9.
-    EXPECT_LT(DbFiles::RewriteLine("A", "a", 10), DbFiles::RewriteLine("A", "a", 9));
+    EXPECT_LT(TestSupport::RewriteLine("A", "a", 10), TestSupport::RewriteLine("A", "a", 9));
 }
 
 DbFiles::GatherRules NotFlagged() {
@@ -157,9 +158,9 @@ TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
     auto same = [](std::string_view title) { return std::string(title); };
     EXPECT_EQ(DbFiles::BuildWorkFile(".\\A\\", same), 3);
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
-              (std::vector<std::string>{DbFiles::RewriteLine("SOUP", "Soup", 2),
-                                        DbFiles::RewriteLine("FLAGGED", "Flagged", 3),
-                                        DbFiles::RewriteLine("SALAD", "salad", 4)}));
+              (std::vector<std::string>{TestSupport::RewriteLine("SOUP", "Soup", 2),
+                                        TestSupport::RewriteLine("FLAGGED", "Flagged", 3),
+                                        TestSupport::RewriteLine("SALAD", "salad", 4)}));
     log.calls.clear();
     EXPECT_EQ(DbFiles::BuildWorkFile("C\\", same, log.Progress()), 2);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"opened 3", "gathered 1 of record 2", "gathered 2 of record 3",
@@ -206,7 +207,7 @@ TEST(WorkFilePasses, RewriteLinesMatchTheirLayoutForAnyFilteredTitle) {
     ASSERT_EQ(lines.size(), 1200u);
     for (int i = 0; i < 1200; ++i) {
         const std::string& title = filtered[i % 7];
-        ASSERT_EQ(lines[i], DbFiles::RewriteLine(Shell::UpperCase(title), title, i + 2)) << i;
+        ASSERT_EQ(lines[i], TestSupport::RewriteLine(Shell::UpperCase(title), title, i + 2)) << i;
     }
 }
 
