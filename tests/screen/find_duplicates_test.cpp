@@ -10,23 +10,14 @@
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
 
 using TestSupport::ReadWholeFile;
 
-const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Checker::PondrelProfile();
-    return profile;
-}
-
-Shell::ProgramState MakeState() {
-    Shell::ProgramState state;
-    state.profile = &Profile();
-    state.paths.OutputPath = ".\\";
-    return state;
-}
+Shell::ProgramState MakeState() { return TestSupport::RunState(TestSupport::ProgramKind::Pondrel); }
 
 Checker::CheckerOptions Options(const char* special, const char* numerics, const char* subset,
                                 const char* flagged = "N") {

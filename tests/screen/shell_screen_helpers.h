@@ -75,12 +75,7 @@ enum class Role { Normal, Highlight, Blinking };
 
 using TestSupport::ProgramKind;
 
-inline const Shell::ProgramProfile& ProfileOf(ProgramKind kind) {
-    static const Shell::ProgramProfile velmora = TestSupport::ProfileFor(ProgramKind::Velmora);
-    static const Shell::ProgramProfile tazorin = TestSupport::ProfileFor(ProgramKind::Tazorin);
-    static const Shell::ProgramProfile pondrel = TestSupport::ProfileFor(ProgramKind::Pondrel);
-    return kind == ProgramKind::Velmora ? velmora : kind == ProgramKind::Tazorin ? tazorin : pondrel;
-}
+using TestSupport::ProfileOf;
 
 // A state as start-up leaves it: output path ".\", no database paths, the
 // default option values.

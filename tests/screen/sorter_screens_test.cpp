@@ -14,6 +14,7 @@
 #include "sorter/run_sorter.h"
 #include "sorter/title_list.h"
 #include "sorter/velmora_profile.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -21,17 +22,9 @@ namespace {
 
 using TestSupport::MakeRecord;
 
-const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
-    return profile;
-}
-
 Shell::ProgramState MakeState(const std::string& keepSortedList, const std::string& sortDatabases) {
-    Shell::ProgramState state;
-    state.profile = &Profile();
-    state.optionValues = {keepSortedList, sortDatabases, "N", "N", "N", "Y", std::string(15, ' ')};
-    state.paths.OutputPath = ".\\";
-    return state;
+    return TestSupport::RunState(TestSupport::ProgramKind::Velmora,
+                                 {keepSortedList, sortDatabases, "N", "N", "N", "Y", std::string(15, ' ')});
 }
 
 // An 80-column row of blanks with texts placed at their columns.
@@ -56,7 +49,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 void ExpectPlainHeader() {
     Shell::ProgramState state;
-    state.profile = &Profile();
+    state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Velmora);
     EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
     EXPECT_EQ(Platform::RowText(23), Shell::ContactNotice);
 }

@@ -2,6 +2,10 @@
 // them, and each program's profile as its entry point in programs/ passes it.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "checker/pondrel_profile.h"
 #include "shell/program_profile.h"
 #include "sorter/velmora_profile.h"
@@ -18,6 +22,26 @@ inline Shell::ProgramProfile ProfileFor(ProgramKind kind) {
     case ProgramKind::Pondrel: break;
     }
     return Checker::PondrelProfile();
+}
+
+// The one profile of each program for the life of a test binary (a state
+// points at its profile).
+inline const Shell::ProgramProfile& ProfileOf(ProgramKind kind) {
+    static const Shell::ProgramProfile velmora = ProfileFor(ProgramKind::Velmora);
+    static const Shell::ProgramProfile tazorin = ProfileFor(ProgramKind::Tazorin);
+    static const Shell::ProgramProfile pondrel = ProfileFor(ProgramKind::Pondrel);
+    return kind == ProgramKind::Velmora ? velmora : kind == ProgramKind::Tazorin ? tazorin : pondrel;
+}
+
+// A state as a pass gets it from the run driver: the program's profile, the
+// option values given (the defaults when none are), output to ".", no
+// database paths.
+inline Shell::ProgramState RunState(ProgramKind kind, std::vector<std::string> optionValues = {}) {
+    Shell::ProgramState state;
+    state.profile = &ProfileOf(kind);
+    state.optionValues = optionValues.empty() ? state.profile->defaultOptionValues : std::move(optionValues);
+    state.paths.OutputPath = ".\\";
+    return state;
 }
 
 }  // namespace TestSupport

@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
@@ -20,11 +21,6 @@ namespace {
 using TestSupport::MakeHeader;
 using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
-
-const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
-    return profile;
-}
 
 std::string Head() {
     return "      The following recipes contain no category:\r\n\r\n\r\nTitle" + std::string(56, ' ') +
@@ -57,7 +53,7 @@ TEST(NoCategoryList, ListsEmptyAndNoneFirstRecipesAndSkipsFlagged) {
     const std::string before = ReadWholeFile("DB/INDEX.MME");
 
     Shell::ProgramState state;
-    state.profile = &Profile();
+    state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
     state.paths.OutputPath = ".\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
     Shell::PathAt(state.paths, 2, 4) = ".\\INDEX.MME";
@@ -86,7 +82,7 @@ TEST(NoCategoryList, PercentageStopsShortOfTheEndAndFlaggedRecordsLeaveItAlone) 
     TestSupport::WriteIndex(scratch.path, {MakeHeader(), MakeRecord("One", {"Beef"}), MakeRecord("Two", {"Beef"}),
                                            MakeRecord("Three", {"Beef"}, 30000)});
     Shell::ProgramState state;
-    state.profile = &Profile();
+    state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
     state.paths.OutputPath = ".\\";
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     Shell::PathAt(state.paths, 1, 2) = "B\\";  // takes part, but has no index
@@ -117,7 +113,7 @@ TEST(NoCategoryList, InterruptKeepsWhatIsListedAndStopsThePass) {
             return 0;
         });
         Shell::ProgramState state;
-        state.profile = &Profile();
+        state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
         state.paths.OutputPath = ".\\";
         Shell::PathAt(state.paths, 1, 1) = "ONE\\";
         Shell::PathAt(state.paths, 1, 2) = "TWO\\";

@@ -15,6 +15,7 @@
 #include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
 #include "sorter/velmora_profile.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/reference_work_lines.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"
@@ -25,17 +26,8 @@ namespace {
 using DbFiles::IndexRecord;
 using TestSupport::MakeRecord;
 
-const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
-    return profile;
-}
-
 Shell::ProgramState MakeState(const Sorter::SorterOptions& options) {
-    Shell::ProgramState state;
-    state.profile = &Profile();
-    state.optionValues = Sorter::ValuesOf(options);
-    state.paths.OutputPath = ".\\";
-    return state;
+    return TestSupport::RunState(TestSupport::ProgramKind::Velmora, Sorter::ValuesOf(options));
 }
 
 Sorter::SorterOptions NoFilters() {

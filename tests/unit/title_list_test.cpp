@@ -12,6 +12,7 @@
 #include "shell/path_table.h"
 #include "sorter/sorter_options.h"
 #include "sorter/velmora_profile.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -19,18 +20,10 @@ namespace {
 
 using TestSupport::MakeRecord;
 
-const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
-    return profile;
-}
-
 Shell::ProgramState MakeState() {
-    Shell::ProgramState state;
-    state.profile = &Profile();
-    state.optionValues =
-        Sorter::ValuesOf(Sorter::SorterOptions{true, false, false, false, false, false, std::string(15, ' ')});
-    state.paths.OutputPath = ".\\";
-    return state;
+    return TestSupport::RunState(TestSupport::ProgramKind::Velmora,
+                                 Sorter::ValuesOf(Sorter::SorterOptions{true, false, false, false, false, false,
+                                                                        std::string(15, ' ')}));
 }
 
 std::string Padded(std::string text, std::size_t width) {

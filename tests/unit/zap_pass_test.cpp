@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
@@ -27,17 +28,7 @@ using TestSupport::MakeHeader;
 using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
-const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
-    return profile;
-}
-
-Shell::ProgramState MakeState() {
-    Shell::ProgramState state;
-    state.profile = &Profile();
-    state.paths.OutputPath = ".\\";
-    return state;
-}
+Shell::ProgramState MakeState() { return TestSupport::RunState(TestSupport::ProgramKind::Tazorin); }
 
 Zapper::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
     Zapper::ZapperOptions options;
