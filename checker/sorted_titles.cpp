@@ -11,6 +11,7 @@
 #include "platform/terminal.h"
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
+#include "shell/report_file.h"
 #include "shell/screen_kit.h"
 
 namespace Checker {
@@ -32,7 +33,7 @@ void WriteTitleList(Shell::ProgramState& state, const Shell::CheckerOptions& opt
     std::int64_t count = 0;
     Shell::DrawPlainHeader(state);
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + TitleListName);
+    Platform::BufferedWriter report = Shell::CreateReportFile(state, state.paths.OutputPath + TitleListName);
     WriteSettingsLines(report, options);
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, "");

@@ -94,8 +94,13 @@ void CommitEntry(ProgramState& state) {
 
 void WritePathText(const ProgramState& state, int row, int column, std::string_view path) {
     if (path.empty() || path == ".\\") return;
-    std::size_t room = column <= Platform::ScreenColumns ? Platform::ScreenColumns - column + 1 : 0;
-    WriteNormal(state, row, column, path.substr(0, room));
+    std::size_t room = column <= LastTypedColumn ? LastTypedColumn - column + 1 : 0;
+    if (path.size() <= room) {
+        WriteNormal(state, row, column, path);
+        return;
+    }
+    if (room == 0) return;
+    WriteNormal(state, row, column, std::string(path.substr(0, room - 1)) + PathCutMark);
 }
 
 }  // namespace Shell

@@ -44,9 +44,16 @@ void TypeCharacter(ProgramState& state, char ch);
 void EraseLastCharacter(ProgramState& state);
 void CommitEntry(ProgramState& state);
 
-// Writes a stored path at (row, column) in the normal colours, cut at column
-// 80 so that a long path never runs into the next row; writes nothing for
-// the empty path and for ".\", whose validation message takes its place.
+// Writes a stored path at (row, column) in the normal colours; writes
+// nothing for the empty path and for ".\", whose validation message takes its
+// place. A path longer than the field (which ends in column 74: a path given
+// on the command line or written into the parameter file by hand) is cut
+// there, its last shown character replaced by PathCutMark; the path itself
+// is kept whole.
 void WritePathText(const ProgramState& state, int row, int column, std::string_view path);
+
+// The mark of a cut path: code page 437 byte 175, a right-pointing double
+// angle quotation mark.
+inline constexpr char PathCutMark = '\xAF';
 
 }  // namespace Shell

@@ -21,6 +21,14 @@ using TextLine = std::vector<TextPiece>;
 
 enum class FieldKind { YesNo, CharacterList };
 
+// The characters a CharacterList field takes: neither letters nor digits
+// (codes 32-47, 58-64, 91-96, 123-126). It holds 15 of them, blank-padded.
+inline bool IsListCharacter(unsigned char code) {
+    return (code >= 32 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
+           (code >= 123 && code <= 126);
+}
+inline constexpr std::size_t CharacterListLength = 15;
+
 struct OptionField {
     FieldKind kind = FieldKind::YesNo;
     int row = 0;

@@ -27,7 +27,7 @@ namespace Shell {
 namespace {
 
 constexpr int EndField = 5;  // End goes to field 5 in every program
-constexpr std::size_t ListLength = 15;
+constexpr std::size_t ListLength = CharacterListLength;
 
 const OptionTable& TableOf(const ProgramState& state) { return state.profile->optionTable; }
 
@@ -43,11 +43,6 @@ void EnsureValues(ProgramState& state) {
     for (std::size_t i = state.optionValues.size(); i < fields.size(); ++i)
         state.optionValues.push_back(fields[i].defaultValue);
     if (state.CurrentOption < 1 || state.CurrentOption > FieldCount(state)) state.CurrentOption = 1;
-}
-
-bool IsListCharacter(unsigned char code) {
-    return (code >= 32 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
-           (code >= 123 && code <= 126);
 }
 
 // A field's value at its value position: normal colours, a character list

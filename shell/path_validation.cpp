@@ -43,11 +43,19 @@ void DeleteIfMeasuredEmpty(ProgramState& state, const std::string& dosPath, std:
     if (length == 0) Absorb(state, [&] { Platform::DeleteFile(dosPath); });
 }
 
-void WriteErrorText(const ProgramState& state, int screenRow) {
+// A failure of the entry: PathError set, the message kept in PathMessage
+// and, with messages on, written on the screen at (screenRow, column).
+void Fail(ProgramState& state, int screenRow, int column, const std::string& message) {
+    state.PathError = true;
+    state.PathMessage = message;
+    if (state.ShowMessages) WriteBlinking(state, screenRow, column, message);
+}
+
+void FailWithErrorText(ProgramState& state, int screenRow) {
     const std::string& text = MessageText(state.LastError);
     bool pondrel = state.profile->kind == ProgramKind::Pondrel;
-    WriteBlinking(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())),
-                  (pondrel ? " [" : "[") + text + "]");
+    Fail(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())), (pondrel ? " [" : "[") + text + "]");
+    if (pondrel) state.PathMessage.erase(0, 1);
 }
 
 bool HasDuplicate(const PathTable& table, int page, int row) {
@@ -67,8 +75,7 @@ void ValidateOutputPath(ProgramState& state) {
     const std::string testFile = output + state.profile->reportFileName;
     std::int64_t length = TestOpen(state, testFile);
     if (length < 0) {
-        state.PathError = true;
-        if (state.ShowMessages) WriteErrorText(state, OutputRow);
+        FailWithErrorText(state, OutputRow);
         return;
     }
     DeleteIfMeasuredEmpty(state, testFile, length);
@@ -78,24 +85,16 @@ void ValidateDatabasePath(ProgramState& state, int page, int row) {
     const int screenRow = 8 + row;
     state.PathError = false;
     const std::string path = PathAt(state.paths, page, row);
-    if (HasDuplicate(state.paths, page, row)) {
-        state.PathError = true;
-        if (state.ShowMessages) WriteBlinking(state, screenRow, DuplicateColumn, "[Duplicate Path]");
-    }
+    if (HasDuplicate(state.paths, page, row)) Fail(state, screenRow, DuplicateColumn, "[Duplicate Path]");
     const std::string testFile = path + IndexFileName;
     std::int64_t length = TestOpen(state, testFile);
     if (length < 0) {
-        state.PathError = true;
-        if (state.ShowMessages) WriteErrorText(state, screenRow);
+        FailWithErrorText(state, screenRow);
         return;
     }
     if (length == 0) {
         DeleteIfMeasuredEmpty(state, testFile, length);
-        if (!state.PathError) {
-            state.PathError = true;
-            if (state.ShowMessages)
-                WriteBlinking(state, screenRow, NotFoundColumn, "[INDEX.MME not found in this path]");
-        }
+        if (!state.PathError) Fail(state, screenRow, NotFoundColumn, "[INDEX.MME not found in this path]");
     }
     if (!state.PathError && state.ShowMessages && path == CurrentDirectory)
         WriteNormal(state, screenRow, DatabaseFieldStart, "   [INDEX.MME in current directory]");

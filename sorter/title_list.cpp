@@ -10,6 +10,7 @@
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
+#include "shell/report_file.h"
 #include "shell/screen_kit.h"
 #include "sorter/rewrite_index.h"
 
@@ -48,7 +49,7 @@ void SaveTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
     std::int64_t lines = 0;
     Shell::DrawPlainHeader(state);
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + TitleListName);
+    Platform::BufferedWriter report = Shell::CreateReportFile(state, state.paths.OutputPath + TitleListName);
     Platform::WriteLine(report, DbFiles::ReportHeading("Title", "Number", "Database"));
     Platform::WriteLine(report, DbFiles::ReportHeading("-----", "------", "--------"));
     Platform::WriteLine(report, "");

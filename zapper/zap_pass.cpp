@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
+#include "shell/report_file.h"
 #include "shell/screen_kit.h"
 #include "zapper/category_rules.h"
 #include "zapper/category_table.h"
@@ -133,7 +134,7 @@ void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options,
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);
 
-    Platform::BufferedWriter report = Platform::CreateTextFile(Platform::DosJoin(state.paths.OutputPath, ZapReportName));
+    Platform::BufferedWriter report = Shell::CreateReportFile(state, Platform::DosJoin(state.paths.OutputPath, ZapReportName));
     WriteReportHead(report, options);
     Platform::FlushWriter(report);
 
