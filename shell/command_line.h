@@ -47,7 +47,7 @@ enum class CommandAction { Run, Help, Version };
 // "N", or velmora's 15 blank-padded filter characters).
 struct SettingValue {
     int field = 0;
-    std::string value;
+    std::string value{};
     bool operator==(const SettingValue&) const = default;
 };
 
@@ -56,9 +56,9 @@ struct CommandLine {
     bool batch = false;
     bool utf8Reports = false;
     bool outputGiven = false;
-    std::string outputPath;              // as given
-    std::vector<std::string> databases;  // as given, in order
-    std::vector<SettingValue> settings;  // in command-line order
+    std::string outputPath{};              // as given
+    std::vector<std::string> databases{};  // as given, in order
+    std::vector<SettingValue> settings{};  // in command-line order
     bool operator==(const CommandLine&) const = default;
 };
 

@@ -15,12 +15,36 @@ std::string OptionSpelling(const CommandOption& option) {
     return text;
 }
 
+// Text broken between words into lines of at most 79 columns: the first
+// line starts with `lead`, the others with `indent` blanks.
+std::string Wrapped(const std::string& text, std::string lead = "", std::size_t indent = 0) {
+    constexpr std::size_t Width = 79;
+    std::string result;
+    std::string line = std::move(lead);
+    bool lineHasWords = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (lineHasWords && line.size() + 1 + word.size() > Width) {
+            result += line + "\n";
+            line = std::string(indent, ' ');
+            lineHasWords = false;
+        }
+        line += (lineHasWords ? " " : "") + word;
+        lineHasWords = true;
+        start = end + 1;
+    }
+    return result + line + "\n";
+}
+
 std::string OptionLines(const std::vector<CommandOption>& options, std::size_t width) {
     std::string text;
     for (const CommandOption& option : options) {
-        std::string line = OptionSpelling(option);
-        line.resize(std::max(width, line.size() + 1), ' ');
-        text += line + option.help + "\n";
+        std::string lead = OptionSpelling(option);
+        lead.resize(std::max(width, lead.size() + 1), ' ');
+        text += Wrapped(option.help, lead, width);
     }
     return text;
 }
@@ -29,26 +53,6 @@ std::string Trimmed(const std::string& text) {
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// A note as lines of at most 79 columns, broken between words.
-std::string Wrapped(const std::string& text) {
-    constexpr std::size_t Width = 79;
-    std::string result;
-    std::string line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > Width) {
-            result += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        start = end + 1;
-    }
-    return result + line + "\n";
 }
 
 const SettingName* NameOfField(const std::vector<SettingName>& names, int field) {
