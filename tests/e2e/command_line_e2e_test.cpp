@@ -2,9 +2,16 @@
 // with no terminal and no file touched; batch runs with standard input and
 // output not terminals, compared file for file with a run on the screens of
 // the same databases; a batch run with a failing path; UTF-8 reports against
-// iconv; and databases given to a start on the screens.
+// iconv; a batch run stopped by Ctrl+C; and databases given to a start on
+// the screens.
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -324,6 +331,60 @@ TEST(CommandLineEndToEnd, Utf8ReportsGoBackThroughIconvToTheDefaultOnes) {
         EXPECT_GE(converted, 1);
         EXPECT_TRUE(inUtf8 == inPlain) << "indexes and every other file as without --utf8";
     }
+}
+
+// Waits (up to timeoutSeconds) for a file of the given name to be created in
+// the directory watched by the inotify descriptor.
+bool WaitForCreation(int watcher, const std::string& name, double timeoutSeconds) {
+    alignas(inotify_event) char buffer[4096];
+    for (int waits = 0; waits < static_cast<int>(timeoutSeconds * 10); ++waits) {
+        pollfd ready{watcher, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        ssize_t got = ::read(watcher, buffer, sizeof buffer);
+        for (ssize_t at = 0; got > 0 && at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && name == event->name) return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+// Ctrl+C while a batch run writes the sorted index: it ends by the signal as
+// a run on the screens does, with no INDEX.NEW left and a complete index in
+// place (the old one, or the new one with the old one as the backup).
+TEST(CommandLineEndToEnd, BatchStoppedByASignalLeavesTheDatabaseWhole) {
+    TestSupport::ScratchDirectory scratch;
+    std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+    const auto& samples = TestSupport::SampleRecipes();
+    for (int i = 0; i < 150000; ++i)
+        records.push_back(MakeRecord(samples[i % samples.size()].title, {}, 0, static_cast<std::uint32_t>(i)));
+    TestSupport::WriteIndex(scratch.path + "/DB", records);
+    const std::string original = ReadWholeFile("DB/INDEX.MME");
+
+    int watcher = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, (scratch.path + "/DB").c_str(), IN_CREATE), 0);
+    TestSupport::PipedProgram running =
+        TestSupport::StartPiped(TestSupport::ProgramPath("velmora"), scratch.path, {"-b", "db/"});
+    ASSERT_GE(running.pid, 0);
+    const bool rewriting = WaitForCreation(watcher, "INDEX.NEW", 60);
+    ::close(watcher);
+    ::kill(running.pid, SIGINT);
+    PipedEnd end = TestSupport::FinishPiped(running);
+    ASSERT_TRUE(rewriting) << "no INDEX.NEW was made";
+    ASSERT_TRUE(end.finished);
+    EXPECT_TRUE(end.signalled && end.signalNumber == SIGINT) << end.code << " " << end.err;
+    EXPECT_EQ(end.out, "");
+    EXPECT_FALSE(TestSupport::FileExists("DB/INDEX.NEW"));
+    if (TestSupport::FileExists("DB/INDEX.BAK")) {
+        EXPECT_TRUE(ReadWholeFile("DB/INDEX.BAK") == original);
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME").size(), original.size());
+    } else {
+        EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == original);
+    }
+    EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT"));
+    EXPECT_FALSE(TestSupport::FileExists("VELM.PRM"));
 }
 
 TEST(CommandLineEndToEnd, DatabasesGivenToTheScreensAreSavedOnlyWhenTheProgramSaves) {

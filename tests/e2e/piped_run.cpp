@@ -21,16 +21,16 @@ double Now() {
 
 }  // namespace
 
-PipedEnd RunPiped(const std::string& program, const std::string& workingDirectory,
-                  const std::vector<std::string>& arguments, double timeoutSeconds) {
-    PipedEnd end;
+PipedProgram StartPiped(const std::string& program, const std::string& workingDirectory,
+                        const std::vector<std::string>& arguments) {
+    PipedProgram running;
     int out[2];
     int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return end;
+    if (::pipe2(out, O_CLOEXEC) != 0) return running;
     if (::pipe2(err, O_CLOEXEC) != 0) {
         ::close(out[0]);
         ::close(out[1]);
-        return end;
+        return running;
     }
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -53,11 +53,20 @@ PipedEnd RunPiped(const std::string& program, const std::string& workingDirector
     if (child < 0) {
         ::close(out[0]);
         ::close(err[0]);
-        return end;
+        return running;
     }
+    running.pid = child;
+    running.out = out[0];
+    running.err = err[0];
+    return running;
+}
 
+PipedEnd FinishPiped(PipedProgram& running, double timeoutSeconds) {
+    PipedEnd end;
+    if (running.pid < 0) return end;
+    const pid_t child = running.pid;
     const double deadline = Now() + timeoutSeconds;
-    pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    pollfd streams[2] = {{running.out, POLLIN, 0}, {running.err, POLLIN, 0}};
     std::string* texts[2] = {&end.out, &end.err};
     int open = 2;
     bool timedOut = false;
@@ -94,7 +103,14 @@ PipedEnd RunPiped(const std::string& program, const std::string& workingDirector
     end.code = end.exited ? WEXITSTATUS(status) : -1;
     end.signalled = WIFSIGNALED(status);
     end.signalNumber = end.signalled ? WTERMSIG(status) : 0;
+    running = PipedProgram{};
     return end;
+}
+
+PipedEnd RunPiped(const std::string& program, const std::string& workingDirectory,
+                  const std::vector<std::string>& arguments, double timeoutSeconds) {
+    PipedProgram running = StartPiped(program, workingDirectory, arguments);
+    return FinishPiped(running, timeoutSeconds);
 }
 
 }  // namespace TestSupport

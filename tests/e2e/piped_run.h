@@ -27,6 +27,16 @@ struct PipedEnd {
     std::string err;         // ... and to standard error
 };
 
+struct PipedProgram {
+    int pid = -1;     // -1: it could not be started
+    int out = -1;     // the read ends of its standard output and error
+    int err = -1;
+};
+
+PipedProgram StartPiped(const std::string& program, const std::string& workingDirectory,
+                        const std::vector<std::string>& arguments);
+PipedEnd FinishPiped(PipedProgram& running, double timeoutSeconds = 60);
+
 PipedEnd RunPiped(const std::string& program, const std::string& workingDirectory,
                   const std::vector<std::string>& arguments, double timeoutSeconds = 60);
 
