@@ -35,8 +35,28 @@ struct Reader {
     bool Failed() const { return !result.error.empty(); }
     bool Ended() const { return result.line.action != CommandAction::Run; }
 
-    void Take(const CommandOption& option, const std::string& value) {
-        result.error = option.take(result.line, value);
+    void Take(const CommandOption& option, std::vector<std::string> values) {
+        result.error = option.take(result.line, values);
+    }
+
+    // A Required option: the first value if it came with the option, then
+    // the next arguments up to its count. False (with the error) when the
+    // arguments run out.
+    bool TakeValues(const CommandOption& option, std::vector<std::string> values, const std::string& missing) {
+        const std::size_t count = option.valueCount > 0 ? static_cast<std::size_t>(option.valueCount) : 1;
+        while (values.size() < count && next < arguments.size()) values.push_back(arguments[next++]);
+        if (values.size() < count) {
+            result.error = missing;
+            return false;
+        }
+        Take(option, std::move(values));
+        return true;
+    }
+
+    static std::string RequiresLong(const CommandOption& option) {
+        if (option.valueCount > 1)
+            return "option '--" + option.longName + "' requires " + std::to_string(option.valueCount) + " arguments";
+        return "option '--" + option.longName + "' requires an argument";
     }
 
     // --name, --name=value, --no-name.
@@ -67,7 +87,7 @@ struct Reader {
                 result.error = "option '" + shown + "' doesn't allow an argument";
                 return;
             }
-            Take(*option, "");
+            Take(*option, {});
             return;
         case OptionArgument::YesNo: {
             if (negated) {
@@ -75,7 +95,7 @@ struct Reader {
                     result.error = "option '" + shown + "' doesn't allow an argument";
                     return;
                 }
-                Take(*option, "N");
+                Take(*option, {"N"});
                 return;
             }
             std::string yesNo = valueGiven ? YesNoValue(value) : "Y";
@@ -83,19 +103,12 @@ struct Reader {
                 result.error = "invalid value '" + std::string(value) + "' for '" + shown + "': give Y or N";
                 return;
             }
-            Take(*option, yesNo);
+            Take(*option, {yesNo});
             return;
         }
         case OptionArgument::Required:
-            if (valueGiven) {
-                Take(*option, std::string(value));
-                return;
-            }
-            if (next >= arguments.size()) {
-                result.error = "option '" + shown + "' requires an argument";
-                return;
-            }
-            Take(*option, arguments[next++]);
+            TakeValues(*option, valueGiven ? std::vector<std::string>{std::string(value)} : std::vector<std::string>{},
+                       RequiresLong(*option));
             return;
         }
     }
@@ -109,18 +122,13 @@ struct Reader {
                 return;
             }
             if (option->argument != OptionArgument::Required) {
-                Take(*option, option->argument == OptionArgument::YesNo ? "Y" : "");
+                Take(*option, option->argument == OptionArgument::YesNo ? std::vector<std::string>{"Y"}
+                                                                         : std::vector<std::string>{});
                 continue;
             }
-            if (at + 1 < text.size()) {
-                Take(*option, std::string(text.substr(at + 1)));
-                return;
-            }
-            if (next >= arguments.size()) {
-                result.error = std::string("option requires an argument -- '") + text[at] + "'";
-                return;
-            }
-            Take(*option, arguments[next++]);
+            std::vector<std::string> values;
+            if (at + 1 < text.size()) values.push_back(std::string(text.substr(at + 1)));
+            TakeValues(*option, std::move(values), std::string("option requires an argument -- '") + text[at] + "'");
             return;
         }
     }

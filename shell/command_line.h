@@ -8,7 +8,8 @@
 //                         so that a later option cannot change what an
 //                         abbreviation in a script meant);
 //   --name=VALUE          its value; a Required option also takes the next
-//                         argument: --output DIR;
+//                         argument: --output DIR; one of valueCount 2 takes
+//                         the one after that too: --name=A B, --name A B;
 //   --name, --name=Y|N    a YesNo option: alone it is Y; Y, N, y or n after
 //   --no-name             "="; --no-name is N;
 //   -x                    a short option; several combine (-bV); the last
@@ -29,7 +30,8 @@
 //
 // A new option is one row of the table: its names, its kind of value, its
 // line for --help and the function that takes it into the record (plus the
-// record's field that holds it).
+// record's field that holds it). Which programs take it is decided where
+// the table is made (command_options.h).
 #pragma once
 
 #include <functional>
@@ -64,7 +66,7 @@ struct CommandLine {
 
 enum class OptionArgument {
     None,      // --name
-    Required,  // --name=VALUE or --name VALUE; -x VALUE or -xVALUE
+    Required,  // --name=VALUE or --name VALUE; -x VALUE or -xVALUE (valueCount values)
     YesNo,     // --name[=Y|N] and --no-name
 };
 
@@ -72,11 +74,13 @@ struct CommandOption {
     std::string longName;   // without the dashes
     char shortName = 0;     // 0: none
     OptionArgument argument = OptionArgument::None;
-    std::string valueName;  // for --help: "DIR", "CHARS"
+    std::string valueName;  // for --help: "DIR", "CHARS", "DIR N" for two values
     std::string help;       // its line in --help
-    // Takes the option into the record: the value ("" for None, "Y" or "N"
-    // for YesNo). Returns "" or the text of the usage error.
-    std::function<std::string(CommandLine& line, const std::string& value)> take;
+    // Takes the option into the record: its values (none for None, "Y" or
+    // "N" for YesNo, valueCount of them for Required). Returns "" or the text
+    // of the usage error.
+    std::function<std::string(CommandLine& line, const std::vector<std::string>& values)> take;
+    int valueCount = 1;     // Required: how many values follow it
 };
 
 struct ParsedCommandLine {

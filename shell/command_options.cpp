@@ -1,8 +1,16 @@
 #include "shell/command_options.h"
 
+#include "shell/program_profile.h"
+
 namespace Shell {
 
 namespace {
+
+// A row of the common table: the option and the programs that take it.
+struct CommonOption {
+    CommandOption option;
+    std::vector<ProgramKind> onlyFor = {};  // empty: all three
+};
 
 std::string TakeYesNoSetting(CommandLine& line, int field, const std::string& value) {
     line.settings.push_back({field, value});
@@ -28,38 +36,49 @@ std::string DefaultShown(const OptionField& field) {
     return field.defaultValue;
 }
 
+const std::vector<CommonOption>& CommonOptions() {
+    static const std::vector<CommonOption> options = {
+        {{"batch", 'b', OptionArgument::None, "", "run without a screen, for scripts and cron",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.batch = true;
+              return std::string();
+          }}},
+        {{"output", 'o', OptionArgument::Required, "DIR", "write the reports into DIR",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              if (values[0].empty()) return std::string("empty output directory");
+              line.outputGiven = true;
+              line.outputPath = values[0];
+              return std::string();
+          }}},
+        {{"utf8", 0, OptionArgument::None, "", "write the reports in UTF-8, not code page 437",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.utf8Reports = true;
+              return std::string();
+          }}},
+        {{"help", 'h', OptionArgument::None, "", "display this help and exit",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.action = CommandAction::Help;
+              return std::string();
+          }}},
+        {{"version", 'V', OptionArgument::None, "", "output version information and exit",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.action = CommandAction::Version;
+              return std::string();
+          }}},
+    };
+    return options;
+}
+
 }  // namespace
 
-std::vector<CommandOption> CommonCommandOptions() {
-    return {
-        {"batch", 'b', OptionArgument::None, "", "run without a screen, for scripts and cron",
-         [](CommandLine& line, const std::string&) {
-             line.batch = true;
-             return std::string();
-         }},
-        {"output", 'o', OptionArgument::Required, "DIR", "write the reports into DIR",
-         [](CommandLine& line, const std::string& value) {
-             if (value.empty()) return std::string("empty output directory");
-             line.outputGiven = true;
-             line.outputPath = value;
-             return std::string();
-         }},
-        {"utf8", 0, OptionArgument::None, "", "write the reports in UTF-8, not code page 437",
-         [](CommandLine& line, const std::string&) {
-             line.utf8Reports = true;
-             return std::string();
-         }},
-        {"help", 'h', OptionArgument::None, "", "display this help and exit",
-         [](CommandLine& line, const std::string&) {
-             line.action = CommandAction::Help;
-             return std::string();
-         }},
-        {"version", 'V', OptionArgument::None, "", "output version information and exit",
-         [](CommandLine& line, const std::string&) {
-             line.action = CommandAction::Version;
-             return std::string();
-         }},
-    };
+std::vector<CommandOption> CommonCommandOptions(ProgramKind program) {
+    std::vector<CommandOption> options;
+    for (const CommonOption& row : CommonOptions()) {
+        bool taken = row.onlyFor.empty();
+        for (ProgramKind kind : row.onlyFor) taken = taken || kind == program;
+        if (taken) options.push_back(row.option);
+    }
+    return options;
 }
 
 std::string SettingLabel(const OptionField& field) {
@@ -79,22 +98,22 @@ std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const
         if (field.kind == FieldKind::CharacterList) {
             const std::string longName = name.longName;
             options.push_back({name.longName, 0, OptionArgument::Required, "CHARS", help,
-                               [number, longName](CommandLine& line, const std::string& value) {
-                                   return TakeCharacterList(line, number, longName, value);
+                               [number, longName](CommandLine& line, const std::vector<std::string>& values) {
+                                   return TakeCharacterList(line, number, longName, values[0]);
                                }});
         } else {
             options.push_back({name.longName, 0, OptionArgument::YesNo, "", help,
-                               [number](CommandLine& line, const std::string& value) {
-                                   return TakeYesNoSetting(line, number, value);
+                               [number](CommandLine& line, const std::vector<std::string>& values) {
+                                   return TakeYesNoSetting(line, number, values[0]);
                                }});
         }
     }
     return options;
 }
 
-std::vector<CommandOption> ProgramCommandOptions(const OptionTable& table, const std::vector<SettingName>& names) {
-    std::vector<CommandOption> options = CommonCommandOptions();
-    for (CommandOption& option : SettingCommandOptions(table, names)) options.push_back(std::move(option));
+std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile, const std::vector<SettingName>& names) {
+    std::vector<CommandOption> options = CommonCommandOptions(profile.kind);
+    for (CommandOption& option : SettingCommandOptions(profile.optionTable, names)) options.push_back(std::move(option));
     return options;
 }
 

@@ -1,8 +1,9 @@
 // The command-line options of a program: the ones all three share, and one
 // per setting of its options screen.
 //
-// CommonCommandOptions(): -h/--help, -V/--version, -b/--batch,
-// -o/--output=DIR and --utf8.
+// CommonCommandOptions(program): -h/--help, -V/--version, -b/--batch,
+// -o/--output=DIR and --utf8, which all three take. A row of its table may
+// name the programs it is for (an option only velmora and tazorin take).
 //
 // SettingCommandOptions(table, names): for each SettingName, an option of
 // that long name for field `field` of the options table: a YesNo field gives
@@ -19,6 +20,7 @@
 
 #include "shell/command_line.h"
 #include "shell/option_table.h"
+#include "shell/program_profile.h"
 
 namespace Shell {
 
@@ -27,12 +29,13 @@ struct SettingName {
     int field = 0;         // 1-based field of the options screen
 };
 
-std::vector<CommandOption> CommonCommandOptions();
+std::vector<CommandOption> CommonCommandOptions(ProgramKind program);
 
 std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const std::vector<SettingName>& names);
 
-// Both lists, the common options first.
-std::vector<CommandOption> ProgramCommandOptions(const OptionTable& table, const std::vector<SettingName>& names);
+// Both lists for the program (its kind and option table), the common
+// options first.
+std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile, const std::vector<SettingName>& names);
 
 // A field's label as a sentence: "Generate and keep a sorted list of recipes"
 // for "Generate and keep a sorted list of recipes ?   : < >".

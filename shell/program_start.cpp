@@ -20,7 +20,7 @@ void Print(std::FILE* stream, const std::string& text) {
 
 int StartProgram(const ProgramProfile& profile, const std::vector<SettingName>& names, int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    const ParsedCommandLine parsed = ParseCommandLine(ProgramCommandOptions(profile.optionTable, names), arguments);
+    const ParsedCommandLine parsed = ParseCommandLine(ProgramCommandOptions(profile, names), arguments);
     if (!parsed.error.empty()) {
         Print(stderr, UsageErrorText(profile, parsed.error));
         return 2;

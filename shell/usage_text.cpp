@@ -10,7 +10,7 @@ namespace {
 std::string OptionSpelling(const CommandOption& option) {
     std::string text = option.shortName ? std::string("  -") + option.shortName + ", " : std::string(6, ' ');
     text += "--" + option.longName;
-    if (option.argument == OptionArgument::Required) text += "=" + option.valueName;
+    if (option.argument == OptionArgument::Required) text += (option.valueCount > 1 ? " " : "=") + option.valueName;
     if (option.argument == OptionArgument::YesNo) text += "[=Y|N]";
     return text;
 }
@@ -72,7 +72,7 @@ std::string ProgramName(const ProgramProfile& profile) {
 
 std::string HelpText(const ProgramProfile& profile, const std::vector<SettingName>& names) {
     const std::string name = ProgramName(profile);
-    const std::vector<CommandOption> common = CommonCommandOptions();
+    const std::vector<CommandOption> common = CommonCommandOptions(profile.kind);
     const std::vector<CommandOption> settings = SettingCommandOptions(profile.optionTable, names);
     std::size_t width = 0;
     for (const auto* list : {&common, &settings})

@@ -8,6 +8,7 @@
 #include "checker/checker_option_table.h"
 #include "checker/checker_setting_names.h"
 #include "shell/command_options.h"
+#include "shell/program_profiles.h"
 #include "sorter/sorter_option_table.h"
 #include "sorter/sorter_setting_names.h"
 #include "tests/support/scratch_directory.h"
@@ -26,21 +27,24 @@ std::string PageText(const std::string& name) {
 TEST(CommandLineDocumentation, EveryOptionIsInTheManualPageAndTheReadme) {
     struct Case {
         std::string program;
-        Shell::OptionTable table;
+        Shell::ProgramProfile profile;
         std::vector<Shell::SettingName> names;
     };
-    const Case cases[] = {
-        {"velmora", Sorter::SorterOptionTable(), Sorter::SorterSettingNames()},
-        {"tazorin", Zapper::ZapperOptionTable(), Zapper::ZapperSettingNames()},
-        {"pondrel", Checker::CheckerOptionTable(), Checker::CheckerSettingNames()},
+    Case cases[] = {
+        {"velmora", Shell::VelmoraProfile(), Sorter::SorterSettingNames()},
+        {"tazorin", Shell::TazorinProfile(), Zapper::ZapperSettingNames()},
+        {"pondrel", Shell::PondrelProfile(), Checker::CheckerSettingNames()},
     };
+    cases[0].profile.optionTable = Sorter::SorterOptionTable();
+    cases[1].profile.optionTable = Zapper::ZapperOptionTable();
+    cases[2].profile.optionTable = Checker::CheckerOptionTable();
     const std::string readme = TestSupport::ReadWholeFile(std::string(RECIPE_SOURCE_DIR) + "/README.md");
     ASSERT_FALSE(readme.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         const std::string page = PageText(c.program);
         ASSERT_FALSE(page.empty());
-        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(c.table, c.names)) {
+        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(c.profile, c.names)) {
             EXPECT_NE(page.find("--" + option.longName), std::string::npos) << option.longName;
             EXPECT_NE(readme.find("--" + option.longName), std::string::npos) << option.longName;
             if (option.argument == Shell::OptionArgument::YesNo) {

@@ -26,9 +26,18 @@ using Shell::CommandAction;
 using Shell::CommandLine;
 using Shell::SettingValue;
 
+const Shell::ProgramProfile& Velmora() {
+    static const Shell::ProgramProfile profile = [] {
+        Shell::ProgramProfile p = Shell::VelmoraProfile();
+        p.optionTable = Sorter::SorterOptionTable();
+        return p;
+    }();
+    return profile;
+}
+
 const std::vector<Shell::CommandOption>& VelmoraOptions() {
     static const std::vector<Shell::CommandOption> options =
-        Shell::ProgramCommandOptions(Sorter::SorterOptionTable(), Sorter::SorterSettingNames());
+        Shell::ProgramCommandOptions(Velmora(), Sorter::SorterSettingNames());
     return options;
 }
 
@@ -149,14 +158,34 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
 TEST(CommandLineParser, ANewOptionIsOneRow) {
     std::vector<Shell::CommandOption> options = VelmoraOptions();
     options.push_back({"preview", 'n', Shell::OptionArgument::None, "", "show what a run would do",
-                       [](CommandLine& line, const std::string&) {
+                       [](CommandLine& line, const std::vector<std::string>&) {
                            line.databases.push_back("PREVIEW");
                            return std::string();
                        }});
-    Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(options, {"-bn", "--preview"});
-    EXPECT_EQ(parsed.error, "");
-    EXPECT_TRUE(parsed.line.batch);
-    EXPECT_EQ(parsed.line.databases, (std::vector<std::string>{"PREVIEW", "PREVIEW"}));
+    options.push_back({"restore", 0, Shell::OptionArgument::Required, "DIR N", "put back copy N from DIR",
+                       [](CommandLine& line, const std::vector<std::string>& values) {
+                           line.databases.insert(line.databases.end(), values.begin(), values.end());
+                           return std::string();
+                       },
+                       2});
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> taken;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"-bn", "--preview"}, {"PREVIEW", "PREVIEW"}, ""},
+        {{"--restore", "old/", "3", "x/"}, {"old/", "3", "x/"}, ""},
+        {{"--restore=old/", "3"}, {"old/", "3"}, ""},
+        {{"--restore", "old/"}, {}, "option '--restore' requires 2 arguments"},
+        {{"--restore=old/"}, {}, "option '--restore' requires 2 arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(options, c.arguments);
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.line.databases, c.taken);
+    }
 }
 
 struct ProgramCase {
@@ -191,7 +220,7 @@ TEST(CommandLineSettings, EveryFieldOfEveryProgramHasOneName) {
         }
         EXPECT_EQ(named.size(), fields.size());
         // No setting takes the name of a common option or its --no- form.
-        for (const Shell::CommandOption& common : Shell::CommonCommandOptions()) {
+        for (const Shell::CommandOption& common : Shell::CommonCommandOptions(program.profile.kind)) {
             EXPECT_FALSE(spelled.count(common.longName)) << common.longName;
             EXPECT_FALSE(spelled.count("no-" + common.longName)) << common.longName;
         }
@@ -199,7 +228,7 @@ TEST(CommandLineSettings, EveryFieldOfEveryProgramHasOneName) {
         for (const Shell::SettingName& name : program.names) {
             const bool list = fields[name.field - 1].kind == Shell::FieldKind::CharacterList;
             Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(
-                Shell::ProgramCommandOptions(program.profile.optionTable, program.names),
+                Shell::ProgramCommandOptions(program.profile, program.names),
                 {"--" + name.longName + (list ? "=%" : "")});
             ASSERT_EQ(parsed.error, "") << name.longName;
             ASSERT_EQ(parsed.line.settings.size(), 1u);
@@ -271,8 +300,7 @@ TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
         SCOPED_TRACE(program.name);
         const std::string help = Shell::HelpText(program.profile, program.names);
         EXPECT_EQ(help.rfind("Usage: " + program.name + " [OPTION]... [DATABASE]...\n", 0), 0u);
-        for (const Shell::CommandOption& option :
-             Shell::ProgramCommandOptions(program.profile.optionTable, program.names))
+        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(program.profile, program.names))
             EXPECT_NE(help.find("--" + option.longName), std::string::npos) << option.longName;
         for (const char* spelling : {"-h, --help", "-V, --version", "-b, --batch", "-o, --output=DIR"})
             EXPECT_NE(help.find(spelling), std::string::npos) << spelling;
