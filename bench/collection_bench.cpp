@@ -37,7 +37,8 @@
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
 #include "shell/path_table.h"
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
+#include "zapper/zapper_options.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
 
     const Baselines baselines = SortingBaselines(root, databases);
     const double baseline = baselines.plain;
-    SampleCollection::WriteParameterFile(root / "VELM.PRM", Shell::ValuesOf(Shell::SorterOptions{}), paths);
+    SampleCollection::WriteParameterFile(root / "VELM.PRM", ValuesOf(Sorter::SorterOptions{}), paths);
     RealProgram::Ended sorted;
     const std::string velmora = "velmora_" + size + "_collection";
     if (RunProgram(root, "velmora", last / "INDEX.BAK", sorted)) {
@@ -145,9 +146,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int round = 0; round < 2 && ok; ++round) {
         for (const bool rules : {false, true}) {
-            const char* value = rules ? "Y" : "N";
-            const Shell::ZapperOptions options{"N", "Y", value, value, value, value};
-            SampleCollection::WriteParameterFile(root / "TAZO.PRM", Shell::ValuesOf(options), paths);
+            const Zapper::ZapperOptions options{false, true, rules, rules, rules, rules};
+            SampleCollection::WriteParameterFile(root / "TAZO.PRM", ValuesOf(options), paths);
             RealProgram::Ended zapped;
             ok = ok && RunProgram(root, "tazorin", root / "CAT.TXT", zapped);
             double& best = rules ? on : off;

@@ -41,7 +41,9 @@
 #include "bench/sample_collection.h"
 #include "bench/self_child.h"
 #include "checker/checker_option_table.h"
+#include "checker/checker_options.h"
 #include "checker/comparison_key.h"
+#include "checker/pondrel_profile.h"
 #include "checker/run_checker.h"
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
@@ -49,8 +51,6 @@
 #include "platform/terminal.h"
 #include "shell/parameter_file.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -101,11 +101,11 @@ void MakeDatabases(const fs::path& root, int databases, int recipes) {
     }
 }
 
-Shell::CheckerOptions Options(const std::string& which) {
-    Shell::CheckerOptions options;  // the defaults: duplicates only, exact keys
+Checker::CheckerOptions Options(const std::string& which) {
+    Checker::CheckerOptions options;  // the defaults: duplicates only, exact keys
     if (which == "all") {
-        options.KeepSortedList = options.IgnoreSpecial = options.IgnoreNumerics = options.SubsetMatches = "Y";
-        options.IncludeFlagged = "Y";
+        options.KeepSortedList = options.IgnoreSpecial = options.IgnoreNumerics = options.SubsetMatches = true;
+        options.IncludeFlagged = true;
     }
     return options;
 }
@@ -135,12 +135,11 @@ int ChildRun(const std::string& directory, const std::string& resultFile, const 
     if (terminal && !Platform::OpenTerminal()) return 2;
     int databases = 0;
     while (databases < 90 && fs::exists(DatabaseName(databases + 1))) ++databases;
-    static Shell::ProgramProfile profile = Shell::PondrelProfile();
-    profile.optionTable = Checker::CheckerOptionTable();
+    static Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths = Paths(databases);
-    state.optionValues = Shell::ValuesOf(Options(which));
+    state.optionValues = Checker::ValuesOf(Options(which));
     fs::remove("DUPES.TXT");
     double start = Now();
     try {
@@ -215,11 +214,11 @@ bool ReportComplete(const fs::path& report, std::string& closing) {
 // The baseline's work file: the one the run builds, made here once.
 void MakeBaselineWorkFile(const fs::path& root, int databases) {
     fs::current_path(root);
-    static Shell::ProgramProfile profile = Shell::PondrelProfile();
+    static Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths = Paths(databases);
-    const Shell::CheckerOptions options = Options("default");
+    const Checker::CheckerOptions options = Options("default");
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return Checker::GathersRecipe(record, options); },
         [&options](std::string_view title) { return Checker::MakeComparisonKey(title, options); }};
@@ -241,7 +240,7 @@ double ReadIndexes(const fs::path& root, int databases) {
 
 // The real program through its screens: title, path screen, options screen.
 RealProgram::Ended RealRun(const fs::path& root, int databases) {
-    const auto lines = Shell::ParameterLines(Shell::ValuesOf(Options("default")), Paths(databases));
+    const auto lines = Shell::ParameterLines(Checker::ValuesOf(Options("default")), Paths(databases));
     {
         std::ofstream out(root / "PONR.PRM", std::ios::binary);
         for (const auto& line : lines) out << line << "\r\n";

@@ -27,7 +27,8 @@
 #include "bench/bench_result.h"
 #include "bench/real_program_run.h"
 #include "bench/sample_collection.h"
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
+#include "zapper/zapper_options.h"
 
 namespace {
 
@@ -109,16 +110,16 @@ int main(int argc, char** argv) {
 
     const fs::path sorting = root / "velmora";
     SampleCollection::MakeDatabase(sorting / "DB", recipes, 100);
-    Shell::SorterOptions sorter{"Y", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')};
-    SampleCollection::WriteParameterFile(sorting / "VELM.PRM", Shell::ValuesOf(sorter), {".\\DB\\"});
+    Sorter::SorterOptions sorter{true, true, true, false, true, true, std::string("-()").append(12, ' ')};
+    SampleCollection::WriteParameterFile(sorting / "VELM.PRM", ValuesOf(sorter), {".\\DB\\"});
     WholeRun(sorting, "velmora", sorting / "DB" / "INDEX.BAK", "velmora_" + size + "_program_rss", "<64", recipes);
     fs::remove_all(sorting);
 
     const fs::path zapping = root / "tazorin";
     SampleCollection::MakeDatabase(zapping / "DB", recipes, 100);
     SampleCollection::MakeCategoryTable(zapping / "DB");
-    Shell::ZapperOptions zapper{"Y", "Y", "Y", "Y", "Y", "Y"};
-    SampleCollection::WriteParameterFile(zapping / "TAZO.PRM", Shell::ValuesOf(zapper), {".\\DB\\"});
+    Zapper::ZapperOptions zapper{true, true, true, true, true, true};
+    SampleCollection::WriteParameterFile(zapping / "TAZO.PRM", ValuesOf(zapper), {".\\DB\\"});
     WholeRun(zapping, "tazorin", zapping / "CAT.TXT", "tazorin_" + size + "_program_rss", "-", recipes);
 
     fs::remove_all(root);

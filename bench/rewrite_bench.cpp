@@ -36,13 +36,15 @@
 #include "bench/self_child.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
+#include "dbfiles/new_index.h"
 #include "dbfiles/work_file.h"
+#include "platform/buffered_io.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
+#include "sorter/velmora_profile.h"
 
 
 namespace {
@@ -135,11 +137,11 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
     fs::current_path(directory);
     const bool terminal = mode == "terminal";
     if (terminal && !Platform::OpenTerminal()) return 2;
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
-    const Shell::SorterOptions options{"N", "Y", "Y", "N", "Y", "Y", std::string("-()").append(12, ' ')};
-    state.optionValues = Shell::ValuesOf(options);
+    const Sorter::SorterOptions options{false, true, true, false, true, true, std::string("-()").append(12, ' ')};
+    state.optionValues = Sorter::ValuesOf(options);
     state.paths.OutputPath = ".\\";
     double start = Now();
     char phases[256] = "";
@@ -152,10 +154,17 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
         DbFiles::SortWorkFile(state, gathered);
         double sorted = Now();
         long sortedPeak = PeakMegabytesSoFar();
-        Sorter::WriteSortedIndex(state, ".\\", gathered);
+        // The steps of the rewrite skeleton (index_rewrite.h) by hand, so
+        // that the replacement is timed apart.
+        Platform::BufferedReader sortedFile = Platform::OpenTextFile(DbFiles::SortedFileName);
+        DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(".\\");
+        DbFiles::NewIndex newIndex = DbFiles::OpenNewIndex(".\\");
+        Sorter::WriteSortedRecords(state, ".\\", sortedFile, gathered, oldIndex, newIndex);
+        DbFiles::CloseIndex(oldIndex);
+        DbFiles::FinishNewIndex(newIndex);
         double written = Now();
         long writtenPeak = PeakMegabytesSoFar();
-        DbFiles::ReplaceIndex(".\\");
+        DbFiles::CommitNewIndex(newIndex);
         double replaced = Now();
         std::snprintf(phases, sizeof phases,
                       "build %.3f s (peak %ld MB), sort %.3f s (%ld MB), rewrite loop with fsync %.3f s (%ld MB), "

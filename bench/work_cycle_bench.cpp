@@ -25,11 +25,11 @@
 
 #include "bench/bench_result.h"
 #include "bench/sample_collection.h"
+#include "checker/pondrel_profile.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(directory);
 
     std::mt19937 random(5);
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths = Shell::CreatePathTable();

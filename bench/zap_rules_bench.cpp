@@ -29,13 +29,13 @@
 
 #include "bench/bench_result.h"
 #include "bench/self_child.h"
-#include "platform/terminal.h"
 #include "dbfiles/index_record.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "platform/terminal.h"
 #include "tools/sample_data.h"
 #include "zapper/category_rules.h"
+#include "zapper/tazorin_profile.h"
 #include "zapper/zap_pass.h"
+#include "zapper/zapper_options.h"
 
 namespace {
 
@@ -119,21 +119,21 @@ void WriteTable(const fs::path& file, const std::vector<std::string>& names) {
     }
 }
 
-Shell::ZapperOptions Options(const char* value) {
-    Shell::ZapperOptions options;
-    options.RemoveInvalid = options.ChangeSubset = options.RemoveDuplicates = options.AddNone = value;
+Zapper::ZapperOptions Options(bool rules) {
+    Zapper::ZapperOptions options;
+    options.RemoveInvalid = options.ChangeSubset = options.RemoveDuplicates = options.AddNone = rules;
     return options;
 }
 
 // One zap pass over DB\ from the pristine copy; seconds.
-double TimePass(const fs::path& pristine, const Shell::ZapperOptions& options, std::int64_t& changed) {
+double TimePass(const fs::path& pristine, const Zapper::ZapperOptions& options, std::int64_t& changed) {
     fs::copy_file(pristine, "DB/INDEX.MME", fs::copy_options::overwrite_existing);
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths.OutputPath = ".\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     double start = Now();
     Zapper::RunZapPass(state, options, run);
     double seconds = Now() - start;
@@ -186,7 +186,7 @@ int ChildPass(const std::string& directory, const std::string& resultFile, const
     const bool terminal = mode == "terminal";
     if (terminal && !Platform::OpenTerminal()) return 2;
     std::int64_t changed = 0;
-    const double seconds = TimePass("SAMPLE.MME", Options("Y"), changed);
+    const double seconds = TimePass("SAMPLE.MME", Options(true), changed);
     if (terminal) {
         Platform::FlushScreen();
         Platform::RestoreTerminal();
@@ -237,8 +237,8 @@ int main(int argc, char** argv) {
         std::vector<double> off, on;
         std::int64_t changedOff = 0, changedOn = 0;
         for (int round = 0; round < 5; ++round) {
-            off.push_back(TimePass(database, Options("N"), changedOff));
-            on.push_back(TimePass(database, Options("Y"), changedOn));
+            off.push_back(TimePass(database, Options(false), changedOff));
+            on.push_back(TimePass(database, Options(true), changedOn));
         }
         double baseline = Median(off), rules = Median(on);
         std::printf("%-13s rules off %7.1f ms  all rules on %7.1f ms  ratio %.2f  (%lld changed)\n",

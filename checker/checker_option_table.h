@@ -1,4 +1,5 @@
-// The options screen table of this program: fields, labels, defaults, help.
+// The options screen table of pondrel: fields, labels, help, and the defaults
+// of CheckerOptions (checker_options.h).
 #pragma once
 
 #include "shell/option_table.h"

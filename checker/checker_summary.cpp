@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "checker/find_duplicates.h"
-#include "checker/sorted_titles.h"
+#include "shell/title_list_file.h"
 #include "platform/screen.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
@@ -21,14 +21,14 @@ void PrintLine(std::string_view text) {
 
 }  // namespace
 
-void DrawCheckerSummary(Shell::ProgramState& state, const Shell::CheckerOptions& options, const CheckerRun& run) {
+void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run) {
     Shell::DrawPlainHeader(state);
-    if (options.KeepSortedList == "Y") {
+    if (options.KeepSortedList) {
         PrintLine("");
         PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, TitleListName));
+                  Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
     }
-    if (options.CheckDuplicates == "Y") {
+    if (options.CheckDuplicates) {
         PrintLine("");
         PrintLine("");
         PrintLine("In your Meal-Master (tm) 8.0x database(s)  ...");

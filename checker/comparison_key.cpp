@@ -21,7 +21,7 @@ std::size_t FindConjunction(const std::string& text, std::size_t from) {
 
 }  // namespace
 
-std::string MakeComparisonKey(std::string_view title, const Shell::CheckerOptions& options) {
+std::string MakeComparisonKey(std::string_view title, const CheckerOptions& options) {
     std::string text(title);
     // A replacement changes only what lies at and after it; the text before
     // it held no " AND " and still holds none, except where the new " & "
@@ -33,8 +33,8 @@ std::string MakeComparisonKey(std::string_view title, const Shell::CheckerOption
         found = FindConjunction(text, found + 2);
     }
 
-    const bool dropSpecial = options.IgnoreSpecial == "Y";
-    const bool dropDigits = options.IgnoreNumerics == "Y";
+    const bool dropSpecial = options.IgnoreSpecial;
+    const bool dropDigits = options.IgnoreNumerics;
     std::string key;
     key.reserve(text.size());
     for (char c : text) {
@@ -48,8 +48,8 @@ std::string MakeComparisonKey(std::string_view title, const Shell::CheckerOption
     return key;
 }
 
-bool GathersRecipe(const DbFiles::IndexRecord& record, const Shell::CheckerOptions& options) {
-    return options.IncludeFlagged == "Y" || !DbFiles::IsFlaggedForDeletion(record);
+bool GathersRecipe(const DbFiles::IndexRecord& record, const CheckerOptions& options) {
+    return options.IncludeFlagged || !DbFiles::IsFlaggedForDeletion(record);
 }
 
 }  // namespace Checker

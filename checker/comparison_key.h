@@ -4,26 +4,26 @@
 // MakeComparisonKey(title, options):
 // 1. Every " AND " (any case, a space on both sides) becomes " & ", one at a
 //    time, each search starting again from the beginning.
-// 2. With IgnoreSpecial or IgnoreNumerics "Y", only letters A-Z (after
-//    upper-casing a-z), digits (unless IgnoreNumerics is "Y") and every other
-//    byte (unless IgnoreSpecial is "Y") are kept.
+// 2. With IgnoreSpecial or IgnoreNumerics on, only letters A-Z (after
+//    upper-casing a-z), digits (unless IgnoreNumerics is on) and every other
+//    byte (unless IgnoreSpecial is on) are kept.
 // 3. The key is upper case; only a-z change, bytes from 128 up stay as they
 //    are. It is never longer than the title and never fails.
 //
 // GathersRecipe: a record is gathered when it is not flagged for deletion, or
-// when IncludeFlagged is "Y".
+// when IncludeFlagged is on.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "checker/checker_options.h"
 #include "dbfiles/index_record.h"
-#include "shell/settings.h"
 
 namespace Checker {
 
-std::string MakeComparisonKey(std::string_view title, const Shell::CheckerOptions& options);
+std::string MakeComparisonKey(std::string_view title, const CheckerOptions& options);
 
-bool GathersRecipe(const DbFiles::IndexRecord& record, const Shell::CheckerOptions& options);
+bool GathersRecipe(const DbFiles::IndexRecord& record, const CheckerOptions& options);
 
 }  // namespace Checker

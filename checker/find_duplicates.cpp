@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "checker/checker_sections.h"
 #include "checker/duplicate_match.h"
 #include "checker/settings_lines.h"
 #include "dbfiles/report_entry.h"
@@ -24,13 +25,13 @@ namespace {
 // after the pass, so the final screen is the same as with a draw per line.
 constexpr std::int64_t DrawInterval = 64;
 
-std::string MethodLine(const Shell::CheckerOptions& options) {
-    bool inexact = options.IgnoreSpecial == "Y" || options.IgnoreNumerics == "Y" || options.SubsetMatches == "Y";
+std::string MethodLine(const CheckerOptions& options) {
+    bool inexact = options.IgnoreSpecial || options.IgnoreNumerics || options.SubsetMatches;
     return std::string("Potential duplicate Meal-Master (tm) 8.0x recipes found using the ") + (inexact ? "in" : "") +
            "exact method";
 }
 
-void WriteReportHead(Platform::BufferedWriter& report, const Shell::CheckerOptions& options) {
+void WriteReportHead(Platform::BufferedWriter& report, const CheckerOptions& options) {
     Platform::WriteLine(report, MethodLine(options));
     Platform::WriteLine(report, "");
     WriteSettingsLines(report, options);
@@ -80,7 +81,7 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
 
 }  // namespace
 
-void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run) {
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
     state.Section = DuplicateSection;
     Shell::DrawPlainHeader(state);
     Platform::EndLine();
@@ -91,7 +92,7 @@ void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& opt
     Platform::BufferedWriter report = Shell::CreateReportFile(state, state.paths.OutputPath + DuplicatesReportName);
     WriteReportHead(report, options);
 
-    const bool subset = options.SubsetMatches == "Y";
+    const bool subset = options.SubsetMatches;
     std::int64_t duplicates = 0;
     std::int64_t titlesRead = 1;
     std::string head;
@@ -113,7 +114,7 @@ void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& opt
     };
     auto checkInterrupt = [&]() {
         Platform::FlushIfDue();
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
+        Platform::StopIfInterrupted();
     };
 
     // After the first pass the line read last is the one that became the
@@ -122,28 +123,30 @@ void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& opt
     std::int64_t shownRead = 0;
     std::int64_t shownDuplicates = 0;
     std::string entry;
-    while (haveNext) {
-        shownRead = titlesRead;
-        shownDuplicates = duplicates;
-        if (passes % DrawInterval == 0)
-            ShowState(head, passes == 0 ? std::string_view() : head, titlesRead, duplicates, run.titlesGathered);
-        ++passes;
-        readLine();
-        if (LinesMatch(head, line, subset)) {
-            WriteEntry(report, entry, head);
-            while (LinesMatch(head, line, subset)) {
-                WriteEntry(report, entry, line);
-                ++duplicates;
-                if (!haveNext) break;
-                readLine();
-                checkInterrupt();
+    Shell::KeepReportOnInterrupt(report, [&] {
+        while (haveNext) {
+            shownRead = titlesRead;
+            shownDuplicates = duplicates;
+            if (passes % DrawInterval == 0)
+                ShowState(head, passes == 0 ? std::string_view() : head, titlesRead, duplicates, run.titlesGathered);
+            ++passes;
+            readLine();
+            if (LinesMatch(head, line, subset)) {
+                WriteEntry(report, entry, head);
+                while (LinesMatch(head, line, subset)) {
+                    WriteEntry(report, entry, line);
+                    ++duplicates;
+                    if (!haveNext) break;
+                    readLine();
+                    checkInterrupt();
+                }
+                Platform::WriteLine(report, " ");
             }
-            Platform::WriteLine(report, " ");
+            // The next head; 'line' now holds the head this pass started with.
+            head.swap(line);
+            checkInterrupt();
         }
-        // The next head; 'line' now holds the head this pass started with.
-        head.swap(line);
-        checkInterrupt();
-    }
+    });
     if (passes > 0) ShowState(line, passes == 1 ? std::string_view() : line, shownRead, shownDuplicates,
                               run.titlesGathered);
     Platform::WriteLine(report, Shell::GroupDigits(duplicates) + " potential duplicates found");

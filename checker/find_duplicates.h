@@ -4,7 +4,7 @@
 // writes the groups to output path + "DUPES.TXT", replacing an old report.
 //
 // The report: the heading naming the method ("in" before "exact method" when
-// any of the ignore or subset settings is "Y"), the settings lines, the
+// any of the ignore or subset settings is on), the settings lines, the
 // column heading, then per group the head's entry, its members' entries and a
 // line holding one space, and last "<n> potential duplicates found".
 //
@@ -15,20 +15,21 @@
 // Section 3400 (set here). Failures throw Platform::RunTimeError: a missing
 // TMP001.SRT is 53; an empty one is 62 "Input past end of File", with
 // DUPES.TXT holding the report head; an output directory that cannot be
-// written fails when the report is created. An interrupt ends the program
-// through Platform::EndOnSignal() after closing the report.
+// written fails when the report is created. An interrupt closes the report
+// with what it holds and throws Platform::Interrupted on to the run driver,
+// which ends the program.
 #pragma once
 
 #include <string>
 
-#include "checker/checker_run.h"
+#include "checker/checker_options.h"
+#include "checker/checker_run_totals.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 
 namespace Checker {
 
 inline const std::string DuplicatesReportName = "DUPES.TXT";
 
-void FindDuplicates(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run);
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run);
 
 }  // namespace Checker

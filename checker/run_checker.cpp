@@ -1,14 +1,15 @@
 #include "checker/run_checker.h"
 
-#include "checker/checker_run.h"
+#include "checker/checker_options.h"
+#include "checker/checker_run_totals.h"
+#include "checker/checker_sections.h"
 #include "checker/checker_summary.h"
 #include "checker/comparison_key.h"
 #include "checker/find_duplicates.h"
-#include "checker/sorted_titles.h"
+#include "checker/title_list.h"
 #include "dbfiles/work_file.h"
 #include "platform/host_files.h"
 #include "shell/run_driver_start.h"
-#include "shell/settings.h"
 
 namespace Checker {
 
@@ -16,7 +17,7 @@ namespace {
 
 // Gathers every database's titles with their keys and sorts them into
 // TMP001.SRT.
-void GatherAndSort(Shell::ProgramState& state, const Shell::CheckerOptions& options, CheckerRun& run) {
+void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
     state.Section = GatherSection;
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return GathersRecipe(record, options); },
@@ -34,10 +35,10 @@ void RunChecker(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
     if (!Shell::BeginRunDriver(state)) return;
 
-    const Shell::CheckerOptions options = Shell::CheckerOptionsFrom(state.optionValues);
-    const bool listing = options.KeepSortedList == "Y";
-    const bool checking = options.CheckDuplicates == "Y";
-    CheckerRun run;
+    const CheckerOptions options = CheckerOptionsFrom(state.optionValues);
+    const bool listing = options.KeepSortedList;
+    const bool checking = options.CheckDuplicates;
+    CheckerRunTotals run;
     if (listing || checking) GatherAndSort(state, options, run);
     if (checking) FindDuplicates(state, options, run);
     if (listing) WriteTitleList(state, options, run);

@@ -1,5 +1,11 @@
-// The run driver of this program: saves the parameter file, runs the passes
-// the settings ask for, shows the summary and ends the program.
+// The run driver of pondrel. The checker/ folder holds pondrel: its settings,
+// option table and profile (pondrel_profile.h), this driver, the comparison
+// key, the duplicate search (find_duplicates.h), the title list and the
+// summary.
+//
+// RunChecker(state) saves the parameter file, gathers and sorts the titles,
+// writes DUPES.TXT and TITLES.TXT as the settings ask, and shows the summary;
+// the program then ends.
 #pragma once
 
 #include "shell/program_state.h"

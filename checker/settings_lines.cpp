@@ -1,20 +1,22 @@
 #include "checker/settings_lines.h"
 
-#include <string>
-
 namespace Checker {
 
-void WriteSettingsLines(Platform::BufferedWriter& report, const Shell::CheckerOptions& options) {
-    const std::string lines[] = {
-        "      Ignore special characters such as !@#$%^&*() ? : <" + options.IgnoreSpecial + ">",
-        "      Ignore numerics such as 0123456789 ?           : <" + options.IgnoreNumerics + ">",
-        "      Include subset matches which start the same ?  : <" + options.SubsetMatches + ">",
-        "      Include recipes flagged for deletion ?         : <" + options.IncludeFlagged + ">",
+std::vector<std::string> SettingsLines(const CheckerOptions& options) {
+    using Shell::YesNoValue;
+    return {
+        "      Ignore special characters such as !@#$%^&*() ? : <" + YesNoValue(options.IgnoreSpecial) + ">",
+        "",
+        "      Ignore numerics such as 0123456789 ?           : <" + YesNoValue(options.IgnoreNumerics) + ">",
+        "",
+        "      Include subset matches which start the same ?  : <" + YesNoValue(options.SubsetMatches) + ">",
+        "",
+        "      Include recipes flagged for deletion ?         : <" + YesNoValue(options.IncludeFlagged) + ">",
     };
-    for (std::size_t i = 0; i < std::size(lines); ++i) {
-        if (i > 0) Platform::WriteLine(report, "");
-        Platform::WriteLine(report, lines[i]);
-    }
+}
+
+void WriteSettingsLines(Platform::BufferedWriter& report, const CheckerOptions& options) {
+    for (const std::string& line : SettingsLines(options)) Platform::WriteLine(report, line);
 }
 
 }  // namespace Checker

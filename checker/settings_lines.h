@@ -3,11 +3,17 @@
 // characters such as !@#$%^&*() ? : <Y>" and so on.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "checker/checker_options.h"
 #include "platform/buffered_io.h"
-#include "shell/settings.h"
 
 namespace Checker {
 
-void WriteSettingsLines(Platform::BufferedWriter& report, const Shell::CheckerOptions& options);
+// The seven lines: four settings lines with an empty line between each two.
+std::vector<std::string> SettingsLines(const CheckerOptions& options);
+
+void WriteSettingsLines(Platform::BufferedWriter& report, const CheckerOptions& options);
 
 }  // namespace Checker

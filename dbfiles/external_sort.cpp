@@ -15,18 +15,9 @@ namespace DbFiles {
 
 namespace {
 
-constexpr int ErrorOutOfMemory = 7;
 constexpr std::size_t OutputBufferSize = std::size_t(1) << 20;
 constexpr std::size_t ReadChunk = std::size_t(8) << 20;
 constexpr std::size_t SmallSort = 16;
-
-// Thrown inside the sort when a signal asked the program to end, so that
-// the run files go on the way out.
-struct SortInterrupted {};
-
-void StopIfInterrupted() {
-    if (Platform::InterruptRequested()) throw SortInterrupted{};
-}
 
 // One line of a run: the next eight bytes from the current depth (big endian,
 // zero past the end of the line) and where the line lies in the arena.
@@ -234,7 +225,7 @@ bool NextLine(MergeInput& input) {
         }
         if (input.atEnd) return false;
         std::size_t rest = input.end - input.start;
-        if (rest == input.capacity) throw Platform::RunTimeError(ErrorOutOfMemory);
+        if (rest == input.capacity) throw Platform::RunTimeError(Platform::ErrorOutOfMemory);
         std::memmove(input.buffer, input.buffer + input.start, rest);
         input.start = 0;
         input.end = rest;
@@ -273,7 +264,7 @@ std::int64_t MergeRuns(const std::vector<std::string>& names, const std::string&
     while (!heap.empty()) {
         MergeInput* top = heap.front();
         PutLine(writer, top->line, top->length);
-        if ((++lines & 0xFFFF) == 0) StopIfInterrupted();
+        if ((++lines & 0xFFFF) == 0) Platform::StopIfInterrupted();
         if (!NextLine(*top)) {
             std::pop_heap(heap.begin(), heap.end(), greater);
             heap.pop_back();
@@ -331,7 +322,7 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
     auto writeRun = [&](const std::string& target) {
         SortEntry* entries = entriesEnd - count;
         SortEntries(arena, entries, count);
-        StopIfInterrupted();
+        Platform::StopIfInterrupted();
         LineWriter writer = CreateLineWriter(target);
         for (std::size_t i = 0; i < count; ++i) PutLine(writer, arena + entries[i].offset, entries[i].length);
         FinishLines(writer);
@@ -374,11 +365,11 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
         std::uint8_t* freeEnd = reinterpret_cast<std::uint8_t*>(entriesEnd - count);
         std::size_t room = static_cast<std::size_t>(freeEnd - (arena + dataEnd));
         if (full || room < sizeof(SortEntry) * 64) {
-            if (count == 0) throw Platform::RunTimeError(ErrorOutOfMemory);  // one line larger than the budget
+            if (count == 0) throw Platform::RunTimeError(Platform::ErrorOutOfMemory);  // one line larger than the budget
             spillRun();
             continue;
         }
-        StopIfInterrupted();
+        Platform::StopIfInterrupted();
         std::size_t got = Platform::ReadSome(source, arena + dataEnd, std::min(room - sizeof(SortEntry) * 32, ReadChunk));
         if (got == 0) atEnd = true;
         dataEnd += got;
@@ -437,10 +428,9 @@ std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view output
     const std::string output(outputDosPath);
     try {
         return SortWithRunFiles(input, output, limits);
-    } catch (const SortInterrupted&) {
-        RemoveQuietly(output);
-        Platform::EndOnSignal();
     } catch (...) {
+        // A failure or an interrupt (Platform::Interrupted): the run files
+        // went with their owner, the unfinished output goes here.
         RemoveQuietly(output);
         throw;
     }

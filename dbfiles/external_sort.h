@@ -19,8 +19,9 @@
 // Failure: any file error throws Platform::RunTimeError; the run files and
 // the incomplete output are removed first; the input is left as it is. A
 // line longer than the budget is error 7 "Out of memory". A signal that asks
-// the program to end (Platform::InterruptRequested) removes the run files and
-// the incomplete output and ends through Platform::EndOnSignal().
+// the program to end stops the sort between two steps
+// (Platform::StopIfInterrupted): the run files and the incomplete output are
+// removed the same way and Platform::Interrupted goes on to the caller.
 // Neither input nor output is ever read whole into memory.
 #pragma once
 

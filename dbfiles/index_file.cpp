@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/run_time_error.h"
 
@@ -9,13 +10,12 @@ namespace DbFiles {
 
 namespace {
 
-constexpr int ErrorBadRecordNumber = 63;
+using Platform::ErrorBadRecordNumber;
 // Records moved per system call when reading and writing.
 constexpr std::int64_t RecordsPerBlock = 1024;
 constexpr std::int64_t RecordsPerJump = 4;
 
 std::string IndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.MME"); }
-std::string NewIndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.NEW"); }
 
 }  // namespace
 
@@ -58,75 +58,6 @@ IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber) {
 void CloseIndex(IndexReader& reader) {
     reader.bufferRecords = 0;
     Platform::CloseFile(reader.file);
-}
-
-IndexWriter OpenNewIndex(std::string_view directory) {
-    IndexWriter writer;
-    writer.directory = std::string(directory);
-    writer.file = Platform::OpenFile(NewIndexName(directory), Platform::OpenMode::CreateTruncate);
-    writer.buffer.reserve(static_cast<std::size_t>(RecordsPerBlock * RecordSize));
-    return writer;
-}
-
-namespace {
-
-void FlushRecords(IndexWriter& writer) {
-    if (writer.buffer.empty()) return;
-    try {
-        Platform::WriteAll(writer.file, writer.buffer.data(), writer.buffer.size());
-    } catch (...) {
-        DiscardNewIndex(writer);
-        throw;
-    }
-    writer.buffer.clear();
-}
-
-}  // namespace
-
-void WriteRecord(IndexWriter& writer, const IndexRecord& record) {
-    if (!writer.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
-    writer.buffer.insert(writer.buffer.end(), record.bytes.begin(), record.bytes.end());
-    ++writer.recordsWritten;
-    if (writer.buffer.size() >= static_cast<std::size_t>(RecordsPerBlock * RecordSize)) FlushRecords(writer);
-}
-
-void WriteRecords(IndexWriter& writer, const IndexRecord* records, std::size_t count) {
-    static_assert(sizeof(IndexRecord) == RecordSize, "records lie back to back");
-    if (!writer.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
-    FlushRecords(writer);
-    try {
-        Platform::WriteAll(writer.file, records, count * sizeof(IndexRecord));
-    } catch (...) {
-        DiscardNewIndex(writer);
-        throw;
-    }
-    writer.recordsWritten += static_cast<std::int64_t>(count);
-}
-
-void FinishNewIndex(IndexWriter& writer) {
-    if (!writer.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
-    FlushRecords(writer);
-    try {
-        Platform::SyncFile(writer.file);
-        std::int64_t length = Platform::FileLength(writer.file);
-        Platform::CloseFile(writer.file);
-        if (length != writer.recordsWritten * RecordSize) throw Platform::RunTimeError(Platform::ErrorDeviceIo);
-    } catch (...) {
-        DiscardNewIndex(writer);
-        throw;
-    }
-}
-
-void DiscardNewIndex(IndexWriter& writer) {
-    writer.buffer.clear();
-    try {
-        Platform::CloseFile(writer.file);
-    } catch (const Platform::RunTimeError&) {
-    }
-    try {
-        Platform::DeleteFileIfExists(NewIndexName(writer.directory));
-    } catch (const Platform::RunTimeError&) {
-    }
 }
 
 }  // namespace DbFiles

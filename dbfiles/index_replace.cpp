@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dbfiles/index_file.h"
+#include "dbfiles/index_replace.h"
+#include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
 

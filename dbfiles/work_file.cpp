@@ -16,7 +16,7 @@ namespace DbFiles {
 
 namespace {
 
-constexpr int ErrorOverflow = 6;
+using Platform::ErrorOverflow;
 constexpr std::size_t KeyColumns = 60;
 constexpr std::size_t PathColumn = 131;
 
@@ -65,16 +65,27 @@ void CountGathered(const Shell::ProgramState& state, Progress& progress, std::in
     Platform::FlushIfDue();
 }
 
-// An interrupted build leaves no work file behind and ends the program.
-[[noreturn]] void EndInterruptedBuild(Platform::BufferedWriter& work, IndexReader& index) {
-    try {
-        CloseIndex(index);
-        Platform::CloseFile(work.file);
-        Platform::DeleteFileIfExists(WorkFileName);
-    } catch (const Platform::RunTimeError&) {
+// The owner of the work file a build is writing: an interrupt that unwinds
+// the build (Platform::Interrupted) leaves no work file behind. After a
+// failure the file stays as it is, and once finished it is the build's.
+struct UnfinishedWorkFile {
+    Platform::BufferedWriter& work;
+    bool finished = false;
+    explicit UnfinishedWorkFile(Platform::BufferedWriter& file) : work(file) {}
+    UnfinishedWorkFile(const UnfinishedWorkFile&) = delete;
+    UnfinishedWorkFile& operator=(const UnfinishedWorkFile&) = delete;
+    ~UnfinishedWorkFile() {
+        if (finished || !Platform::InterruptRequested()) return;
+        try {
+            Platform::CloseFile(work.file);
+        } catch (...) {
+        }
+        try {
+            Platform::DeleteFileIfExists(WorkFileName);
+        } catch (...) {
+        }
     }
-    Platform::EndOnSignal();
-}
+};
 
 void DrawProgressHeader(const Shell::ProgramState& state, int row, const std::string& path) {
     Shell::WriteNormal(state, 6, 1, Shell::FormatPicture("Building work file from Database File ##:", row));
@@ -231,6 +242,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules)
     state.Section = 3100;
     Shell::DrawPlainHeader(state);
     Platform::BufferedWriter work = Platform::CreateTextFile(WorkFileName);
+    UnfinishedWorkFile unfinished{work};
     Progress progress;
     const bool percentLabel = SecondEntryNotLessThanA(state.paths);
 
@@ -248,7 +260,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules)
         progress.recordCount = index.recordCount;
         std::string line;
         for (std::int64_t record = 2; record <= index.recordCount; ++record) {
-            if (Platform::InterruptRequested()) EndInterruptedBuild(work, index);
+            Platform::StopIfInterrupted();
             IndexRecord entry = ReadRecord(index, record);
             if (!rules.gathers(entry)) continue;
             std::string_view title = TitleView(entry);
@@ -261,6 +273,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules)
         Platform::FlushWriter(work);
     });
     Platform::Finish(work);
+    unfinished.finished = true;
     Platform::FlushIfDue();
     return progress.gathered;
 }
@@ -270,6 +283,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::strin
     state.Section = 3200;
     Shell::DrawPlainHeader(state);
     Platform::BufferedWriter work = Platform::CreateTextFile(WorkFileName);
+    UnfinishedWorkFile unfinished{work};
     Progress progress;
 
     DrawProgressHeader(state, row, databasePath);
@@ -283,7 +297,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::strin
     progress.recordCount = index.recordCount;
     char line[RewriteLineRoom];
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
-        if (Platform::InterruptRequested()) EndInterruptedBuild(work, index);
+        Platform::StopIfInterrupted();
         std::string title = filter(TitleView(ReadRecord(index, record)));
         CountGathered(state, progress, record);
         Platform::Write(work, std::string_view(line, PutRewriteLine(line, title, record)));
@@ -291,6 +305,7 @@ std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::strin
     DrawCounters(state, progress);
     CloseIndex(index);
     Platform::Finish(work);
+    unfinished.finished = true;
     Platform::FlushIfDue();
     return progress.gathered;
 }

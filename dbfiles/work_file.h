@@ -17,8 +17,8 @@
 //
 // Failures throw Platform::RunTimeError (an INDEX.MME that cannot be opened,
 // a full disk, a missing TMP001.TXT when sorting: 53). A signal during a
-// build or sort removes the unfinished work files and ends the program
-// through Platform::EndOnSignal().
+// build or sort removes the unfinished work files and throws
+// Platform::Interrupted on to the run driver, which ends the program.
 //
 // Recipe numbers above 99,999 do not fit "##,###": RecipeNumberField writes
 // 100000-999999 as six plain digits and 1000000-9999999 as seven, the

@@ -65,7 +65,9 @@ std::string MatchEntry(const std::string& directory, const std::string& name) {
     return found ? best : name;
 }
 
-[[noreturn]] void Fail(int errorNumber, const std::string& hostPath) {
+// Throws the error for errno errorNumber of a call on hostPath, naming the
+// DOS path the caller gave.
+[[noreturn]] void Fail(int errorNumber, const std::string& hostPath, std::string_view dosPath) {
     bool directoryMissing = false;
     if (errorNumber == ENOENT) {
         std::string::size_type slash = hostPath.rfind('/');
@@ -73,7 +75,7 @@ std::string MatchEntry(const std::string& directory, const std::string& name) {
         struct stat info;
         directoryMissing = ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
     }
-    throw RunTimeError(ErrorNumberForErrno(errorNumber, directoryMissing));
+    throw RunTimeError(ErrorNumberForErrno(errorNumber, directoryMissing), std::string(dosPath));
 }
 
 }  // namespace
@@ -134,7 +136,8 @@ std::string DosJoin(std::string_view directory, std::string_view fileName) {
     return std::string(directory) + std::string(fileName);
 }
 
-File::File(File&& other) noexcept : descriptor(other.descriptor), hostPath(std::move(other.hostPath)) {
+File::File(File&& other) noexcept
+    : descriptor(other.descriptor), hostPath(std::move(other.hostPath)), dosPath(std::move(other.dosPath)) {
     other.descriptor = -1;
 }
 
@@ -143,6 +146,7 @@ File& File::operator=(File&& other) noexcept {
         if (descriptor >= 0) ::close(descriptor);
         descriptor = other.descriptor;
         hostPath = std::move(other.hostPath);
+        dosPath = std::move(other.dosPath);
         other.descriptor = -1;
     }
     return *this;
@@ -155,6 +159,7 @@ File::~File() {
 File OpenFile(std::string_view dosPath, OpenMode mode) {
     File file;
     file.hostPath = ResolveDosPath(dosPath);
+    file.dosPath = dosPath;
     int flags = O_CLOEXEC;
     switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
@@ -162,13 +167,13 @@ File OpenFile(std::string_view dosPath, OpenMode mode) {
     case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     }
-    if (!Allowed(FileCall::Open, file.hostPath)) Fail(errno, file.hostPath);
+    if (!Allowed(FileCall::Open, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
     int descriptor = ::open(file.hostPath.c_str(), flags, 0666);
-    if (descriptor < 0) Fail(errno, file.hostPath);
+    if (descriptor < 0) Fail(errno, file.hostPath, file.dosPath);
     struct stat info;
     if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(descriptor);
-        throw RunTimeError(ErrorPathFileAccess);
+        throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
     }
     file.descriptor = descriptor;
     return file;
@@ -180,14 +185,14 @@ void CloseFile(File& file) {
     file.descriptor = -1;
     bool allowed = Allowed(FileCall::Close, file.hostPath);
     int saved = errno;
-    if (::close(descriptor) != 0) Fail(errno, file.hostPath);
-    if (!allowed) Fail(saved, file.hostPath);
+    if (::close(descriptor) != 0) Fail(errno, file.hostPath, file.dosPath);
+    if (!allowed) Fail(saved, file.hostPath, file.dosPath);
 }
 
 std::int64_t FileLength(const File& file) {
     struct stat info;
     if (!Allowed(FileCall::Stat, file.hostPath) || ::fstat(file.descriptor, &info) != 0)
-        Fail(errno, file.hostPath);
+        Fail(errno, file.hostPath, file.dosPath);
     return info.st_size;
 }
 
@@ -195,11 +200,11 @@ std::size_t ReadAt(const File& file, std::int64_t offset, void* buffer, std::siz
     std::size_t done = 0;
     char* bytes = static_cast<char*>(buffer);
     while (done < size) {
-        if (!Allowed(FileCall::Read, file.hostPath)) Fail(errno, file.hostPath);
+        if (!Allowed(FileCall::Read, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
         ssize_t got = ::pread(file.descriptor, bytes + done, size - done, offset + done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, file.hostPath);
+            Fail(errno, file.hostPath, file.dosPath);
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
@@ -209,21 +214,21 @@ std::size_t ReadAt(const File& file, std::int64_t offset, void* buffer, std::siz
 
 std::size_t ReadSome(const File& file, void* buffer, std::size_t size) {
     for (;;) {
-        if (!Allowed(FileCall::Read, file.hostPath)) Fail(errno, file.hostPath);
+        if (!Allowed(FileCall::Read, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
         ssize_t got = ::read(file.descriptor, buffer, size);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) Fail(errno, file.hostPath);
+        if (errno != EINTR) Fail(errno, file.hostPath, file.dosPath);
     }
 }
 
 void WriteAll(const File& file, const void* buffer, std::size_t size) {
     const char* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
-        if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath);
+        if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
         ssize_t put = ::write(file.descriptor, bytes, size);
         if (put < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, file.hostPath);
+            Fail(errno, file.hostPath, file.dosPath);
         }
         bytes += put;
         size -= static_cast<std::size_t>(put);
@@ -233,11 +238,11 @@ void WriteAll(const File& file, const void* buffer, std::size_t size) {
 void WriteAllAt(const File& file, std::int64_t offset, const void* buffer, std::size_t size) {
     const char* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
-        if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath);
+        if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
         ssize_t put = ::pwrite(file.descriptor, bytes, size, offset);
         if (put < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, file.hostPath);
+            Fail(errno, file.hostPath, file.dosPath);
         }
         bytes += put;
         offset += put;
@@ -246,17 +251,18 @@ void WriteAllAt(const File& file, std::int64_t offset, const void* buffer, std::
 }
 
 void SyncFile(const File& file) {
-    if (!Allowed(FileCall::Sync, file.hostPath) || ::fsync(file.descriptor) != 0) Fail(errno, file.hostPath);
+    if (!Allowed(FileCall::Sync, file.hostPath) || ::fsync(file.descriptor) != 0)
+        Fail(errno, file.hostPath, file.dosPath);
 }
 
 std::int64_t FileSizeIfExists(std::string_view dosPath) {
     if (HoldsNul(dosPath)) return -1;
     std::string hostPath = ResolveDosPath(dosPath);
     struct stat info;
-    if (!Allowed(FileCall::Stat, hostPath)) Fail(errno, hostPath);
+    if (!Allowed(FileCall::Stat, hostPath)) Fail(errno, hostPath, dosPath);
     if (::stat(hostPath.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return -1;
-        Fail(errno, hostPath);
+        Fail(errno, hostPath, dosPath);
     }
     if (S_ISDIR(info.st_mode)) return -1;
     return info.st_size;
@@ -271,22 +277,22 @@ bool DirectoryExists(std::string_view dosPath) {
 
 void DeleteFile(std::string_view dosPath) {
     std::string hostPath = ResolveDosPath(dosPath);
-    if (!Allowed(FileCall::Delete, hostPath) || ::unlink(hostPath.c_str()) != 0) Fail(errno, hostPath);
+    if (!Allowed(FileCall::Delete, hostPath) || ::unlink(hostPath.c_str()) != 0) Fail(errno, hostPath, dosPath);
 }
 
 bool DeleteFileIfExists(std::string_view dosPath) {
     if (HoldsNul(dosPath)) return false;
     std::string hostPath = ResolveDosPath(dosPath);
-    if (!Allowed(FileCall::Delete, hostPath)) Fail(errno, hostPath);
+    if (!Allowed(FileCall::Delete, hostPath)) Fail(errno, hostPath, dosPath);
     if (::unlink(hostPath.c_str()) == 0) return true;
     if (errno == ENOENT) return false;
-    Fail(errno, hostPath);
+    Fail(errno, hostPath, dosPath);
 }
 
 void RenameFile(std::string_view fromDosPath, std::string_view toDosPath) {
     std::string from = ResolveDosPath(fromDosPath);
     std::string to = ResolveDosPath(toDosPath);
-    if (!Allowed(FileCall::Rename, to) || ::rename(from.c_str(), to.c_str()) != 0) Fail(errno, from);
+    if (!Allowed(FileCall::Rename, to) || ::rename(from.c_str(), to.c_str()) != 0) Fail(errno, from, fromDosPath);
 }
 
 bool LinkFile(std::string_view fromDosPath, std::string_view toDosPath) {
@@ -294,7 +300,7 @@ bool LinkFile(std::string_view fromDosPath, std::string_view toDosPath) {
     std::string to = ResolveDosPath(toDosPath);
     if (Allowed(FileCall::Link, to) && ::link(from.c_str(), to.c_str()) == 0) return true;
     if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return false;
-    Fail(errno, to);
+    Fail(errno, to, toDosPath);
 }
 
 void CopyFile(std::string_view fromDosPath, std::string_view toDosPath) {
@@ -322,13 +328,64 @@ std::string HostDirectoryOf(std::string_view dosPath) {
 void SyncDirectory(std::string_view dosDirectory) {
     std::string hostPath = ResolveDosPath(dosDirectory);
     if (hostPath.empty()) hostPath = ".";
-    if (!Allowed(FileCall::Sync, hostPath)) Fail(errno, hostPath);
+    if (!Allowed(FileCall::Sync, hostPath)) Fail(errno, hostPath, dosDirectory);
     int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) Fail(errno, hostPath);
+    if (descriptor < 0) Fail(errno, hostPath, dosDirectory);
     int result = ::fsync(descriptor);
     int saved = errno;
     ::close(descriptor);
-    if (result != 0 && saved != EINVAL) Fail(saved, hostPath);
+    if (result != 0 && saved != EINVAL) Fail(saved, hostPath, dosDirectory);
+}
+
+std::int64_t ReadableFileLength(std::string_view dosPath) {
+    const std::string hostPath = ResolveDosPath(dosPath);
+    struct stat info;
+    if (!Allowed(FileCall::Stat, hostPath) || ::stat(hostPath.c_str(), &info) != 0) Fail(errno, hostPath, dosPath);
+    // A FIFO or a device is not opened at all: opening one may wait or act.
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
+    if (!Allowed(FileCall::Open, hostPath)) Fail(errno, hostPath, dosPath);
+    // Without blocking, for a file that turned into a FIFO since the stat.
+    int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) Fail(errno, hostPath, dosPath);
+    bool measured = Allowed(FileCall::Stat, hostPath) && ::fstat(descriptor, &info) == 0;
+    int saved = errno;
+    ::close(descriptor);
+    if (!measured) Fail(saved, hostPath, dosPath);
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
+    return info.st_size;
+}
+
+void CheckDirectoryTakesNewFile(std::string_view dosDirectory) {
+    std::string hostPath = ResolveDosPath(dosDirectory);
+    if (hostPath.empty()) hostPath = ".";
+    struct stat info;
+    if (!Allowed(FileCall::Stat, hostPath) || ::stat(hostPath.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) throw RunTimeError(ErrorPathNotFound, std::string(dosDirectory));
+        Fail(errno, hostPath, dosDirectory);
+    }
+    if (!S_ISDIR(info.st_mode)) throw RunTimeError(ErrorPathNotFound, std::string(dosDirectory));
+    if (!Allowed(FileCall::Access, hostPath) || ::faccessat(AT_FDCWD, hostPath.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        Fail(errno, hostPath, dosDirectory);
+}
+
+void CheckFileCanBeWritten(std::string_view dosPath) {
+    const std::string hostPath = ResolveDosPath(dosPath);
+    struct stat info;
+    if (!Allowed(FileCall::Stat, hostPath)) Fail(errno, hostPath, dosPath);
+    if (::stat(hostPath.c_str(), &info) != 0) {
+        if (errno != ENOENT) Fail(errno, hostPath, dosPath);
+        std::string::size_type slash = hostPath.rfind('/');
+        std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
+        if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            throw RunTimeError(ErrorPathNotFound, std::string(dosPath));
+        if (!Allowed(FileCall::Access, directory) ||
+            ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            Fail(errno, directory, dosPath);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
+    if (!Allowed(FileCall::Access, hostPath) || ::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0)
+        Fail(errno, hostPath, dosPath);
 }
 
 void SetFaultHook(std::function<int(FileCall, const std::string&)> hook) { faultHook = std::move(hook); }

@@ -8,7 +8,7 @@
 // not found keeps the spelling asked for, so a new file is created that way.
 //
 // Every operation that fails throws RunTimeError with the message-table number
-// of the failure (see ErrorNumberForErrno). ENOENT is error 53 "File not
+// of the failure (see ErrorNumberForErrno) and the DOS path it was given. ENOENT is error 53 "File not
 // found" when the file itself is missing and 76 "Path not found" when a
 // directory of the path is. A path that holds a NUL byte names no file: the
 // existence checks find nothing and every other operation is error 64.
@@ -40,6 +40,7 @@ int ErrorNumberForErrno(int errorNumber, bool directoryMissing = false);
 struct File {
     int descriptor = -1;
     std::string hostPath;
+    std::string dosPath;  // as the caller named it, for the error report
 
     File() = default;
     File(File&& other) noexcept;
@@ -102,11 +103,35 @@ void CopyFile(std::string_view fromDosPath, std::string_view toDosPath);
 // fsync of a directory, after renames and links in it.
 void SyncDirectory(std::string_view dosDirectory);
 
+// Checks that find out whether a later call would succeed, without creating,
+// truncating, changing or deleting any file. Each throws the RunTimeError
+// that the call it stands for would throw (70 for a read-only file system or
+// a lack of permission for the program's effective ids, 76 for a missing
+// directory of the path).
+//
+// ReadableFileLength: the length of an existing regular file that this
+// process can open for reading. A missing file is error 53 (76 when a
+// directory of the path is missing); a directory, FIFO or device is error 75
+// and is never opened, and the open does not block, so a file that turns
+// into a FIFO meanwhile cannot hang the caller.
+std::int64_t ReadableFileLength(std::string_view dosPath);
+
+// CheckDirectoryTakesNewFile: a new file can be created in the directory
+// (and files in it renamed and removed): it exists and is writable and
+// searchable. A missing directory, or a file in its place, is error 76.
+void CheckDirectoryTakesNewFile(std::string_view dosDirectory);
+
+// CheckFileCanBeWritten: the file can be opened for writing, created when
+// missing: an existing one is a regular file writable by this process (a
+// directory, FIFO or device is error 75); for a missing one its directory
+// takes a new file.
+void CheckFileCanBeWritten(std::string_view dosPath);
+
 // The host path of the directory that holds a DOS file path.
 std::string HostDirectoryOf(std::string_view dosPath);
 
 // Which call the fault hook is asked about.
-enum class FileCall { Open, Read, Write, Sync, Close, Delete, Rename, Link, Stat };
+enum class FileCall { Open, Read, Write, Sync, Close, Delete, Rename, Link, Stat, Access };
 
 // The hook returns 0 to let the call happen or an errno value to fail it.
 void SetFaultHook(std::function<int(FileCall, const std::string& hostPath)> hook);

@@ -4,26 +4,41 @@
 // table (1-76). The program's top loop hands it to the error handler, which
 // adds the section number kept in the program state; steps of a section that
 // absorbs errors catch it where it happens and record the number.
+//
+// path is the file or directory the failing step was working on, as the
+// user named it (a DOS path: the database or output path with the file name
+// joined to it), or empty when the step named none. The file calls of
+// platform/ fill it in; the walk of the path table fills in the database
+// directory for a failure that named no file (path_table.h).
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Platform {
 
 struct RunTimeError : std::runtime_error {
     int number;
-    explicit RunTimeError(int errorNumber)
-        : std::runtime_error("run-time error " + std::to_string(errorNumber)), number(errorNumber) {}
+    std::string path;
+    explicit RunTimeError(int errorNumber, std::string dosPath = {})
+        : std::runtime_error("run-time error " + std::to_string(errorNumber)),
+          number(errorNumber),
+          path(std::move(dosPath)) {}
 };
 
-// Error numbers used by the platform layer.
+// The error numbers thrown anywhere in the programs, each defined here only.
+inline constexpr int ErrorOutOfData = 4;
 inline constexpr int ErrorIllegalFunction = 5;
+inline constexpr int ErrorOverflow = 6;
+inline constexpr int ErrorOutOfMemory = 7;
+inline constexpr int ErrorSubscriptOutOfRange = 9;
 inline constexpr int ErrorInternal = 51;
 inline constexpr int ErrorFileNotFound = 53;
 inline constexpr int ErrorDeviceIo = 57;
 inline constexpr int ErrorDiskFull = 61;
 inline constexpr int ErrorInputPastEnd = 62;
+inline constexpr int ErrorBadRecordNumber = 63;
 inline constexpr int ErrorBadFilename = 64;
 inline constexpr int ErrorTooManyFiles = 67;
 inline constexpr int ErrorPermissionDenied = 70;

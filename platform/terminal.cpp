@@ -108,7 +108,6 @@ void WriteOut(const char* bytes, std::size_t size) {
 
 void WriteOut(const std::string& bytes) { WriteOut(bytes.data(), bytes.size()); }
 
-// The part of the restore that a signal handler may do.
 // True when row 25 of the grid holds only blanks.
 // Reads memory only, so it is safe in a signal handler.
 bool LastRowBlank() {
@@ -117,6 +116,10 @@ bool LastRowBlank() {
     return true;
 }
 
+// The part of the restore that a signal handler may do: the sequences that
+// put the terminal's modes back (after a cancel when a signal may have cut a
+// sequence short) and the saved termios modes. Only write() and tcsetattr(),
+// and only once.
 void RestoreModesNow(bool fromSignal = false) {
     if (!terminalOpen) return;
     terminalOpen = 0;
@@ -427,6 +430,10 @@ std::optional<std::string> PollKey(double timeoutSeconds) {
 }
 
 bool InterruptRequested() { return interruptSignal != 0; }
+
+void StopIfInterrupted() {
+    if (interruptSignal != 0) throw Interrupted{};
+}
 
 void SetInterruptRequested(int signalNumber) { interruptSignal = signalNumber; }
 

@@ -14,12 +14,14 @@
 // Signals. SIGINT, SIGTERM, SIGHUP and SIGQUIT that arrive while PollKey()
 // waits end the program at once: the terminal is restored and the signal is
 // raised again with its default action, so the exit status tells it. During a
-// long pass they only set a flag: record loops check InterruptRequested(),
-// put their files back in order and call EndOnSignal(). A second such signal
-// while the flag is already set ends the program at once (for a pass that
-// does not look). SignalsHeld (or BlockSignals/UnblockSignals, which nest)
-// keeps these signals and SIGTSTP waiting during the critical steps of the
-// index replacement; they arrive when the last hold ends. SIGTSTP (Ctrl+Z)
+// long pass they only set a flag: record loops call StopIfInterrupted(), which
+// throws Interrupted once the flag is set; the owners of unfinished files
+// remove them as it unwinds, and the run driver, where it is caught, ends the
+// program through EndOnSignal(). A second such signal while the flag is
+// already set ends the program at once (for a pass that does not look).
+// SignalsHeld (or BlockSignals/UnblockSignals, which nest) keeps these
+// signals and SIGTSTP waiting during the critical steps of the index
+// replacement; they arrive when the last hold ends. SIGTSTP (Ctrl+Z)
 // restores the terminal and stops; on SIGCONT raw mode comes back and the
 // whole screen is redrawn. Crashes (SIGSEGV, SIGABRT, ...) restore the
 // terminal before the default action.
@@ -71,8 +73,16 @@ void FlushIfDue();
 // followed. A terminal that hangs up ends the program as SIGHUP does.
 std::optional<std::string> PollKey(double timeoutSeconds);
 
-// True once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived; record loops check it.
+// True once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived.
 bool InterruptRequested();
+
+// What StopIfInterrupted() throws. Not a failure: nothing reports it, and
+// nothing but the run driver catches it for good (a pass may catch it to
+// close its report and throw it on).
+struct Interrupted {};
+
+// The one check of record loops: throws Interrupted once InterruptRequested().
+void StopIfInterrupted();
 
 // Ends the program for the signal that set InterruptRequested() (SIGINT when
 // none did): the final screen is flushed, the terminal restored, the signal

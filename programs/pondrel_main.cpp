@@ -1,13 +1,5 @@
-// pondrel: binds the shell to this program's option table and run driver.
-#include "checker/checker_option_table.h"
-#include "checker/checker_setting_names.h"
-#include "checker/run_checker.h"
+// pondrel: starts the shell with this program's profile and command line.
+#include "checker/pondrel_profile.h"
 #include "shell/program_start.h"
-#include "shell/program_profiles.h"
 
-int main(int argc, char** argv) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
-    profile.optionTable = Checker::CheckerOptionTable();
-    profile.runDriver = Checker::RunChecker;
-    return Shell::StartProgram(profile, Checker::CheckerSettingNames(), argc, argv);
-}
+int main(int argc, char** argv) { return Shell::StartProgram(Checker::PondrelProfile(), argc, argv); }

@@ -20,9 +20,6 @@
 //   ReportBatchError(state, n, file)  a run-time error that ended the run:
 //                                one line on standard error (BatchErrorText);
 //                                returns the exit status 1.
-// A parameter file that ends too early is such an error here (62 in section
-// 1): it is left as it is, where the screens would replace it by defaults.
-//
 // Progress: the passes draw their progress into the grid, which nobody sees.
 // A line per database and pass on standard error (a one-line bar when it is
 // a terminal) belongs in StartBatchProgress, once the passes report their
@@ -45,7 +42,8 @@ int ReportBatchError(const ProgramState& state, int number, std::string_view fil
 // The saved settings and paths of the parameter file when it exists and is
 // not empty; else the defaults a fresh file would get (output ".\", first
 // path ".\" when the current directory holds a non-empty INDEX.MME). Creates
-// and changes no file. Throws as LoadParameterFile does.
+// and changes no file; a file that ends early is read as far as it goes, as
+// at start-up. Throws as LoadParameterFile does.
 void LoadSavedSettings(ProgramState& state);
 
 // Where the progress of the passes would go to standard error.

@@ -9,7 +9,7 @@ namespace {
 // A row of the common table: the option and the programs that take it.
 struct CommonOption {
     CommandOption option;
-    std::vector<ProgramKind> onlyFor = {};  // empty: all three
+    bool rewritingOnly = false;  // only programs that rewrite databases take it
 };
 
 std::string TakeYesNoSetting(CommandLine& line, int field, const std::string& value) {
@@ -71,13 +71,10 @@ const std::vector<CommonOption>& CommonOptions() {
 
 }  // namespace
 
-std::vector<CommandOption> CommonCommandOptions(ProgramKind program) {
+std::vector<CommandOption> CommonCommandOptions(const ProgramProfile& profile) {
     std::vector<CommandOption> options;
-    for (const CommonOption& row : CommonOptions()) {
-        bool taken = row.onlyFor.empty();
-        for (ProgramKind kind : row.onlyFor) taken = taken || kind == program;
-        if (taken) options.push_back(row.option);
-    }
+    for (const CommonOption& row : CommonOptions())
+        if (!row.rewritingOnly || profile.rewritesDatabases) options.push_back(row.option);
     return options;
 }
 
@@ -111,9 +108,10 @@ std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const
     return options;
 }
 
-std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile, const std::vector<SettingName>& names) {
-    std::vector<CommandOption> options = CommonCommandOptions(profile.kind);
-    for (CommandOption& option : SettingCommandOptions(profile.optionTable, names)) options.push_back(std::move(option));
+std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile) {
+    std::vector<CommandOption> options = CommonCommandOptions(profile);
+    for (CommandOption& option : SettingCommandOptions(profile.optionTable, profile.settingNames))
+        options.push_back(std::move(option));
     return options;
 }
 

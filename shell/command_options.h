@@ -1,9 +1,10 @@
 // The command-line options of a program: the ones all three share, and one
 // per setting of its options screen.
 //
-// CommonCommandOptions(program): -h/--help, -V/--version, -b/--batch,
+// CommonCommandOptions(profile): -h/--help, -V/--version, -b/--batch,
 // -o/--output=DIR and --utf8, which all three take. A row of its table may
-// name the programs it is for (an option only velmora and tazorin take).
+// be marked for the programs that rewrite databases only (velmora and
+// tazorin: profile.rewritesDatabases).
 //
 // SettingCommandOptions(table, names): for each SettingName, an option of
 // that long name for field `field` of the options table: a YesNo field gives
@@ -12,7 +13,8 @@
 // characters the options screen takes; anything else is a usage error), held
 // blank-padded to 15 as the screen holds them. Each option's help line is the
 // field's label from the table and its default. The names of a program are
-// kept beside its option table (sorter/, zapper/, checker/).
+// kept beside its option table (sorter/, zapper/, checker/) and handed over
+// in its profile.
 #pragma once
 
 #include <string>
@@ -24,18 +26,13 @@
 
 namespace Shell {
 
-struct SettingName {
-    std::string longName;  // "keep-sorted-list"
-    int field = 0;         // 1-based field of the options screen
-};
-
-std::vector<CommandOption> CommonCommandOptions(ProgramKind program);
+std::vector<CommandOption> CommonCommandOptions(const ProgramProfile& profile);
 
 std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const std::vector<SettingName>& names);
 
-// Both lists for the program (its kind and option table), the common
-// options first.
-std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile, const std::vector<SettingName>& names);
+// Both lists for the program (its option table and profile.settingNames),
+// the common options first.
+std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile);
 
 // A field's label as a sentence: "Generate and keep a sorted list of recipes"
 // for "Generate and keep a sorted list of recipes ?   : < >".

@@ -22,7 +22,19 @@ std::string Spaced(int number) {
     return text;
 }
 
-void WriteReportLines(ProgramState& state, int number) {
+// Row 9 names the file or directory the failing step was working on, as the
+// user named it: "The path concerned was: "..."", cut at column 80 by
+// dropping the start of the path behind "...", so that its end, the file
+// name, stays.
+std::string PathLine(std::string_view path) {
+    const std::string lead = "The path concerned was: \"";
+    const std::size_t room = Platform::ScreenColumns - lead.size() - 1;
+    std::string shown(path);
+    if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+    return lead + shown + "\"";
+}
+
+void WriteReportLines(ProgramState& state, int number, std::string_view path) {
     DrawPlainHeader(state);
     UseNormal(state);
     Platform::EndLine();
@@ -32,21 +44,24 @@ void WriteReportLines(ProgramState& state, int number) {
     Platform::WriteText("The error reported was: \"" + MessageText(number) + "\"");
     Platform::EndLine();
     Platform::EndLine();
+    if (path.empty()) return;
+    Platform::WriteText(PathLine(path));
+    Platform::EndLine();
 }
 
 }  // namespace
 
-void DrawErrorReport(ProgramState& state, int number) {
+void DrawErrorReport(ProgramState& state, int number, std::string_view path) {
     try {
-        WriteReportLines(state, number);
+        WriteReportLines(state, number, path);
     } catch (const Platform::RunTimeError&) {
         // Colours the console cannot show (colors.mmf): report in the defaults.
         state.colours = ColourScheme{};
-        WriteReportLines(state, number);
+        WriteReportLines(state, number, path);
     }
 }
 
-ErrorOutcome HandleRunTimeError(ProgramState& state, int number) {
+ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path) {
     state.LastError = number;
     if (state.Section == SectionAbsorbing) return ErrorOutcome::Absorbed;
     if (state.Section == SectionStartUp && number == Platform::ErrorInputPastEnd) {
@@ -57,11 +72,11 @@ ErrorOutcome HandleRunTimeError(ProgramState& state, int number) {
             // The damaged file cannot be removed: starting over would read it
             // again for ever, so the failure to remove it is reported.
             state.LastError = failure.number;
-            DrawErrorReport(state, failure.number);
+            DrawErrorReport(state, failure.number, failure.path);
             return ErrorOutcome::Reported;
         }
     }
-    DrawErrorReport(state, number);
+    DrawErrorReport(state, number, path);
     return ErrorOutcome::Reported;
 }
 

@@ -1,11 +1,12 @@
 // The error handler: every run-time failure of a program ends here, with the
 // error number it carries and the section number kept in ProgramState::Section.
 //
-// HandleRunTimeError(state, number) sets LastError and decides:
+// HandleRunTimeError(state, number, path) sets LastError and decides:
 //   - section 1111 (path checks, entry moves, options screen, parameter save):
 //     absorbed, nothing shown; the caller goes on with its next step. Such
 //     callers catch locally with Absorb() and never let the error travel up.
-//   - section 1 and error 62 (a parameter file that ends early): the
+//   - section 1 and error 62 (input past the end of a file; the parameter
+//     file loader itself reads a short file as far as it goes): the
 //     parameter file is deleted and the program must start over from step 1
 //     of the start-up; nothing shown.
 //   - anything else: the error report on a plain header, rows 4-8:
@@ -14,6 +15,10 @@
 //       (empty)
 //       The error reported was: "disk not ready"
 //       (empty)
+//     and, on row 9 when the failure named one (RunTimeError::path), the
+//     file or directory it concerned, as the user named it, its start cut
+//     behind "..." to fit 80 columns:
+//       The path concerned was: "C:\MM\INDEX.NEW"
 //     and the program must end (exit status 1). Files are owned by RAII
 //     objects, so they are closed while the error travels to the top loop.
 //
@@ -23,31 +28,20 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "shell/program_state.h"
+#include "shell/sections.h"
 
 namespace Shell {
 
-inline constexpr int SectionStartUp = 1;
-inline constexpr int SectionPathHeader = 10000;
-inline constexpr int SectionPathOutput = 10100;
-inline constexpr int SectionPathRows = 10200;
-inline constexpr int SectionPathWait = 10300;
-inline constexpr int SectionPathKeyIndex = 10399;
-inline constexpr int SectionPathAction = 10400;
-inline constexpr int SectionAbsorbing = 1111;
-inline constexpr int SectionRunDriver = 3000;
-inline constexpr int SectionPass1 = 3100;
-inline constexpr int SectionPass2 = 3200;
-inline constexpr int SectionPass3 = 3300;
-inline constexpr int SectionPass4 = 3400;
-
 enum class ErrorOutcome { Absorbed, Restart, Reported };
 
-ErrorOutcome HandleRunTimeError(ProgramState& state, int number);
+ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path = {});
 
-// Draws the error report for (number, state.Section) on a plain header.
-void DrawErrorReport(ProgramState& state, int number);
+// Draws the error report for (number, state.Section) on a plain header,
+// with the path row when path is not empty.
+void DrawErrorReport(ProgramState& state, int number, std::string_view path = {});
 
 // Runs step; a RunTimeError it throws is absorbed: LastError is set to its
 // number and false returned. True when the step succeeded.

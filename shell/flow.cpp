@@ -24,11 +24,11 @@ namespace Shell {
 
 namespace {
 
-// Start-ups in a row that may end in a restart; a parameter file that still
-// ends early after that is reported instead of starting over for ever.
+// Start-ups in a row that may end in a restart; a start-up that still fails
+// with error 62 after that is reported instead of starting over for ever.
 constexpr int RestartLimit = 3;
 
-constexpr int ErrorOutOfMemory = 7;
+using Platform::ErrorOutOfMemory;
 
 // Start-up steps 1 to 11, in section 1, the command line taken in after the
 // parameter file. Esc at the prompt unwinds.
@@ -67,18 +67,24 @@ void RunDriver(ProgramState& state) {
             BeginRunDriver(state);
     } catch (const AbortUnwind&) {
         // An Esc at a prompt of the run ends it; nothing is left to do.
+    } catch (const Platform::Interrupted&) {
+        // A signal stopped a pass. On the way here the owners of its files
+        // put them back in order (no unfinished INDEX.NEW or work file, every
+        // INDEX.MME complete) and its report was closed; what is left is to
+        // end by that signal.
+        Platform::EndOnSignal();
     }
 }
 
 // A failure that reached the top loop: the exit status, or -1 to start over.
-int EndAfterError(ProgramState& state, int number) {
-    switch (HandleRunTimeError(state, number)) {
+int EndAfterError(ProgramState& state, int number, std::string_view path = {}) {
+    switch (HandleRunTimeError(state, number, path)) {
     case ErrorOutcome::Restart: return -1;
     case ErrorOutcome::Reported: return 1;
     case ErrorOutcome::Absorbed: break;
     }
     // Not absorbed where it happened, so the step cannot be skipped.
-    DrawErrorReport(state, number);
+    DrawErrorReport(state, number, path);
     return 1;
 }
 
@@ -105,9 +111,8 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line) {
         if (state.Batch) PrintBatchSummary();
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        // The name of the failing file goes in place of "" once RunTimeError carries one.
-        if (state.Batch) return ReportBatchError(state, failure.number, "");
-        return EndAfterError(state, failure.number);
+        if (state.Batch) return ReportBatchError(state, failure.number, failure.path);
+        return EndAfterError(state, failure.number, failure.path);
     } catch (const std::bad_alloc&) {
         if (state.Batch) return ReportBatchError(state, ErrorOutOfMemory, "");
         return EndAfterError(state, ErrorOutOfMemory);

@@ -5,8 +5,11 @@
 // options screen until one of them passes control to the run driver. Esc
 // (RequestAbort) enters the run driver with the abort mark set. A run-time
 // error goes to HandleRunTimeError with the section kept in the state: it is
-// reported (exit status 1) or, for a parameter file that ends early, the
-// program starts over. Returns the exit status. Without a terminal on
+// reported (exit status 1) or, for error 62 in the start-up, the parameter
+// file is deleted and the program starts over. A signal that stops a pass of
+// the run driver (Platform::Interrupted, thrown by its record loops) is caught
+// here, in this one place, and ends the program as Platform::EndOnSignal()
+// does: terminal restored, the signal's exit status. Returns the exit status. Without a terminal on
 // standard input and output it prints one line to standard error and
 // returns 2.
 //

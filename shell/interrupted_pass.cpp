@@ -5,13 +5,17 @@
 
 namespace Shell {
 
-void EndInterruptedPass(Platform::BufferedWriter& report) {
+void KeepReportOnInterrupt(Platform::BufferedWriter& report, const std::function<void()>& pass) {
     try {
-        Platform::Finish(report);
-    } catch (const Platform::RunTimeError&) {
-        // The program ends either way; a report that cannot be closed stays as it is.
+        pass();
+    } catch (const Platform::Interrupted&) {
+        try {
+            Platform::Finish(report);
+        } catch (const Platform::RunTimeError&) {
+            // The program ends either way; a report that cannot be closed stays as it is.
+        }
+        throw;
     }
-    Platform::EndOnSignal();
 }
 
 }  // namespace Shell

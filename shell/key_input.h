@@ -48,12 +48,20 @@ inline constexpr std::array<int, KeyTableSize> KeyTable = {
 // Key indexes the screens act on by name.
 inline constexpr int KeyEsc = 0;
 inline constexpr int KeyBackspace = 1;
+inline constexpr int KeyTab = 6;
 inline constexpr int KeyF1 = 11;
 inline constexpr int KeyF3 = 13;
 inline constexpr int KeyF5 = 15;
 inline constexpr int KeyF9 = 19;
 inline constexpr int KeyPageUp = 21;
 inline constexpr int KeyPageDown = 22;
+// The second table entries of Up, Down, Left and Right. An arrow matches its
+// first entry (3, 8, 2, 7) first, so these never come up as a key's index;
+// the path screen lists them with its moves all the same.
+inline constexpr int KeyUpAgain = 23;
+inline constexpr int KeyDownAgain = 24;
+inline constexpr int KeyLeftAgain = 25;
+inline constexpr int KeyRightAgain = 26;
 inline constexpr int KeyHome = 27;
 inline constexpr int KeyEnd = 28;
 inline constexpr int KeyYes = 29;

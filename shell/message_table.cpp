@@ -8,9 +8,6 @@ namespace Shell {
 
 namespace {
 
-constexpr int ErrorOutOfData = 4;
-constexpr int ErrorSubscriptOutOfRange = 9;
-
 const std::string EmptyText;
 
 MessageTable& LoadedTable() {
@@ -24,7 +21,7 @@ int SlotNumber(std::string_view item) {
     int number = 0;
     auto [end, problem] = std::from_chars(item.data(), item.data() + item.size(), number);
     if (problem != std::errc() || end != item.data() + item.size() || number < 1 || number > MessageSlots)
-        throw Platform::RunTimeError(ErrorSubscriptOutOfRange);
+        throw Platform::RunTimeError(Platform::ErrorSubscriptOutOfRange);
     return number;
 }
 
@@ -84,7 +81,7 @@ MessageTable ReadMessageTable(const std::vector<std::string_view>& items) {
     MessageTable table;
     std::size_t next = 0;
     auto readItem = [&]() -> std::string_view {
-        if (next >= items.size()) throw Platform::RunTimeError(ErrorOutOfData);
+        if (next >= items.size()) throw Platform::RunTimeError(Platform::ErrorOutOfData);
         return items[next++];
     };
     for (;;) {

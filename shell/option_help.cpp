@@ -1,14 +1,14 @@
 #include "shell/option_help.h"
 
 #include "platform/screen.h"
-#include "shell/path_help.h"
+#include "shell/program_profile.h"
 #include "shell/screen_kit.h"
 #include "shell/section_scope.h"
 
 namespace Shell {
 
 void ShowOptionHelp(ProgramState& state, const OptionField& field, const std::string& value) {
-    SectionScope section(state, HelpSection(state));
+    SectionScope section(state, state.profile->helpSection);
     DrawPlainHeader(state);
     WriteHighlight(state, field.row, field.labelColumn, field.helpHeader + value + ">");
     Platform::EndLine();

@@ -1,4 +1,5 @@
-// The help screen of one options-screen field (F1 there): a plain header;
+// The help screen of one options-screen field (F1 there), in the profile's
+// helpSection: a plain header;
 // at the field's row and label column, in the highlight colours, the field's
 // help header, its current value and ">"; an empty line; the field's help
 // lines, the output path as stored standing in for OutputPathMark; then the

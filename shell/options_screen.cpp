@@ -27,7 +27,6 @@ namespace Shell {
 namespace {
 
 constexpr int EndField = 5;  // End goes to field 5 in every program
-constexpr std::size_t ListLength = CharacterListLength;
 
 const OptionTable& TableOf(const ProgramState& state) { return state.profile->optionTable; }
 
@@ -134,26 +133,28 @@ std::string WaitForKey() {
 }
 
 // Editing of the character list, started by the list character first typed.
-// Characters can only be appended; a key of KeyTable positions 1-34 ends the
-// editing (Enter as Tab), as does a 15th character. Returns the key code to
-// act on; the list leaves with exactly 15 characters.
+// Characters can only be appended; a key of the KeyTable from Backspace on
+// (every one but Esc) ends the editing (Enter as Tab), as does a 15th
+// character. Returns the key code to act on: Tab's when the list filled up;
+// the list leaves with exactly 15 characters.
 int EditCharacterList(ProgramState& state, char first) {
     const OptionField& field = FieldAt(state, state.CurrentOption);
     std::string list(1, first);
-    WriteHighlight(state, field.row, field.valueColumn, std::string(ListLength, ' '));
-    int resultCode = 9;
-    while (list.size() < ListLength) {
+    WriteHighlight(state, field.row, field.valueColumn, std::string(CharacterListLength, ' '));
+    const int tabCode = KeyTable[KeyTab];
+    int resultCode = tabCode;
+    while (list.size() < CharacterListLength) {
         WriteHighlight(state, field.row, field.valueColumn, list + "_");
         std::string key = WaitForKey();
         if (IsListCharacter(static_cast<unsigned char>(key.front()))) list += key.front();
         const int code = KeyCodeOf(key);
-        if (KeyIndexOf(code, 1) != NoKeyIndex) {
-            resultCode = code == 13 ? 9 : code;
+        if (KeyIndexOf(code, KeyBackspace) != NoKeyIndex) {
+            resultCode = code == KeyTable[KeyEnter] ? tabCode : code;
             break;
         }
-        resultCode = 9;
+        resultCode = tabCode;
     }
-    list.resize(ListLength, ' ');
+    list.resize(CharacterListLength, ' ');
     ValueOf(state, state.CurrentOption) = list;
     UseNormal(state);
     return resultCode;
@@ -163,7 +164,7 @@ enum class KeyOutcome { Continue, Redraw, ToPathScreen, ToRunDriver };
 
 KeyOutcome Act(ProgramState& state) {
     const int index = state.KeyIndex;
-    if (index >= 1 && index <= 5) {
+    if (index == KeyBackspace || IsBackwardKey(index)) {
         PreviousOptionField(state);
         return KeyOutcome::Continue;
     }

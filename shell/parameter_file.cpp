@@ -9,8 +9,6 @@ namespace Shell {
 
 namespace {
 
-constexpr std::size_t FilterLength = 15;
-
 const std::string& FileName(const ProgramState& state) { return state.profile->parameterFileName; }
 
 // A path line as held: "/" taken as "\", upper case.
@@ -19,6 +17,9 @@ std::string PathFromLine(std::string line) {
         if (c == '/') c = '\\';
     return UpperCase(line);
 }
+
+// A yes/no option holds "Y" or "N"; any other text in its line is not one.
+bool IsYesNo(const std::string& value) { return value == "Y" || value == "N"; }
 
 // Writes the lines to "<name>.NEW", syncs it and renames it over the file,
 // so that a failure leaves the old file whole. A read-only parameter file
@@ -71,20 +72,33 @@ void EnsureParameterFile(const ProgramState& state) {
 
 void LoadParameterFile(ProgramState& state) {
     Platform::BufferedReader reader = Platform::OpenTextFile(FileName(state));
-    auto next = [&]() {
-        std::string line;
-        if (!Platform::ReadLine(reader, line)) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
-        return line;
+    // The lines there are; a line past the end of the file reads as missing.
+    bool ended = false;
+    auto next = [&](std::string& line) {
+        if (!ended && Platform::ReadLine(reader, line)) return true;
+        ended = true;
+        line.clear();
+        return false;
     };
+    const std::vector<std::string>& defaults = state.profile->defaultOptionValues;
     std::vector<std::string> values;
-    for (std::size_t option = 0; option < state.profile->defaultOptionValues.size(); ++option)
-        values.push_back(next());
-    if (state.profile->kind == ProgramKind::Velmora && values.size() >= 7 && values[6].size() < FilterLength)
-        values[6].resize(FilterLength, ' ');
+    for (const std::string& fallback : defaults) {
+        std::string line;
+        bool present = next(line);
+        values.push_back(present && (!IsYesNo(fallback) || IsYesNo(line)) ? line : fallback);
+    }
+    const std::size_t listField = static_cast<std::size_t>(CharacterListField(state.profile->optionTable));
+    if (listField > 0 && values.size() >= listField && values[listField - 1].size() < CharacterListLength)
+        values[listField - 1].resize(CharacterListLength, ' ');
     PathTable paths = CreatePathTable();
-    paths.OutputPath = PathFromLine(next());
+    std::string line;
+    next(line);
+    paths.OutputPath = PathFromLine(line);
     for (int page = 1; page <= PathPages; ++page)
-        for (int row = 1; row <= PathRows; ++row) PathAt(paths, page, row) = PathFromLine(next());
+        for (int row = 1; row <= PathRows; ++row) {
+            next(line);
+            PathAt(paths, page, row) = PathFromLine(line);
+        }
     Platform::Close(reader);
     state.optionValues = std::move(values);
     state.paths = std::move(paths);

@@ -11,11 +11,15 @@
 //                               test creates no file);
 //   LoadParameterFile(state)    reads it into state.optionValues and
 //                               state.paths: paths and output path upper-
-//                               cased, "/" read as "\", velmora's filter
-//                               characters padded with blanks to 15; lines
+//                               cased, "/" read as "\", the line of a
+//                               character-list field (velmora's filter
+//                               characters) padded with blanks to 15; lines
 //                               after the last path line are ignored.
-// A file that ends before its last path line throws RunTimeError(62); any
-// other failure throws the error of the failing file operation.
+// A file that ends early (one edited by hand) is read as far as it goes: a
+// missing path line or output path line is empty (validation turns an empty
+// output path into ".\"), and a missing option line, or a yes/no option line
+// that is not exactly "Y" or "N", takes the option's default. Every line that
+// is there is kept. A failing file operation throws its error.
 //
 // SaveParameterFile(state), first step of every run driver, rewrites the file
 // from the state, values exactly as held. It writes "<name>.NEW" first and

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "shell/error_handler.h"
 #include "shell/program_profile.h"
 #include "shell/screen_kit.h"
 #include "shell/section_scope.h"
@@ -19,12 +18,8 @@ std::string PaddedTo80(std::string text) {
 
 }  // namespace
 
-int HelpSection(const ProgramState& state) {
-    return state.profile->kind == ProgramKind::Pondrel ? SectionPass4 : SectionPass3;
-}
-
 void ShowPathHelp(ProgramState& state) {
-    SectionScope section(state, HelpSection(state));
+    SectionScope section(state, state.profile->helpSection);
     DrawPlainHeader(state);
     int row = 4;
     for (const std::string& line : state.profile->pathHelpOpening) WriteNormal(state, row++, 1, line);

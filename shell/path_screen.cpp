@@ -41,7 +41,7 @@ std::string DatabaseLabel(int entryNumber) {
 void DrawFixedTexts(ProgramState& state) {
     WriteHighlight(state, 4, 6, "Please enter the paths for the following Files:");
     UseNormal(state);
-    Platform::WriteText(state.profile->kind == ProgramKind::Tazorin ? "(eg. C:\\MM\\)" : " (eg. C:\\MM\\)");
+    Platform::WriteText(state.profile->pathExample);
     if (state.PathError && !state.ShowMessages) {
         // Right after a failed F5 sweep.
         state.PathError = false;
@@ -100,6 +100,10 @@ void DrawPathScreen(ProgramState& state) {
     DrawOutputLine(state);
     state.Section = SectionPathRows;
     DrawDatabaseRows(state);
+    // The rows' checks leave the result of the last row drawn; the field
+    // with the cursor is not committed yet, so nothing stands in the way of
+    // typing, Backspace or the page keys until it is.
+    state.PathError = false;
     state.Section = SectionPathWait;
     state.ActiveWindow = active;
     state.LastBlink = Platform::NowSeconds();
@@ -130,8 +134,9 @@ KeyOutcome Delete(ProgramState& state) {
 // A key that is not a typed character, by its index.
 KeyOutcome Dispatch(ProgramState& state) {
     const int index = state.KeyIndex;
-    if (IsBackwardKey(index) || index == KeyShiftTab || index == 23 || index == 25) return From(PreviousEntry(state));
-    if (IsForwardKey(index) || index == 24 || index == 26) return From(NextEntry(state));
+    if (IsBackwardKey(index) || index == KeyShiftTab || index == KeyUpAgain || index == KeyLeftAgain)
+        return From(PreviousEntry(state));
+    if (IsForwardKey(index) || index == KeyDownAgain || index == KeyRightAgain) return From(NextEntry(state));
     switch (index) {
     case KeyEsc: RequestAbort(state);
     case KeyBackspace:

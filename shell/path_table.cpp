@@ -1,5 +1,7 @@
 #include "shell/path_table.h"
 
+#include "platform/run_time_error.h"
+
 namespace Shell {
 
 PathTable CreatePathTable() {
@@ -16,17 +18,21 @@ void NormaliseEntry(PathTable& table, int page, int row) {
     if (entry == ".\\INDEX.MME") entry = ".\\";
 }
 
-bool TakesPart(std::string_view text) {
-    if (text.substr(0, 2) == ".\\") return true;
-    return !text.empty() && static_cast<unsigned char>(text[0]) >= 'A';
-}
+bool TakesPart(std::string_view text) { return !text.empty(); }
 
 void WalkPathTable(PathTable& table, const std::function<void(int, int, const std::string&)>& visit) {
     for (int page = 1; page <= PathPages; ++page)
         for (int row = 1; row <= PathRows; ++row) {
             NormaliseEntry(table, page, row);
             const std::string path = PathAt(table, page, row);
-            if (TakesPart(path)) visit(page, row, path);
+            if (!TakesPart(path)) continue;
+            try {
+                visit(page, row, path);
+            } catch (Platform::RunTimeError& failure) {
+                // A failure that named no file happened in this database.
+                if (failure.path.empty()) failure.path = path;
+                throw;
+            }
         }
 }
 

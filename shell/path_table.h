@@ -32,12 +32,14 @@ const std::string& PathAt(const PathTable& table, int page, int row);
 // An entry that is exactly ".\INDEX.MME" becomes ".\".
 void NormaliseEntry(PathTable& table, int page, int row);
 
-// True for a text that begins with ".\" or whose first character is "A"
-// (code 65) or above; false for the empty text.
+// True for every entry in use (any text but the empty one): every path the
+// path checks accept is worked on, "2024\" and "..\MM\" as much as "C:\MM\".
 bool TakesPart(std::string_view text);
 
 // Walks the table in table order, normalising each entry, and calls visit
-// with (page, row, path) for every entry that takes part.
+// with (page, row, path) for every entry that takes part. A RunTimeError
+// that leaves visit without a path gets the entry's path (the database
+// directory the step was working on) for the error report.
 void WalkPathTable(PathTable& table, const std::function<void(int page, int row, const std::string& path)>& visit);
 
 // The name of a report as a summary shows it: the bare file name when the

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/directory_identity.h"
 #include "platform/host_files.h"
+#include "platform/run_time_error.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
 #include "shell/program_profile.h"
@@ -22,26 +24,19 @@ constexpr int NotFoundColumn = 42;
 const std::string CurrentDirectory = ".\\";
 const std::string IndexFileName = "INDEX.MME";
 
-// Opens the file for reading and writing (creating it when missing), takes
-// its length and closes it. Returns the length, or -1 when the file could not
-// be opened or measured (state.LastError then holds the error number).
-std::int64_t TestOpen(ProgramState& state, const std::string& dosPath) {
+// The length of the file, found without creating or changing anything (it
+// is opened for reading only); -1 when it cannot be read, state.LastError
+// then holding the error number.
+std::int64_t ProbeLength(ProgramState& state, const std::string& dosPath) {
     state.LastError = 0;
-    Platform::File file;
-    if (!Absorb(state, [&] { file = Platform::OpenFile(dosPath, Platform::OpenMode::ReadWriteCreate); })) return -1;
     std::int64_t length = -1;
-    if (!Absorb(state, [&] { length = Platform::FileLength(file); })) return -1;
-    int lengthError = state.LastError;
-    Absorb(state, [&] { Platform::CloseFile(file); });
-    state.LastError = lengthError;
+    if (!Absorb(state, [&] { length = Platform::ReadableFileLength(dosPath); })) return -1;
     return length;
 }
 
-// Only a file measured empty is deleted: a file that could not be measured
-// may hold data.
-void DeleteIfMeasuredEmpty(ProgramState& state, const std::string& dosPath, std::int64_t length) {
-    if (length == 0) Absorb(state, [&] { Platform::DeleteFile(dosPath); });
-}
+// velmora and tazorin write INDEX.NEW beside INDEX.MME and rename it over
+// the index; pondrel only reads a database.
+bool RewritesDatabases(const ProgramState& state) { return state.profile->rewritesDatabases; }
 
 // A failure of the entry: PathError set, the message kept in PathMessage
 // and, with messages on, written on the screen at (screenRow, column).
@@ -53,16 +48,19 @@ void Fail(ProgramState& state, int screenRow, int column, const std::string& mes
 
 void FailWithErrorText(ProgramState& state, int screenRow) {
     const std::string& text = MessageText(state.LastError);
-    bool pondrel = state.profile->kind == ProgramKind::Pondrel;
-    Fail(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())), (pondrel ? " [" : "[") + text + "]");
-    if (pondrel) state.PathMessage.erase(0, 1);
+    // The message as shown, without the blank some programs put before it.
+    Fail(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())), state.profile->pathErrorLead + text + "]");
+    state.PathMessage.erase(0, state.PathMessage.find('['));
 }
 
+// Another entry names the same directory, in whatever spelling.
 bool HasDuplicate(const PathTable& table, int page, int row) {
     const std::string& path = PathAt(table, page, row);
     for (int p = 1; p <= PathPages; ++p)
-        for (int r = 1; r <= PathRows; ++r)
-            if ((p != page || r != row) && PathAt(table, p, r) == path) return true;
+        for (int r = 1; r <= PathRows; ++r) {
+            const std::string& other = PathAt(table, p, r);
+            if ((p != page || r != row) && !other.empty() && Platform::SameDirectory(other, path)) return true;
+        }
     return false;
 }
 
@@ -72,13 +70,9 @@ void ValidateOutputPath(ProgramState& state) {
     if (output.empty()) output = CurrentDirectory;
     if (output == CurrentDirectory && state.ShowMessages)
         WriteNormal(state, OutputRow, state.profile->outputFieldStart, state.profile->outputInCurrentDirectory);
-    const std::string testFile = output + state.profile->reportFileName;
-    std::int64_t length = TestOpen(state, testFile);
-    if (length < 0) {
+    state.LastError = 0;
+    if (!Absorb(state, [&] { Platform::CheckFileCanBeWritten(output + state.profile->reportFileName); }))
         FailWithErrorText(state, OutputRow);
-        return;
-    }
-    DeleteIfMeasuredEmpty(state, testFile, length);
 }
 
 void ValidateDatabasePath(ProgramState& state, int page, int row) {
@@ -86,15 +80,19 @@ void ValidateDatabasePath(ProgramState& state, int page, int row) {
     state.PathError = false;
     const std::string path = PathAt(state.paths, page, row);
     if (HasDuplicate(state.paths, page, row)) Fail(state, screenRow, DuplicateColumn, "[Duplicate Path]");
-    const std::string testFile = path + IndexFileName;
-    std::int64_t length = TestOpen(state, testFile);
-    if (length < 0) {
-        FailWithErrorText(state, screenRow);
+    std::int64_t length = ProbeLength(state, path + IndexFileName);
+    if (length <= 0) {
+        const bool missing = length < 0 && state.LastError == Platform::ErrorFileNotFound;
+        if (length < 0 && !missing)
+            FailWithErrorText(state, screenRow);
+        else if (!state.PathError)  // a duplicate's message is the one shown
+            Fail(state, screenRow, NotFoundColumn,
+                 missing ? "[INDEX.MME not found in this path]" : "[INDEX.MME holds no recipes]");
         return;
     }
-    if (length == 0) {
-        DeleteIfMeasuredEmpty(state, testFile, length);
-        if (!state.PathError) Fail(state, screenRow, NotFoundColumn, "[INDEX.MME not found in this path]");
+    if (RewritesDatabases(state) && !Absorb(state, [&] { Platform::CheckDirectoryTakesNewFile(path); })) {
+        FailWithErrorText(state, screenRow);
+        return;
     }
     if (!state.PathError && state.ShowMessages && path == CurrentDirectory)
         WriteNormal(state, screenRow, DatabaseFieldStart, "   [INDEX.MME in current directory]");
@@ -103,15 +101,11 @@ void ValidateDatabasePath(ProgramState& state, int page, int row) {
 void ValidateEmptyDatabaseEntry(ProgramState& state, int page, int row) {
     state.PathError = false;
     if (page != 1 || row != 1) return;
-    const std::string testFile = CurrentDirectory + IndexFileName;
-    std::int64_t length = TestOpen(state, testFile);
-    if (length > 0) return;
+    if (ProbeLength(state, CurrentDirectory + IndexFileName) > 0) return;
     if (state.ShowMessages) {
         WriteNormal(state, 9, DatabaseFieldStart, " [Please enter at least one database location]");
-        DeleteIfMeasuredEmpty(state, testFile, length);
         return;
     }
-    DeleteIfMeasuredEmpty(state, testFile, length);
     PathAt(state.paths, 1, 1) = CurrentDirectory;
     ValidateDatabasePath(state, 1, 1);
 }

@@ -10,22 +10,27 @@
 // (6 for the output path, 8 + row for a database row):
 //   output path ".\"              program's "in current directory" text at
 //                                 the output field start, normal colours
-//   test file cannot be opened    "[" + message text + "]" ending in column
+//   file cannot be used           "[" + message text + "]" ending in column
 //                                 75 (pondrel: " [" ... "]" ending in 76),
 //                                 blinking highlight
-//   another entry with this path  "[Duplicate Path]" at column 60
-//   no non-empty INDEX.MME        "[INDEX.MME not found in this path]" at 42
+//   another entry names the same  "[Duplicate Path]" at column 60
+//   directory
+//   no INDEX.MME                  "[INDEX.MME not found in this path]" at 42
+//   an empty INDEX.MME            "[INDEX.MME holds no recipes]" at 42
 //   database path ".\" that passes "   [INDEX.MME in current directory]" at 24
 //   empty first entry, no usable  " [Please enter at least one database
 //   .\INDEX.MME                    location]" at column 24 of row 9
 //
-// The disk test opens the report file (TITLES.TXT, CAT.TXT, DUPES.TXT) in the
-// output directory, or INDEX.MME in the database directory, for reading and
-// writing, which creates it when missing, takes its length, closes it and
-// deletes it when it is empty. So no test leaves a file behind, and an empty
-// report file or INDEX.MME found there is removed. A failing file operation
-// is absorbed (section 1111): its number goes to state.LastError and the
-// check goes on. An empty output path becomes ".\".
+// The checks create, truncate and delete nothing (host_files.h): the output
+// directory must take the report file (TITLES.TXT, CAT.TXT, DUPES.TXT), or
+// an existing one must be a writable regular file; a database directory must
+// hold INDEX.MME as a regular file that can be opened for reading and holds
+// at least one byte, and for velmora and tazorin, which write INDEX.NEW and
+// rename it over the index, the directory must take a new file. Two entries
+// are duplicates when they name one directory (device and inode), whatever
+// their spelling; entries naming nothing are compared as texts. A failing
+// file call is absorbed (section 1111): its number goes to state.LastError
+// and the check goes on. An empty output path becomes ".\".
 //
 // An empty database entry passes, except that page 1 row 1 is the one place
 // where "at least one database" is asked for: with messages on it shows the

@@ -1,6 +1,16 @@
 // What differs between the three programs, as data: names, texts, columns,
-// file names, the option table and the run driver. The programs/ entry points
-// fill one ProgramProfile each and start the shared start-up sequence.
+// file names, the option table and the run driver. The shell never asks which
+// program it runs; whatever differs is a field here.
+//
+// Each program's folder makes its profile beside its option table and
+// settings record (sorter/velmora_profile.h, zapper/tazorin_profile.h,
+// checker/pondrel_profile.h); the entry point in programs/ hands it to
+// StartProgram (flow.h).
+//
+// Velmora's character list (the options-screen field of its filter
+// characters) needs no field of its own: the option table marks it, and the
+// shell reads it from there (CharacterListField in option_table.h) for the
+// cursor colour on it and the padding of its parameter-file line.
 #pragma once
 
 #include <string>
@@ -11,10 +21,7 @@
 
 namespace Shell {
 
-enum class ProgramKind { Velmora, Tazorin, Pondrel };
-
 struct ProgramProfile {
-    ProgramKind kind = ProgramKind::Velmora;
     std::string shortName;          // "VELM"
     std::string displayName;        // "Velmora"
     std::string titleBarLead;       // blanks + short name + blank
@@ -24,10 +31,20 @@ struct ProgramProfile {
     std::string reportFileName;     // report used for the output path test
     std::string outputInCurrentDirectory;  // "   [TITLES.TXT in current directory]"
     int outputFieldStart = 32;      // column of the output path on the path screen
+    std::string pathExample;        // after the path screen's heading on row 4: " (eg. C:\MM\)"
+    std::string pathErrorLead;      // before the text of a path's file error: "[", or " [" one column earlier
     std::vector<std::string> pathHelpOpening;  // rows 4-6 of the path help
-    std::vector<std::string> defaultOptionValues;
+    int helpSection = 0;            // the section of the path help and the option help screens
+    bool rewritesDatabases = true;  // false: databases are only read (their directories need not be writable)
+    std::vector<std::string> defaultOptionValues;  // options-screen order, as the parameter file holds them
     OptionTable optionTable;
-    void (*runDriver)(ProgramState& state) = nullptr;  // never returns normally unless the program ends
+    std::vector<SettingName> settingNames;  // the command-line names of its fields
+    // The run driver, entered after the screens (and after an Esc there, with
+    // state.AbortRequested set). It runs the passes the settings ask for and
+    // shows the summary; when it returns the program ends with status 0. A
+    // RunTimeError it throws goes to the error handler. nullptr runs only the
+    // shared beginning, BeginRunDriver (tests of the screens).
+    void (*runDriver)(ProgramState& state) = nullptr;
 };
 
 }  // namespace Shell

@@ -1,7 +1,7 @@
 // The entry of a program from main(): its command line first, then the run.
 //
-// StartProgram(profile, names, argc, argv) reads the arguments with the
-// program's options (command_options.h; names: its settings' long names).
+// StartProgram(profile, argc, argv) reads the arguments with the program's
+// options (command_options.h: the common ones and profile.settingNames).
 // --help and --version print on standard output and return 0; a usage error
 // prints one line and "Try 'NAME --help'." on standard error and returns 2.
 // All three happen before anything else: no file is read or made, the
@@ -11,13 +11,10 @@
 // there are none. Returns the exit status.
 #pragma once
 
-#include <vector>
-
-#include "shell/command_options.h"
 #include "shell/program_profile.h"
 
 namespace Shell {
 
-int StartProgram(const ProgramProfile& profile, const std::vector<SettingName>& names, int argc, char** argv);
+int StartProgram(const ProgramProfile& profile, int argc, char** argv);
 
 }  // namespace Shell

@@ -80,7 +80,7 @@ struct ProgramState {
 
     // The key read last.
     int KeyCode = 0;
-    int KeyIndex = 35;
+    int KeyIndex = 35;  // NoKeyIndex (key_input.h) until a key is read
 };
 
 }  // namespace Shell

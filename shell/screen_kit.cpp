@@ -127,12 +127,15 @@ void WaitAnyKey(ProgramState& state) {
 void BlinkCursor(ProgramState& state) {
     double now = Platform::NowSeconds();
     if (now - state.LastBlink <= 0.15) return;
-    bool velmoraCharacterList = state.profile && state.profile->kind == ProgramKind::Velmora && state.CurrentOption == 7;
-    if (velmoraCharacterList) UseHighlight(state);
+    // The cursor on a character list blinks in the list's highlight colours;
+    // a program that has such a list puts the normal colours back after
+    // every blink (CurrentOption keeps its field on the path screen too).
+    const int listField = state.profile ? CharacterListField(state.profile->optionTable) : 0;
+    if (listField != 0 && state.CurrentOption == listField) UseHighlight(state);
     state.LastBlink = now;
     std::swap(state.CursorGlyph, state.GlyphPartner);
     Platform::WriteAt(state.CursorRow, state.CursorCol, state.CursorGlyph);
-    if (state.profile && state.profile->kind == ProgramKind::Velmora) UseNormal(state);
+    if (listField != 0) UseNormal(state);
 }
 
 }  // namespace Shell

@@ -70,9 +70,10 @@ std::string ProgramName(const ProgramProfile& profile) {
     return name;
 }
 
-std::string HelpText(const ProgramProfile& profile, const std::vector<SettingName>& names) {
+std::string HelpText(const ProgramProfile& profile) {
     const std::string name = ProgramName(profile);
-    const std::vector<CommandOption> common = CommonCommandOptions(profile.kind);
+    const std::vector<SettingName>& names = profile.settingNames;
+    const std::vector<CommandOption> common = CommonCommandOptions(profile);
     const std::vector<CommandOption> settings = SettingCommandOptions(profile.optionTable, names);
     std::size_t width = 0;
     for (const auto* list : {&common, &settings})

@@ -1,7 +1,7 @@
 // The texts a program prints about its command line, on standard output for
 // --help and --version and on standard error for a usage error.
 //
-// HelpText(profile, names): the usage line, what the program does, how the
+// HelpText(profile): the usage line, what the program does, how the
 // arguments act, the common options, the program's settings (from its option
 // table and setting names) and the exit statuses; lines end in "\n".
 // VersionText(profile): "velmora 1.00\n".
@@ -20,7 +20,7 @@ namespace Shell {
 
 std::string ProgramName(const ProgramProfile& profile);
 
-std::string HelpText(const ProgramProfile& profile, const std::vector<SettingName>& names);
+std::string HelpText(const ProgramProfile& profile);
 std::string VersionText(const ProgramProfile& profile);
 std::string UsageErrorText(const ProgramProfile& profile, const std::string& error);
 

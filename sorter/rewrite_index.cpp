@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "dbfiles/index_file.h"
+#include "dbfiles/index_rewrite.h"
+#include "dbfiles/new_index.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
 #include "platform/early_sync.h"
@@ -14,7 +16,6 @@
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
-#include "shell/settings.h"
 #include "sorter/record_tally.h"
 #include "sorter/sorted_batch.h"
 #include "sorter/title_filter.h"
@@ -81,7 +82,7 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
 // started while the next batch is gathered (the batches get smaller towards
 // the end, so the final fsync has little left to wait for).
 void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& oldIndex,
-                       DbFiles::IndexWriter& newIndex, Platform::EarlySync& early, std::int64_t gathered) {
+                       DbFiles::NewIndex& newIndex, Platform::EarlySync& early, std::int64_t gathered) {
     RecordTally tally = StartTally(oldIndex.recordCount);
     SortedBatch batch;
     ProgressFields shown;
@@ -101,7 +102,7 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
                 if (newRecord % DrawEvery == 0) DrawFields(shown, gathered);
             }
             Platform::FlushIfDue();
-            if (Platform::InterruptRequested()) return;
+            Platform::StopIfInterrupted();
         }
         DbFiles::WriteRecords(newIndex, BatchRecords(batch), size);
         Platform::RequestEarlySync(early, newIndex.file);
@@ -112,50 +113,34 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
 
 }  // namespace
 
-bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath, std::int64_t gathered) {
+void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
+                        Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
+                        DbFiles::NewIndex& newIndex) {
+    Platform::EarlySync early = Platform::StartEarlySync();
+    DrawProgressLabels(state, databasePath);
+    DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
+    CopySortedRecords(sorted, oldIndex, newIndex, early, gathered);
+    Platform::Close(sorted);
+    Platform::FinishEarlySync(early);
+}
+
+DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
+                                           std::int64_t gathered) {
     state.Section = RewriteSection;
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(databasePath);
-    DbFiles::IndexWriter newIndex = DbFiles::OpenNewIndex(databasePath);
-    Platform::EarlySync early = Platform::StartEarlySync();
-    try {
-        DrawProgressLabels(state, databasePath);
-        if (oldIndex.recordCount < 1) {
-            // Not even a header record: nothing to sort and nothing to copy.
-            DbFiles::DiscardNewIndex(newIndex);
-            return false;
-        }
-        DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
-        CopySortedRecords(sorted, oldIndex, newIndex, early, gathered);
-        if (Platform::InterruptRequested()) {
-            DbFiles::DiscardNewIndex(newIndex);
-            Platform::EndOnSignal();
-        }
-        Platform::Close(sorted);
-        DbFiles::CloseIndex(oldIndex);
-        Platform::FinishEarlySync(early);
-        DbFiles::FinishNewIndex(newIndex);
-        // A signal during the flush to disk still stops the run before the
-        // replacement.
-        if (Platform::InterruptRequested()) {
-            DbFiles::DiscardNewIndex(newIndex);
-            Platform::EndOnSignal();
-        }
-        return true;
-    } catch (...) {
-        DbFiles::DiscardNewIndex(newIndex);
-        throw;
-    }
+    return DbFiles::RewriteDatabaseIndex(databasePath, [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
+        WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex);
+    });
 }
 
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath) {
     state.Section = RewriteSection;
-    const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
+    const SorterOptions options = SorterOptionsFrom(state.optionValues);
     std::int64_t gathered = DbFiles::BuildWorkFile(
         state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
     state.Section = RewriteSection;
     DbFiles::SortWorkFile(state, gathered);
-    if (WriteSortedIndex(state, databasePath, gathered)) DbFiles::ReplaceIndex(databasePath);
+    RewriteSortedIndex(state, databasePath, gathered);
 }
 
 }  // namespace Sorter

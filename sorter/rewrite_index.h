@@ -2,24 +2,27 @@
 //
 // RewriteIndex(state, row, databasePath) gathers the database's titles,
 // filtered by FilterTitle with the program's settings, into TMP001.TXT, sorts
-// them into TMP001.SRT and writes INDEX.NEW: the header record unchanged,
+// them into TMP001.SRT and rewrites the index through RewriteDatabaseIndex
+// (dbfiles/index_rewrite.h): INDEX.NEW gets the header record unchanged,
 // then the recipe at sorted position k as record k + 1, its title field and
-// length byte replaced by the filtered title and every other byte as it was.
-// Then INDEX.NEW replaces INDEX.MME, which becomes INDEX.BAK. TMP001.SRT is
+// length byte replaced by the filtered title and every other byte as it was;
+// then INDEX.NEW replaces INDEX.MME, which becomes INDEX.BAK. TMP001.SRT is
 // left for the run driver to delete. row is the entry's row within its page
 // of the path table (the progress screens show it).
 //
 // Sections: state.Section is 3200 throughout (the build, the sort and the
-// rewrite). Failures throw Platform::RunTimeError:
+// rewrite). Failures throw Platform::RunTimeError, with INDEX.MME as it was
+// and INDEX.NEW removed:
 //   - a missing TMP001.SRT or an index that cannot be opened: their file
-//     errors; INDEX.MME is untouched, INDEX.NEW discarded;
+//     errors;
 //   - a sorted work file that does not name every old record 2..n exactly
-//     once: error 51 "Internal error", nothing replaced;
+//     once: error 51 "Internal error";
 //   - failures of the replacement itself as DbFiles::ReplaceIndex reports them.
 // An INDEX.MME shorter than one record (no header) is not replaced.
-// An interrupt (SIGINT, SIGTERM, SIGHUP) during the rewrite or the flush of
-// INDEX.NEW discards INDEX.NEW, leaves INDEX.MME alone and ends the program
-// through Platform::EndOnSignal().
+// An interrupt (SIGINT, SIGTERM, SIGHUP) during the build, the sort, the
+// rewrite or the flush of INDEX.NEW throws Platform::Interrupted with the
+// unfinished files removed and INDEX.MME alone; one held back during the
+// replacement lets it complete.
 //
 // The old records are read a batch of sorted lines at a time, each batch in
 // record order (sorted_batch.h); memory stays near 30 MB whatever the size of
@@ -30,20 +33,29 @@
 #include <cstdint>
 #include <string>
 
+#include "dbfiles/index_rewrite.h"
+#include "platform/buffered_io.h"
 #include "shell/program_state.h"
+#include "sorter/sorter_sections.h"
 
 namespace Sorter {
-
-inline constexpr int RewriteSection = 3200;
 
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath);
 
 // The rewrite step alone, after the build and the sort: TMP001.SRT in rewrite
-// layout into a finished INDEX.NEW of databasePath, with the progress screen.
-// gathered is the build's count of titles (the percentage's base). On any
-// failure INDEX.NEW is discarded before the error goes on. Returns false, with
-// INDEX.NEW discarded, when INDEX.MME is shorter than one record: such a file
-// is left as it is (RewriteIndex then replaces nothing).
-bool WriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath, std::int64_t gathered);
+// layout into the new index of databasePath, with the progress screen, and
+// the replacement. gathered is the build's count of titles (the percentage's
+// base). Fails as RewriteIndex does; NoWholeRecord when INDEX.MME is shorter
+// than one record (left as it is, nothing created).
+DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
+                                           std::int64_t gathered);
+
+// The record transform of that step, as RewriteDatabaseIndex runs it: the
+// progress screen, the header and the sorted records from sorted into
+// newIndex, with their early flushes to disk. Throws Platform::Interrupted
+// between two records when a signal asked the program to end.
+void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
+                        Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
+                        DbFiles::NewIndex& newIndex);
 
 }  // namespace Sorter

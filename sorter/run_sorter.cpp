@@ -12,34 +12,15 @@
 #include "shell/path_table.h"
 #include "shell/run_driver_start.h"
 #include "shell/screen_kit.h"
-#include "shell/settings.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/sorter_options.h"
+#include "sorter/sorter_sections.h"
+#include "sorter/sorter_summary.h"
 #include "sorter/title_list.h"
 
 namespace Sorter {
 
 namespace {
-
-inline constexpr int DriverSection = 3000;
-
-void PrintLine(std::string_view text) {
-    Platform::WriteText(text);
-    Platform::EndLine();
-}
-
-void ShowSummary(Shell::ProgramState& state, const Shell::SorterOptions& options) {
-    Shell::DrawPlainHeader(state);
-    if (options.KeepSortedList == "Y") {
-        PrintLine("");
-        PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, TitleListName));
-    }
-    if (options.SortDatabases == "Y") {
-        PrintLine("");
-        PrintLine("Your database(s) have been sorted and filtered.");
-        PrintLine("");
-    }
-}
 
 // One text for every spelling of the same directory (case, "..", links).
 std::string SameDirectoryKey(const std::string& database) {
@@ -58,7 +39,7 @@ void SortDatabases(Shell::ProgramState& state) {
         RewriteIndex(state, row, path);
         // A signal held back during the replacement ends the run here, with
         // this database complete.
-        if (Platform::InterruptRequested()) Platform::EndOnSignal();
+        Platform::StopIfInterrupted();
     });
 }
 
@@ -66,14 +47,14 @@ void SortDatabases(Shell::ProgramState& state) {
 
 void RunSorter(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
-    const Shell::SorterOptions options = Shell::SorterOptionsFrom(state.optionValues);
-    if (options.SortDatabases == "Y") SortDatabases(state);
+    const SorterOptions options = SorterOptionsFrom(state.optionValues);
+    if (options.SortDatabases) SortDatabases(state);
     std::int64_t titlesGathered = 0;
-    if (options.KeepSortedList == "Y") SaveTitleList(state, titlesGathered);
+    if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
     state.Section = DriverSection;
-    ShowSummary(state, options);
+    DrawSorterSummary(state, options);
     // A run whose passes had no database to work on made no sorted file.
-    if (options.KeepSortedList == "Y" || options.SortDatabases == "Y")
+    if (options.KeepSortedList || options.SortDatabases)
         Platform::DeleteFileIfExists(DbFiles::SortedFileName);
 }
 

@@ -1,5 +1,10 @@
-// The run driver of this program: saves the parameter file, runs the passes
-// the settings ask for, shows the summary and ends the program.
+// The run driver of velmora. The sorter/ folder holds velmora: its settings,
+// option table and profile (velmora_profile.h), this driver, the sorted
+// rewrite of each database (rewrite_index.h), the title list and the summary.
+//
+// RunSorter(state) saves the parameter file, sorts the databases and writes
+// TITLES.TXT as the settings ask, and shows the summary; the program then
+// ends.
 #pragma once
 
 #include "shell/program_state.h"

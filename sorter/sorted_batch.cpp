@@ -22,8 +22,6 @@ constexpr std::size_t BytesPerLine = sizeof(DbFiles::IndexRecord) + TitleColumns
 constexpr int LineBits = 24;
 constexpr std::uint64_t LineMask = (std::uint64_t(1) << LineBits) - 1;
 
-constexpr int ErrorOverflow = 6;
-
 // One rewrite-layout line, read as DbFiles::ParseRewriteLine reads it, without
 // making strings: its title (columns 61-120, padded with spaces) appended to
 // titles, and the numeric value of the text from column 121 returned.
@@ -40,7 +38,7 @@ std::int64_t TakeRewriteLine(std::string_view line, std::string& titles) {
     const bool negative = position < line.size() && line[position] == '-';
     if (negative) ++position;
     while (position < line.size() && line[position] >= '0' && line[position] <= '9') {
-        if (value > (INT64_MAX - 9) / 10) throw Platform::RunTimeError(ErrorOverflow);
+        if (value > (INT64_MAX - 9) / 10) throw Platform::RunTimeError(Platform::ErrorOverflow);
         value = value * 10 + (line[position] - '0');
         ++position;
     }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sorter/sorter_options.h"
+
 namespace Sorter {
 
 namespace {
@@ -24,45 +26,46 @@ std::string Spaces(int count) { return std::string(count, ' '); }
 }  // namespace
 
 Shell::OptionTable SorterOptionTable() {
+    const SorterOptions defaults;
     Shell::OptionTable table;
     table.legendLeadingBlanks = 2;
     table.exclusiveFirst = 3;
     table.exclusiveSecond = 4;
     table.fields = {
-        YesNo(9, 58, 8, {P("Generate and keep a "), H("sorted list"), P(" of recipes ?   : < >")}, "N",
-              "Generate and keep a sorted list of recipes ?   : <",
+        YesNo(9, 58, 8, {P("Generate and keep a "), H("sorted list"), P(" of recipes ?   : < >")},
+              defaults.KeepSortedList, "Generate and keep a sorted list of recipes ?   : <",
               {{P("   This option determines whether or not a sorted list of your recipe")},
                {P("   titles will be saved to disk. If Y is specified,then a report will")},
                {P("   be saved in "), H(OutputPathMark), H("TITLES.TXT"), P(".")},
                {},
                {P("   Set this to N if you do not want to retain a sorted list of recipe titles.")}}),
-        YesNo(10, 58, 8, {H("Sort"), P(" your recipe database(s) ?" + Spaces(17) + ": < >")}, "Y",
-              "Sort your recipe database(s) ?                 : <",
+        YesNo(10, 58, 8, {H("Sort"), P(" your recipe database(s) ?" + Spaces(17) + ": < >")},
+              defaults.SortDatabases, "Sort your recipe database(s) ?                 : <",
               {{P("   This option determines whether or not your datbases will be physically")},
                {P("   sorted. A backup is always saved as INDEX.BAK.")},
                {},
                {P("   Set this to N if you do not want to sort your database(s).")}}),
-        YesNo(12, 65, 11, {P("Change "), H("&"), P(" to "), H("and"), P(" ?" + Spaces(34) + ": < >")}, "N",
-              "Change & to and ?                                  : <",
+        YesNo(12, 65, 11, {P("Change "), H("&"), P(" to "), H("and"), P(" ?" + Spaces(34) + ": < >")},
+              defaults.ExpandAmpersand, "Change & to and ?                                  : <",
               {{P("   Setting this option to Y will cause recipe titles containing '&' to be")},
                {P("   expanded by replacing the '&' with 'and'. For example:")},
                {},
                {P("   "), H("Sweet & Sour Soup"), P(" will become "), H("Sweet and Sour Soup"), P(".")}}),
-        YesNo(13, 65, 11, {P("Change "), H("and"), P(" to "), H("&"), P(" ?" + Spaces(34) + ": < >")}, "N",
-              "Change and to & ?" + Spaces(34) + ": <",
+        YesNo(13, 65, 11, {P("Change "), H("and"), P(" to "), H("&"), P(" ?" + Spaces(34) + ": < >")},
+              defaults.CompressAnd, "Change and to & ?" + Spaces(34) + ": <",
               {{P("   Setting this option to Y will cause recipe titles containing 'and' to be")},
                {P("   compressed by replacing the 'and' with '&'. For example:")},
                {},
                {P("   "), H("Sweet and Sour Soup"), P(" will become "), H("Sweet & Sour Soup"), P(".")}}),
-        YesNo(14, 65, 11, {P("Change "), H("~"), P(" to "), H(","), P(" ?" + Spaces(36) + ": < >")}, "N",
-              "Change ~ to ,   ?" + Spaces(34) + ": <",
+        YesNo(14, 65, 11, {P("Change "), H("~"), P(" to "), H(","), P(" ?" + Spaces(36) + ": < >")},
+              defaults.TildeToComma, "Change ~ to ,   ?" + Spaces(34) + ": <",
               {{P("   Setting this option to Y will cause recipe titles containing '~' to be")},
                {P("   modified to contain a ',' instead. An older sort program automatically")},
                {P("   converted the , to a ~ so this option allows you to clean up those recipes.")},
                {},
                {P("   "), H("Bean~ Bacon and Ham Soup"), P(" will become "), H("Bean, Bacon and Ham Soup"), P(".")}}),
-        YesNo(16, 65, 11, {P("Remove duplicate "), H("spaces"), P(" ?" + Spaces(26) + ": < >")}, "N",
-              "Remove duplicate spaces ?                          : <",
+        YesNo(16, 65, 11, {P("Remove duplicate "), H("spaces"), P(" ?" + Spaces(26) + ": < >")},
+              defaults.SqueezeSpaces, "Remove duplicate spaces ?                          : <",
               {{P("   Setting this option to Y will cause recipe titles to be compressed by")},
                {P("   removing any space characters which follow a space character. For example: ")},
                {},
@@ -72,7 +75,7 @@ Shell::OptionTable SorterOptionTable() {
                     51,
                     11,
                     {H("Filter"), P(" out the following characters  : <" + Spaces(15) + ">")},
-                    Spaces(15),
+                    defaults.FilterCharacters,
                     "Filter out the following characters  : <",
                     {{P("    You may want to remove odd characters from your recipe titles, such as")},
                      {P("    "), H("_ { }\""),

@@ -1,4 +1,5 @@
-// The options screen table of this program: fields, labels, defaults, help.
+// The options screen table of velmora: fields, labels, help, and the defaults
+// of SorterOptions (sorter_options.h).
 #pragma once
 
 #include "shell/option_table.h"

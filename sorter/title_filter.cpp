@@ -12,8 +12,6 @@ namespace {
 // pass 61 bytes is never made, so a longer title is never copied here.
 constexpr std::size_t WorkRoom = FilteredTitleLimit;
 
-bool IsOn(const std::string& option) { return option.size() == 1 && option[0] == 'Y'; }
-
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 bool IsAnd(const char* at) {
@@ -64,9 +62,9 @@ std::size_t CompressAnds(char* title, std::size_t length) {
 
 // Tildes to commas, space runs squeezed and filter characters deleted, in one
 // pass: the squeeze looks at the title as it is before the deletion.
-std::size_t FinishTitle(char* title, std::size_t length, const Shell::SorterOptions& options) {
-    const bool tildes = IsOn(options.TildeToComma);
-    const bool squeeze = IsOn(options.SqueezeSpaces);
+std::size_t FinishTitle(char* title, std::size_t length, const SorterOptions& options) {
+    const bool tildes = options.TildeToComma;
+    const bool squeeze = options.SqueezeSpaces;
     std::uint64_t deleted[4] = {0, 0, 0, 0};
     bool anyDeleted = false;
     const std::string& characters = options.FilterCharacters;
@@ -96,16 +94,16 @@ std::size_t FinishTitle(char* title, std::size_t length, const Shell::SorterOpti
 
 }  // namespace
 
-std::size_t FilterTitle(std::string_view title, const Shell::SorterOptions& options, char* out) {
+std::size_t FilterTitle(std::string_view title, const SorterOptions& options, char* out) {
     std::size_t length = title.size();
     std::memcpy(out, title.data(), length);
     out[length++] = ' ';
-    if (IsOn(options.ExpandAmpersand)) length = ExpandAmpersands(out, length);
-    if (IsOn(options.CompressAnd)) length = CompressAnds(out, length);
+    if (options.ExpandAmpersand) length = ExpandAmpersands(out, length);
+    if (options.CompressAnd) length = CompressAnds(out, length);
     return FinishTitle(out, length, options);
 }
 
-std::string FilterTitle(std::string_view title, const Shell::SorterOptions& options) {
+std::string FilterTitle(std::string_view title, const SorterOptions& options) {
     std::string result(std::max(title.size() + 1, FilteredTitleLimit), ' ');
     result.resize(FilterTitle(title, options, result.data()));
     return result;

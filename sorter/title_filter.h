@@ -4,12 +4,12 @@
 // the filtered title (1-61 bytes; it may end in spaces). The steps run in
 // this order, each on the result of the one before:
 //   1. one space is appended, so that a word at the end can match " and ";
-//   2. ExpandAmpersand "Y": every " & " becomes " AND " while the whole
+//   2. ExpandAmpersand: every " & " becomes " AND " while the whole
 //      title is upper case, else " And "; when that makes the title longer
 //      than 61 bytes, every expansion is undone;
-//   3. CompressAnd "Y": every " and " in any letter case becomes " & ";
-//   4. TildeToComma "Y": every "~" becomes ",";
-//   5. SqueezeSpaces "Y": runs of spaces shrink to one space;
+//   3. CompressAnd: every " and " in any letter case becomes " & ";
+//   4. TildeToComma: every "~" becomes ",";
+//   5. SqueezeSpaces: runs of spaces shrink to one space;
 //   6. always: every byte named by a non-blank position 1-15 of
 //      FilterCharacters is deleted (exact byte match).
 // Every search starts again from the beginning after a replacement, so
@@ -22,17 +22,17 @@
 #include <string>
 #include <string_view>
 
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
 
 namespace Sorter {
 
 inline constexpr std::size_t FilteredTitleLimit = 61;
 
-std::string FilterTitle(std::string_view title, const Shell::SorterOptions& options);
+std::string FilterTitle(std::string_view title, const SorterOptions& options);
 
 // The same into a caller's buffer of at least FilteredTitleLimit bytes and at
 // least title.size() + 1 (an expansion may lengthen a title up to 61 bytes);
 // returns the filtered length. Allocates nothing.
-std::size_t FilterTitle(std::string_view title, const Shell::SorterOptions& options, char* out);
+std::size_t FilterTitle(std::string_view title, const SorterOptions& options, char* out);
 
 }  // namespace Sorter

@@ -24,9 +24,8 @@ SlotOutcome WorkOutSlot(const CategoryRules& rules, const std::string& value) {
 
 }  // namespace
 
-RuleSettings RuleSettingsFrom(const Shell::ZapperOptions& options) {
-    return RuleSettings{options.RemoveInvalid == "Y", options.ChangeSubset == "Y", options.RemoveDuplicates == "Y",
-                        options.AddNone == "Y"};
+RuleSettings RuleSettingsFrom(const ZapperOptions& options) {
+    return RuleSettings{options.RemoveInvalid, options.ChangeSubset, options.RemoveDuplicates, options.AddNone};
 }
 
 CategoryRules MakeCategoryRules(const CategoryTable& table, const RuleSettings& settings) {

@@ -28,9 +28,9 @@
 #include <string>
 
 #include "dbfiles/index_record.h"
-#include "shell/settings.h"
 #include "zapper/category_index.h"
 #include "zapper/category_table.h"
+#include "zapper/zapper_options.h"
 
 namespace Zapper {
 
@@ -43,8 +43,8 @@ struct RuleSettings {
     bool AddNone = false;
 };
 
-// "Y" switches a rule on; anything else leaves it off.
-RuleSettings RuleSettingsFrom(const Shell::ZapperOptions& options);
+// The four rule settings of the options.
+RuleSettings RuleSettingsFrom(const ZapperOptions& options);
 
 // What steps 1 to 3 make of one slot value.
 struct SlotOutcome {

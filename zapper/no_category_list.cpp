@@ -49,17 +49,14 @@ void RunNoCategoryList(Shell::ProgramState& state) {
 
     std::int64_t processed = 0;
     std::int64_t listed = 0;
-    Shell::WalkPathTable(state.paths, [&](int, int row, const std::string& database) {
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
+    auto listDatabase = [&](int, int row, const std::string& database) {
+        Platform::StopIfInterrupted();
         ShowDatabase(state, row, database);
         DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
         DrawProgressPanel(state, CountRow);
         const std::int64_t count = index.recordCount;
         for (std::int64_t r = 2; r <= count; ++r) {
-            if (Platform::InterruptRequested()) {
-                DbFiles::CloseIndex(index);
-                Shell::EndInterruptedPass(report);
-            }
+            Platform::StopIfInterrupted();
             const DbFiles::IndexRecord record = DbFiles::ReadRecord(index, r);
             if (DbFiles::IsFlaggedForDeletion(record)) continue;
             if (HasNoCategory(record)) {
@@ -73,7 +70,8 @@ void RunNoCategoryList(Shell::ProgramState& state) {
         }
         DbFiles::CloseIndex(index);
         Platform::FlushWriter(report);
-    });
+    };
+    Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.paths, listDatabase); });
 
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, Shell::GroupDigits(listed) + " recipes have no categories.");

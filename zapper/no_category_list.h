@@ -13,8 +13,8 @@
 // with an empty line and "<count> recipes have no categories.".
 //
 // Failures throw Platform::RunTimeError and leave NOCAT.TXT incomplete and
-// nothing else. An interrupt closes NOCAT.TXT as it stands and ends the
-// program.
+// nothing else. An interrupt closes NOCAT.TXT as it stands and throws
+// Platform::Interrupted on to the run driver, which ends the program.
 #pragma once
 
 #include <string>

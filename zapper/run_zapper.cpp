@@ -1,31 +1,26 @@
 #include "zapper/run_zapper.h"
 
 #include "shell/run_driver_start.h"
-#include "shell/settings.h"
 #include "zapper/no_category_list.h"
 #include "zapper/zap_pass.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_options.h"
+#include "zapper/zapper_run_totals.h"
+#include "zapper/zapper_sections.h"
 #include "zapper/zapper_summary.h"
 
 namespace Zapper {
-
-namespace {
-constexpr int DriverSection = 3000;
-constexpr int ZapSection = 3100;
-constexpr int ListSection = 3300;
-}  // namespace
 
 void RunZapper(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
     if (!Shell::BeginRunDriver(state)) return;
 
-    const Shell::ZapperOptions options = Shell::ZapperOptionsFrom(state.optionValues);
-    ZapperRun run;
-    if (options.ZapCategories == "Y") {
+    const ZapperOptions options = ZapperOptionsFrom(state.optionValues);
+    ZapperRunTotals run;
+    if (options.ZapCategories) {
         state.Section = ZapSection;
         RunZapPass(state, options, run);
     }
-    if (options.ListNoCategory == "Y") {
+    if (options.ListNoCategory) {
         state.Section = ListSection;
         RunNoCategoryList(state);
     }

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "dbfiles/index_file.h"
+#include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
@@ -25,9 +25,9 @@ namespace {
 constexpr int CountRow = 13;
 constexpr int PassedOverRow = 18;
 
-void WriteReportHead(Platform::BufferedWriter& report, const Shell::ZapperOptions& options) {
-    auto setting = [&](const char* label, const std::string& value) {
-        Platform::WriteLine(report, std::string(label) + value + ">");
+void WriteReportHead(Platform::BufferedWriter& report, const ZapperOptions& options) {
+    auto setting = [&](const char* label, bool value) {
+        Platform::WriteLine(report, std::string(label) + Shell::YesNoValue(value) + ">");
     };
     setting("Remove invalid categories from recipes ?             : <", options.RemoveInvalid);
     Platform::WriteLine(report, "");
@@ -50,7 +50,7 @@ void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& 
 }
 
 // Rows 18 and 19: how many databases were passed over, and the latest one.
-void ShowPassedOver(const Shell::ProgramState& state, const ZapperRun& run) {
+void ShowPassedOver(const Shell::ProgramState& state, const ZapperRunTotals& run) {
     const PassedOverDatabase& last = run.passedOver.back();
     std::size_t count = run.passedOver.size();
     std::string counted = "Passed over and left unchanged: " + Shell::GroupDigits(static_cast<long long>(count)) +
@@ -63,7 +63,7 @@ void ShowPassedOver(const Shell::ProgramState& state, const ZapperRun& run) {
     Shell::WriteNormal(state, PassedOverRow + 1, 1, latest);
 }
 
-void PassOver(const Shell::ProgramState& state, ZapperRun& run, int page, int row, const std::string& database,
+void PassOver(const Shell::ProgramState& state, ZapperRunTotals& run, int page, int row, const std::string& database,
               const std::string& reason) {
     run.passedOver.push_back(PassedOverDatabase{page, row, database, reason});
     ShowPassedOver(state, run);
@@ -76,25 +76,21 @@ std::string SameDirectoryKey(const std::string& database) {
     return failed ? Platform::ResolveDosPath(database) : resolved.string();
 }
 
-// Rewrites one database; returns the number of recipes it changed. Its report
-// entries are collected in entries and reach the report only once its index
-// has been replaced, so that the report never names a change that was not made.
-std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings, const std::string& database,
-                         DbFiles::IndexReader& old, Platform::BufferedWriter& report, std::string& entries,
-                         std::int64_t& processed) {
-    CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
-    DbFiles::IndexWriter out = DbFiles::OpenNewIndex(database);
-    std::int64_t changed = 0;
-    try {
+// Rewrites one database through the category rules; NoWholeRecord leaves
+// it as it is. The recipes it changes are counted in changed, and their
+// report entries collected in entries: these reach the report only once the
+// index has been replaced, so that the report never names a change that was
+// not made.
+DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings,
+                                    const std::string& database, std::string& entries, std::int64_t& changed,
+                                    std::int64_t& processed) {
+    return DbFiles::RewriteDatabaseIndex(database, [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
+        const CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state, CountRow);
         const std::int64_t count = old.recordCount;
         for (std::int64_t r = 2; r <= count; ++r) {
-            if (Platform::InterruptRequested()) {
-                DbFiles::DiscardNewIndex(out);
-                DbFiles::CloseIndex(old);
-                Shell::EndInterruptedPass(report);
-            }
+            Platform::StopIfInterrupted();
             DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
             ++processed;
             ShowProgress(state, CountRow, processed, static_cast<double>(r) / static_cast<double>(count) * 100.0);
@@ -117,19 +113,12 @@ std::int64_t ZapDatabase(const Shell::ProgramState& state, const RuleSettings& s
             }
             Platform::FlushIfDue();
         }
-        DbFiles::FinishNewIndex(out);
-    } catch (...) {
-        DbFiles::DiscardNewIndex(out);
-        throw;
-    }
-    DbFiles::CloseIndex(old);
-    DbFiles::ReplaceIndex(database);
-    return changed;
+    });
 }
 
 }  // namespace
 
-void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options, ZapperRun& run) {
+void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRunTotals& run) {
     Shell::DrawPlainHeader(state);
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);
@@ -141,8 +130,8 @@ void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options,
     // Host directories already rewritten: a second entry naming one of them
     // would zap it twice and replace the backup of its original index.
     std::set<std::string> rewritten;
-    Shell::WalkPathTable(state.paths, [&](int page, int row, const std::string& database) {
-        if (Platform::InterruptRequested()) Shell::EndInterruptedPass(report);
+    auto zapDatabase = [&](int page, int row, const std::string& database) {
+        Platform::StopIfInterrupted();
         ShowDatabase(state, row, database);
         const std::string hostDirectory = SameDirectoryKey(database);
         if (rewritten.contains(hostDirectory)) {
@@ -153,19 +142,19 @@ void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options,
             PassOver(state, run, page, row, database, "no " + CategoryFileName);
             return;
         }
-        DbFiles::IndexReader old = DbFiles::OpenIndexForReading(database);
-        if (old.recordCount == 0) {
-            DbFiles::CloseIndex(old);
+        std::string entries;
+        std::int64_t changed = 0;
+        if (ZapDatabase(state, settings, database, entries, changed, processed) == DbFiles::RewriteOutcome::NoWholeRecord) {
             PassOver(state, run, page, row, database, "INDEX.MME holds no whole record");
             return;
         }
-        std::string entries;
-        run.changed += ZapDatabase(state, settings, database, old, report, entries, processed);
+        run.changed += changed;
         rewritten.insert(hostDirectory);
         Platform::Write(report, entries);
         Platform::FlushWriter(report);
         Platform::FlushIfDue();
-    });
+    };
+    Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.paths, zapDatabase); });
 
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, Shell::GroupDigits(run.changed) + " recipes had their categories zapped.");

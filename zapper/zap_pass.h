@@ -10,7 +10,7 @@
 //      in Database File ##:" (row within its page), opens D + "INDEX.MME",
 //      loads D + "CATFILE.MME", writes D + "INDEX.NEW" (header copied, every
 //      recipe written with its new categories whether changed or not) and
-//      replaces the index through DbFiles::ReplaceIndex;
+//      replaces the index, all through DbFiles::RewriteDatabaseIndex;
 //   3. reports each changed recipe in four lines (title, number, database;
 //      old list; new list; empty) and closes with the count of changes.
 // run.changed grows by the recipes changed and run.total by those read.
@@ -25,18 +25,19 @@
 // stops the pass before any database is touched. A failure inside a database
 // removes its INDEX.NEW and leaves its INDEX.MME as it was; databases done
 // before it stay replaced and backed up, and the report holds the entries of
-// those databases. An interrupt (SIGINT, SIGTERM, SIGHUP) is handled the same
-// way and then ends the program.
+// those databases. An interrupt (SIGINT, SIGTERM, SIGHUP) leaves the
+// databases the same way, closes the report with what it holds and throws
+// Platform::Interrupted on to the run driver, which ends the program.
 #pragma once
 
 #include "shell/program_state.h"
-#include "shell/settings.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_options.h"
+#include "zapper/zapper_run_totals.h"
 
 namespace Zapper {
 
 inline const std::string ZapReportName = "CAT.TXT";
 
-void RunZapPass(Shell::ProgramState& state, const Shell::ZapperOptions& options, ZapperRun& run);
+void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRunTotals& run);
 
 }  // namespace Zapper

@@ -1,4 +1,5 @@
-// The options screen table of this program: fields, labels, defaults, help.
+// The options screen table of tazorin: fields, labels, help, and the defaults
+// of ZapperOptions (zapper_options.h).
 #pragma once
 
 #include "shell/option_table.h"

@@ -14,14 +14,14 @@ namespace {
 // The last row the summary may use: row 23 is the notice bar.
 constexpr int LastSummaryRow = 22;
 
-void Line(std::string_view text) {
+void PrintLine(std::string_view text) {
     Platform::WriteText(text);
     Platform::EndLine();
 }
 
-void ListPassedOver(const ZapperRun& run) {
-    Line("");
-    Line("These databases were passed over and left unchanged:");
+void ListPassedOver(const ZapperRunTotals& run) {
+    PrintLine("");
+    PrintLine("These databases were passed over and left unchanged:");
     std::size_t shown = 0;
     for (const PassedOverDatabase& database : run.passedOver) {
         std::size_t left = run.passedOver.size() - shown;
@@ -31,11 +31,11 @@ void ListPassedOver(const ZapperRun& run) {
             break;
         std::string text = "     " + database.path + " - " + database.reason;
         if (text.size() > Platform::ScreenColumns) text.resize(Platform::ScreenColumns);
-        Line(text);
+        PrintLine(text);
         ++shown;
     }
     if (shown < run.passedOver.size() && Platform::TheScreen().cursorRow <= LastSummaryRow)
-        Line("     ... and " + Shell::GroupDigits(static_cast<long long>(run.passedOver.size() - shown)) + " more");
+        PrintLine("     ... and " + Shell::GroupDigits(static_cast<long long>(run.passedOver.size() - shown)) + " more");
 }
 
 }  // namespace
@@ -46,22 +46,22 @@ std::string ZapCountLine(std::int64_t changed, std::int64_t total) {
            Shell::FormatPicture("##.## %) had their categories zapped.", percent);
 }
 
-void DrawZapperSummary(Shell::ProgramState& state, const Shell::ZapperOptions& options, const ZapperRun& run) {
+void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run) {
     Shell::DrawPlainHeader(state);
     const std::string& output = state.paths.OutputPath;
-    if (options.ListNoCategory == "Y") {
-        Line("");
-        Line("A list of recipes with no categories have been saved in: " +
+    if (options.ListNoCategory) {
+        PrintLine("");
+        PrintLine("A list of recipes with no categories have been saved in: " +
              Shell::ReportDisplayName(output, NoCategoryReportName));
     }
-    if (options.ZapCategories == "Y") {
-        Line("");
-        Line("");
-        Line("In your Meal-Master (tm) 8.0x database(s)  ...");
-        Line("");
-        Line(ZapCountLine(run.changed, run.total));
-        Line("");
-        Line("A report has been saved in: " + Shell::ReportDisplayName(output, ZapReportName));
+    if (options.ZapCategories) {
+        PrintLine("");
+        PrintLine("");
+        PrintLine("In your Meal-Master (tm) 8.0x database(s)  ...");
+        PrintLine("");
+        PrintLine(ZapCountLine(run.changed, run.total));
+        PrintLine("");
+        PrintLine("A report has been saved in: " + Shell::ReportDisplayName(output, ZapReportName));
         if (!run.passedOver.empty()) ListPassedOver(run);
     }
 }

@@ -1,7 +1,7 @@
 // The run summary of this program, drawn under the plain header from row 4.
 //
-// With ListNoCategory Y: an empty line and where NOCAT.TXT was saved. With
-// ZapCategories Y: two empty lines, "In your Meal-Master (tm) 8.0x
+// With ListNoCategory on: an empty line and where NOCAT.TXT was saved. With
+// ZapCategories on: two empty lines, "In your Meal-Master (tm) 8.0x
 // database(s)  ...", the line "<changed> out of <total> recipes (i.e.: ##.##
 // %) had their categories zapped." and where CAT.TXT was saved; then, when the
 // zap pass passed databases over, which ones and why (as many as fit above
@@ -12,12 +12,12 @@
 #include <string>
 
 #include "shell/program_state.h"
-#include "shell/settings.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_options.h"
+#include "zapper/zapper_run_totals.h"
 
 namespace Zapper {
 
-void DrawZapperSummary(Shell::ProgramState& state, const Shell::ZapperOptions& options, const ZapperRun& run);
+void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run);
 
 // "12 out of 480 recipes (i.e.:  2.50 %) had their categories zapped."
 std::string ZapCountLine(std::int64_t changed, std::int64_t total);

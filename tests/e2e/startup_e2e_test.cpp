@@ -124,18 +124,23 @@ TEST(StartupEndToEnd, BadColourStopsWithTheErrorReport) {
     EXPECT_TRUE(TestSupport::EchoIsOn(terminal));
 }
 
-TEST(StartupEndToEnd, TruncatedParameterFileIsRebuiltSilently) {
+TEST(StartupEndToEnd, TruncatedParameterFileIsReadAsFarAsItGoes) {
     ScratchDirectory scratch;
-    WriteWholeFile("VELM.PRM", "N\r\nY\r\nN\r\nN\r\nN\r\nN\r\n \r\n.\\\r\n");  // stops after the output line
+    const std::string written = "Y\r\nY\r\nN\r\nN\r\nN\r\nY\r\n&\r\n.\\OUT\\\r\nMAIN\\\r\n";  // stops after one path
+    WriteWholeFile("VELM.PRM", written);
     TestSupport::PtyTerminal terminal;
     ASSERT_TRUE(TestSupport::StartProgram(terminal, TestSupport::ProgramPath("velmora"), scratch.path, {}, Rows));
     ASSERT_TRUE(TestSupport::WaitForText(terminal, "Press any key")) << TestSupport::ScreenText(terminal);
-    EXPECT_EQ(LineCount(ReadWholeFile("VELM.PRM")), 98);
+    EXPECT_EQ(ReadWholeFile("VELM.PRM"), written) << "the start-up leaves it alone";
     TestSupport::SendKeys(terminal, "\x1B");
     TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal);
     ASSERT_TRUE(end.exited);
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(TestSupport::RowBytes(terminal, 5), std::string(80, ' '));
+    // Saved again on the way out: the values it held, at full length.
+    std::string expected = "Y\r\nY\r\nN\r\nN\r\nN\r\nY\r\n&" + std::string(14, ' ') + "\r\n.\\OUT\\\r\nMAIN\\\r\n";
+    for (int i = 0; i < 89; ++i) expected += "\r\n";
+    EXPECT_EQ(ReadWholeFile("VELM.PRM"), expected);
 }
 
 TEST(StartupEndToEnd, WithoutATerminalOneLineOnStandardErrorAndStatusTwo) {

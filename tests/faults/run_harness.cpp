@@ -9,14 +9,16 @@
 #include <filesystem>
 
 #include "checker/checker_option_table.h"
+#include "checker/pondrel_profile.h"
 #include "checker/run_checker.h"
 #include "platform/key_decoder.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
 #include "sorter/run_sorter.h"
 #include "sorter/sorter_option_table.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scripted_keys.h"
 #include "zapper/run_zapper.h"
+#include "zapper/tazorin_profile.h"
 #include "zapper/zapper_option_table.h"
 
 namespace FaultTest {
@@ -72,18 +74,15 @@ Shell::ProgramProfile ProfileOf(Program program) {
     Shell::ProgramProfile profile;
     switch (program) {
     case Program::Velmora:
-        profile = Shell::VelmoraProfile();
-        profile.optionTable = Sorter::SorterOptionTable();
+        profile = Sorter::VelmoraProfile();
         profile.runDriver = ArmedSorter;
         break;
     case Program::Tazorin:
-        profile = Shell::TazorinProfile();
-        profile.optionTable = Zapper::ZapperOptionTable();
+        profile = Zapper::TazorinProfile();
         profile.runDriver = ArmedZapper;
         break;
     case Program::Pondrel:
-        profile = Shell::PondrelProfile();
-        profile.optionTable = Checker::CheckerOptionTable();
+        profile = Checker::PondrelProfile();
         profile.runDriver = ArmedChecker;
         break;
     }
@@ -127,7 +126,8 @@ bool Counted(FileCall call, CallClass callClass) {
     case FileCall::Rename:
     case FileCall::Link: return callClass == CallClass::Changing;
     case FileCall::Read:
-    case FileCall::Stat: break;
+    case FileCall::Stat:
+    case FileCall::Access: break;
     }
     return callClass == CallClass::Looking;
 }

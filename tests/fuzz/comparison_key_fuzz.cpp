@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "checker/comparison_key.h"
 #include "tests/fuzz/fuzz_require.h"
@@ -20,9 +21,9 @@ std::string UpperText(std::string text) {
     return text;
 }
 
-std::string PlainKey(std::string text, const Shell::CheckerOptions& options) {
+std::string PlainKey(std::string text, const std::string& ignoreSpecial, const std::string& ignoreNumerics) {
     for (std::size_t at; (at = UpperText(text).find(" AND ")) != std::string::npos;) text.replace(at, 5, " & ");
-    const bool special = options.IgnoreSpecial == "Y", numerics = options.IgnoreNumerics == "Y";
+    const bool special = ignoreSpecial == "Y", numerics = ignoreNumerics == "Y";
     std::string key;
     for (char c : UpperText(text)) {
         bool letter = c >= 'A' && c <= 'Z', digit = c >= '0' && c <= '9';
@@ -44,14 +45,14 @@ std::string Switch(FuzzedDataProvider& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    Shell::CheckerOptions options;
-    options.IgnoreSpecial = Switch(input);
-    options.IgnoreNumerics = Switch(input);
+    // The option lines as a parameter file may hold them.
+    const std::vector<std::string> values = {"N", "Y", Switch(input), Switch(input), "N", "N"};
+    const Checker::CheckerOptions options = Checker::CheckerOptionsFrom(values);
     // Titles are at most 60 bytes; a few hundred is plenty for the search.
     const std::string title = input.ConsumeBytesAsString(300);
 
     const std::string key = Checker::MakeComparisonKey(title, options);
-    FUZZ_REQUIRE(key == PlainKey(title, options));
+    FUZZ_REQUIRE(key == PlainKey(title, values[2], values[3]));
     FUZZ_REQUIRE(key.size() <= title.size());
     return 0;
 }

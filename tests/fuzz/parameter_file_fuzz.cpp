@@ -1,18 +1,19 @@
 // The parameter file loader on any file contents, for all three programs:
-// a load either fails with error 62 (the file ends before its last path line)
-// or gives the values a plain split of the lines gives; what it loaded, saved
-// and loaded again comes back the same.
+// a load gives the values a plain split of the lines gives, a missing line
+// read as empty and a missing or bad yes/no option as its default; what it
+// loaded, saved and loaded again comes back the same.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/run_time_error.h"
+#include "checker/pondrel_profile.h"
 #include "shell/parameter_file.h"
 #include "shell/program_profile.h"
-#include "shell/program_profiles.h"
+#include "sorter/velmora_profile.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -48,20 +49,18 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
     Shell::ProgramState state;
     state.profile = &profile;
 
-    const std::vector<std::string> lines = PlainLines(bytes);
+    std::vector<std::string> lines = PlainLines(bytes);
     const std::size_t options = profile.defaultOptionValues.size();
     const std::size_t needed = options + 1 + Shell::PathPages * Shell::PathRows;
-    try {
-        Shell::LoadParameterFile(state);
-    } catch (const Platform::RunTimeError& error) {
-        FUZZ_REQUIRE(error.number == Platform::ErrorInputPastEnd && lines.size() < needed);
-        return;
-    }
-    FUZZ_REQUIRE(lines.size() >= needed);
+    const std::size_t present = lines.size();
+    if (lines.size() < needed) lines.resize(needed);
+    Shell::LoadParameterFile(state);
     FUZZ_REQUIRE(state.optionValues.size() == options);
     for (std::size_t k = 0; k < options; ++k) {
-        std::string expected = lines[k];
-        if (profile.kind == Shell::ProgramKind::Velmora && k == 6 && expected.size() < 15) expected.resize(15, ' ');
+        const std::string& fallback = profile.defaultOptionValues[k];
+        const bool yesNo = fallback == "Y" || fallback == "N";
+        std::string expected = k >= present || (yesNo && lines[k] != "Y" && lines[k] != "N") ? fallback : lines[k];
+        if (profile.displayName == "Velmora" && k == 6 && expected.size() < 15) expected.resize(15, ' ');
         FUZZ_REQUIRE(state.optionValues[k] == expected);
     }
     FUZZ_REQUIRE(state.paths.OutputPath == PlainPath(lines[options]));
@@ -87,8 +86,8 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    CheckProgram(Shell::VelmoraProfile(), bytes);
-    CheckProgram(Shell::TazorinProfile(), bytes);
-    CheckProgram(Shell::PondrelProfile(), bytes);
+    CheckProgram(Sorter::VelmoraProfile(), bytes);
+    CheckProgram(Zapper::TazorinProfile(), bytes);
+    CheckProgram(Checker::PondrelProfile(), bytes);
     return 0;
 }

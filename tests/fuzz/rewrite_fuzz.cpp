@@ -20,10 +20,10 @@
 
 #include "dbfiles/index_record.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
+#include "sorter/velmora_profile.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
@@ -36,11 +36,11 @@ std::string ReadHostFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Switch(FuzzedDataProvider& input) { return input.ConsumeBool() ? "Y" : "N"; }
+bool Switch(FuzzedDataProvider& input) { return input.ConsumeBool(); }
 
 // The 60 title columns of a work line: the filtered title cut and padded, a
 // line feed written as a space.
-std::string WorkTitle(const std::string& storedTitle, const Shell::SorterOptions& options) {
+std::string WorkTitle(const std::string& storedTitle, const Sorter::SorterOptions& options) {
     std::string title = Sorter::FilterTitle(storedTitle, options).substr(0, 60);
     title.resize(60, ' ');
     std::replace(title.begin(), title.end(), '\n', ' ');
@@ -60,7 +60,7 @@ void RewriteInScratch(Shell::ProgramState& state) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    Shell::SorterOptions options;
+    Sorter::SorterOptions options;
     options.ExpandAmpersand = Switch(input);
     options.CompressAnd = Switch(input);
     options.TildeToComma = Switch(input);
@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directory(database);
     Fuzz::WriteScratchFile("DB/INDEX.MME", oldFile);
 
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
-    state.optionValues = Shell::ValuesOf(options);
+    state.optionValues = Sorter::ValuesOf(options);
     state.paths.OutputPath = ".\\";
     RewriteInScratch(state);
 

@@ -29,12 +29,10 @@ std::string Switch(FuzzedDataProvider& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    Shell::SorterOptions options;
-    options.ExpandAmpersand = Switch(input);
-    options.CompressAnd = Switch(input);
-    options.TildeToComma = Switch(input);
-    options.SqueezeSpaces = Switch(input);
-    options.FilterCharacters = input.ConsumeRandomLengthString(20);
+    // The option lines as a parameter file may hold them.
+    const std::vector<std::string> values = {"N", "Y", Switch(input), Switch(input), Switch(input), Switch(input),
+                                             input.ConsumeRandomLengthString(20)};
+    const Sorter::SorterOptions options = Sorter::SorterOptionsFrom(values);
     const std::string title = input.ConsumeRemainingBytesAsString();
 
     const std::string filtered = Sorter::FilterTitle(title, options);
@@ -43,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (title.size() > 60) return 0;  // not a stored title: only memory safety counts
 
     FUZZ_REQUIRE(!filtered.empty() && filtered.size() <= Sorter::FilteredTitleLimit);
-    const bool expand = options.ExpandAmpersand == "Y", compress = options.CompressAnd == "Y";
-    const bool tildes = options.TildeToComma == "Y", squeeze = options.SqueezeSpaces == "Y";
+    const bool expand = values[2] == "Y", compress = values[3] == "Y";
+    const bool tildes = values[4] == "Y", squeeze = values[5] == "Y";
     std::string deleted;
-    for (char c : options.FilterCharacters.substr(0, 15))
+    for (char c : values[6].substr(0, 15))
         if (c != ' ') deleted += c;
 
     for (char c : deleted) FUZZ_REQUIRE(filtered.find(c) == std::string::npos);

@@ -17,15 +17,15 @@
 #include "dbfiles/index_record.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "tests/support/literal_category_rules.h"
 #include "zapper/category_rules.h"
 #include "zapper/category_table.h"
+#include "zapper/tazorin_profile.h"
 #include "zapper/zap_pass.h"
-#include "zapper/zapper_run.h"
+#include "zapper/zapper_options.h"
+#include "zapper/zapper_run_totals.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ std::string ReadHostFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Switch(FuzzedDataProvider& input) { return input.ConsumeBool() ? "Y" : "N"; }
+bool Switch(FuzzedDataProvider& input) { return input.ConsumeBool(); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    Shell::ZapperOptions options;
+    Zapper::ZapperOptions options;
     options.RemoveInvalid = Switch(input);
     options.ChangeSubset = Switch(input);
     options.RemoveDuplicates = Switch(input);
@@ -86,12 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::WriteScratchFile("DB/INDEX.MME", oldFile);
     Fuzz::WriteScratchFile("DB/CATFILE.MME", catfile);
 
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.paths.OutputPath = Fuzz::ScratchDosPath();
     Shell::PathAt(state.paths, 1, 1) = Fuzz::ScratchDosPath() + "DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     state.Section = 3100;
     Zapper::RunZapPass(state, options, run);
 

@@ -3,21 +3,14 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "checker/checker_option_table.h"
-#include "checker/run_checker.h"
 #include "platform/key_decoder.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
-#include "sorter/run_sorter.h"
-#include "sorter/sorter_option_table.h"
 #include "tests/pictures/svg_picture.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_keys.h"
-#include "zapper/run_zapper.h"
-#include "zapper/zapper_option_table.h"
 
 namespace Pictures {
 
@@ -46,29 +39,6 @@ Keys Joined(std::initializer_list<Keys> parts) {
 // the way a Linux user would (lower case, forward slash).
 const Keys ToPathsTyped = Joined({{AnyKey, Down, Down}, Typed("soups/"), {Down}, Typed("baking/"), {Down}});
 const Keys ToOptions = Joined({ToPathsTyped, {F5}});
-
-// The program as its entry point in programs/ binds it.
-Shell::ProgramProfile BoundProfile(Shell::ProgramKind kind) {
-    Shell::ProgramProfile profile;
-    switch (kind) {
-    case Shell::ProgramKind::Velmora:
-        profile = Shell::VelmoraProfile();
-        profile.optionTable = Sorter::SorterOptionTable();
-        profile.runDriver = Sorter::RunSorter;
-        break;
-    case Shell::ProgramKind::Tazorin:
-        profile = Shell::TazorinProfile();
-        profile.optionTable = Zapper::ZapperOptionTable();
-        profile.runDriver = Zapper::RunZapper;
-        break;
-    case Shell::ProgramKind::Pondrel:
-        profile = Shell::PondrelProfile();
-        profile.optionTable = Checker::CheckerOptionTable();
-        profile.runDriver = Checker::RunChecker;
-        break;
-    }
-    return profile;
-}
 
 struct Recipe {
     const char* title;
@@ -140,7 +110,7 @@ struct FaultInjected {
 };
 
 std::vector<Scene> MakeScenes() {
-    using Shell::ProgramKind;
+    using TestSupport::ProgramKind;
     const std::string no = "n";
     const std::string yes = "y";
     return {
@@ -177,7 +147,7 @@ const std::vector<Scene>& AllScenes() {
 }
 
 std::string RenderScene(const Scene& scene) {
-    const Shell::ProgramProfile profile = BoundProfile(scene.program);
+    const Shell::ProgramProfile profile = TestSupport::ProfileFor(scene.program);
     TestSupport::ScratchDirectory scratch;
     WriteFixtureCollection();
     Platform::SetColour(7, 0);

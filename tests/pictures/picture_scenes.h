@@ -21,6 +21,7 @@
 
 #include "platform/host_files.h"
 #include "shell/program_profile.h"
+#include "tests/support/program_kind.h"
 
 namespace Pictures {
 
@@ -32,7 +33,7 @@ enum class SceneEnd {
 struct Scene {
     std::string name;   // file name without ".svg"
     std::string title;  // accessible name of the picture
-    Shell::ProgramKind program;
+    TestSupport::ProgramKind program;
     std::deque<std::string> keys;  // in the DOS form of the key table
     SceneEnd end;
     // Asked before every file operation while the scene runs (host_files.h):

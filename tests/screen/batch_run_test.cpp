@@ -10,33 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "checker/run_checker.h"
 #include "platform/host_files.h"
 #include "shell/apply_command_line.h"
 #include "shell/flow.h"
 #include "shell/parameter_file.h"
 #include "shell/path_validation.h"
 #include "shell/screen_kit.h"
-#include "sorter/run_sorter.h"
 #include "tests/screen/shell_screen_helpers.h"
 #include "tests/support/fixtures.h"
-#include "zapper/run_zapper.h"
 
 namespace {
 
 using namespace ShellTest;
-using Shell::ProgramKind;
 using TestSupport::FileExists;
 using TestSupport::ReadWholeFile;
-
-// The profile with its run driver, as programs/ binds it.
-Shell::ProgramProfile RunnableProfile(ProgramKind kind) {
-    Shell::ProgramProfile profile = FullProfile(kind);
-    profile.runDriver = kind == ProgramKind::Velmora   ? Sorter::RunSorter
-                        : kind == ProgramKind::Tazorin ? Zapper::RunZapper
-                                                       : Checker::RunChecker;
-    return profile;
-}
 
 struct BatchOutput {
     int status = -1;
@@ -119,7 +106,7 @@ TEST(BatchRun, ARunPrintsTheSummaryAndSavesNoSettings) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {}),
                                                    TestSupport::MakeRecord("PIE", {}), TestSupport::MakeRecord("Cake", {})});
-    const Shell::ProgramProfile profile = RunnableProfile(ProgramKind::Pondrel);
+    const Shell::ProgramProfile& profile = ProfileOf(ProgramKind::Pondrel);
     BatchOutput run = RunBatch(profile, {.databases = {"db/"}, .settings = {{1, "Y"}}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -138,7 +125,7 @@ TEST(BatchRun, AFailingPathEndsWithStatusOneBeforeAnyPass) {
     TestSupport::ScratchDirectory scratch;
     MakeDatabase("DB");
     const std::set<std::string> before = Listing();
-    BatchOutput run = RunBatch(RunnableProfile(ProgramKind::Velmora), {.databases = {"db/", "gone/"}});
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Velmora), {.databases = {"db/", "gone/"}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "velmora: database 2 \"GONE\\\": [Path not found]\n");
     EXPECT_EQ(run.out, "");
@@ -153,23 +140,25 @@ TEST(BatchRun, ARunTimeErrorIsOneLineOnStandardError) {
         bool newIndex = path.size() >= 9 && path.compare(path.size() - 9, 9, "INDEX.NEW") == 0;
         return call == Platform::FileCall::Write && newIndex ? ENOSPC : 0;
     });
-    BatchOutput run = RunBatch(RunnableProfile(ProgramKind::Velmora), {.databases = {"db/"}});
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Velmora), {.databases = {"db/"}});
     Platform::SetFaultHook(nullptr);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("velmora: error 61: Disk full, section 3", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(", file DB\\INDEX.NEW\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), index);
     EXPECT_FALSE(FileExists("VELM.PRM"));
 }
 
-TEST(BatchRun, AParameterFileThatEndsEarlyIsReportedAndKept) {
+TEST(BatchRun, AParameterFileThatEndsEarlyIsReadAsFarAsItGoesAndKept) {
     TestSupport::ScratchDirectory scratch;
-    MakeDatabase("DB");
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {})});
     TestSupport::WriteWholeFile("PONR.PRM", "N\r\nY\r\n");
-    BatchOutput run = RunBatch(RunnableProfile(ProgramKind::Pondrel), {.databases = {"db/"}});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "pondrel: error 62: Input past end of File, section 1\n");
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Pondrel), {.databases = {"db/"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(FileExists("DUPES.TXT"));
+    EXPECT_FALSE(FileExists("TITLES.TXT"));
     EXPECT_EQ(ReadWholeFile("PONR.PRM"), "N\r\nY\r\n");
 }
 

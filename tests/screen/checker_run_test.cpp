@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "checker/checker_summary.h"
+#include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
@@ -25,7 +25,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::PondrelProfile();
+    static const Shell::ProgramProfile profile = Checker::PondrelProfile();
     return profile;
 }
 

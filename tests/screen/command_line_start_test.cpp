@@ -14,7 +14,6 @@
 namespace {
 
 using namespace ShellTest;
-using Shell::ProgramKind;
 using TestSupport::ReadWholeFile;
 
 // 66 characters as typed, 67 as held with the final "\".

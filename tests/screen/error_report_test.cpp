@@ -6,14 +6,18 @@
 #include <new>
 #include <string>
 
+#include "checker/pondrel_profile.h"
+#include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
+#include "shell/path_table.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_keys.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ std::string Padded(std::string text) {
 using TestSupport::ScriptedKeys;
 
 TEST(ErrorReport, RowsOfTheReport) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.Section = 3100;
@@ -48,7 +52,7 @@ TEST(ErrorReport, RowsOfTheReport) {
 }
 
 TEST(ErrorReport, NumberWithoutTextShowsEmptyQuotes) {
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     state.Section = 10400;
@@ -73,7 +77,7 @@ TEST(ErrorReport, OutcomeDependsOnSectionAndNumber) {
         {3000, 62, Shell::ErrorOutcome::Reported, true},
         {10000, 5, Shell::ErrorOutcome::Reported, true},
     };
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         WriteWholeFile("VELM.PRM", "N\r\n");
@@ -126,12 +130,77 @@ TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
-        Shell::ProgramProfile profile = Shell::TazorinProfile();
+        Shell::ProgramProfile profile = Zapper::TazorinProfile();
         profile.runDriver = c.driver;
         ScriptedKeys keys({"\x1B"});
         EXPECT_EQ(Shell::RunProgram(profile), 1);
         EXPECT_EQ(RowText(5), Padded(c.row5));
         EXPECT_TRUE(FileExists("TAZO.PRM"));  // written at start-up, before the failure
+    }
+}
+
+// Row 9 of the report names the file or directory the failing step worked
+// on, as the user named it; the rows above stay as they are.
+TEST(ErrorReport, RowNineNamesThePathConcerned) {
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
+    Shell::ProgramState state;
+    state.profile = &profile;
+    state.Section = 3200;
+    const std::string longPath = "\\RECIPES\\" + std::string(60, 'X') + "\\INDEX.NEW";
+    const struct {
+        std::string path;
+        std::string row9;
+    } cases[] = {
+        {"C:\\MM\\INDEX.NEW", "The path concerned was: \"C:\\MM\\INDEX.NEW\""},
+        {longPath, "The path concerned was: \"..." + longPath.substr(longPath.size() - 51) + "\""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shell::HandleRunTimeError(state, 61, c.path), Shell::ErrorOutcome::Reported);
+        EXPECT_EQ(RowText(5), Padded("An error has occured:  61 ,in section:  3200 "));
+        EXPECT_EQ(RowText(7), Padded("The error reported was: \"Disk full\""));
+        EXPECT_EQ(RowText(8), Padded(""));
+        EXPECT_EQ(RowText(9), Padded(c.row9)) << c.path;
+        EXPECT_EQ(RowText(10), Padded(""));
+    }
+    EXPECT_EQ(RowText(9).size(), 80u);
+}
+
+// Run drivers that fail in a file call, and in a database without naming a
+// file.
+void DriverFailingToOpen(Shell::ProgramState& state) {
+    state.Section = 3100;
+    Platform::OpenFile("NOWHERE\\db\\INDEX.MME", Platform::OpenMode::Read);
+}
+
+void DriverFailingInTheSecondDatabase(Shell::ProgramState& state) {
+    state.Section = 3200;
+    Shell::PathAt(state.paths, 1, 1) = "FIRST\\";
+    Shell::PathAt(state.paths, 2, 4) = "2024\\main\\";
+    Shell::WalkPathTable(state.paths, [](int page, int, const std::string&) {
+        if (page == 2) throw Platform::RunTimeError(62);
+    });
+}
+
+TEST(ErrorReport, TheReportOfARunNamesTheFileOrTheDatabase) {
+    const struct {
+        void (*driver)(Shell::ProgramState&);
+        const char* row5;
+        const char* row9;
+    } cases[] = {
+        {DriverFailingToOpen, "An error has occured:  76 ,in section:  3100 ",
+         "The path concerned was: \"NOWHERE\\db\\INDEX.MME\""},
+        {DriverFailingInTheSecondDatabase, "An error has occured:  62 ,in section:  3200 ",
+         "The path concerned was: \"2024\\main\\\""},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        Shell::ProgramProfile profile = Zapper::TazorinProfile();
+        profile.runDriver = c.driver;
+        ScriptedKeys keys({"\x1B"});
+        EXPECT_EQ(Shell::RunProgram(profile), 1);
+        EXPECT_EQ(RowText(5), Padded(c.row5));
+        EXPECT_EQ(RowText(9), Padded(c.row9));
     }
 }
 

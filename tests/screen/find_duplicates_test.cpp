@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "checker/comparison_key.h"
+#include "checker/pondrel_profile.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
-#include "shell/program_profiles.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::PondrelProfile();
+    static const Shell::ProgramProfile profile = Checker::PondrelProfile();
     return profile;
 }
 
@@ -28,9 +28,9 @@ Shell::ProgramState MakeState() {
     return state;
 }
 
-Shell::CheckerOptions Options(const char* special, const char* numerics, const char* subset,
-                              const char* flagged = "N") {
-    return Shell::CheckerOptions{"N", "Y", special, numerics, subset, flagged};
+Checker::CheckerOptions Options(const char* special, const char* numerics, const char* subset,
+                                const char* flagged = "N") {
+    return Checker::CheckerOptionsFrom({"N", "Y", special, numerics, subset, flagged});
 }
 
 struct Title {
@@ -41,7 +41,7 @@ struct Title {
 
 // Writes TMP001.SRT from titles as the build and the sort would: keyed, then
 // in byte order.
-void WriteSortedFile(const std::vector<Title>& titles, const Shell::CheckerOptions& options) {
+void WriteSortedFile(const std::vector<Title>& titles, const Checker::CheckerOptions& options) {
     std::vector<std::string> lines;
     for (const auto& t : titles)
         lines.push_back(DbFiles::TitleListLine(Checker::MakeComparisonKey(t.title, options), t.title, t.number, t.path));
@@ -60,18 +60,19 @@ std::string Entry(const std::string& title, const std::string& number, const std
     return Padded(title, 60) + " " + Padded(number, 6) + " " + path + "\r\n";
 }
 
-std::string Head(const char* method, const Shell::CheckerOptions& o) {
+std::string Head(const char* method, const Checker::CheckerOptions& o) {
+    auto yn = [](bool on) { return std::string(on ? "Y" : "N"); };
     return std::string("Potential duplicate Meal-Master (tm) 8.0x recipes found using the ") + method + "\r\n\r\n" +
-           "      Ignore special characters such as !@#$%^&*() ? : <" + o.IgnoreSpecial + ">\r\n\r\n" +
-           "      Ignore numerics such as 0123456789 ?           : <" + o.IgnoreNumerics + ">\r\n\r\n" +
-           "      Include subset matches which start the same ?  : <" + o.SubsetMatches + ">\r\n\r\n" +
-           "      Include recipes flagged for deletion ?         : <" + o.IncludeFlagged + ">\r\n\r\n\r\n\r\n" +
+           "      Ignore special characters such as !@#$%^&*() ? : <" + yn(o.IgnoreSpecial) + ">\r\n\r\n" +
+           "      Ignore numerics such as 0123456789 ?           : <" + yn(o.IgnoreNumerics) + ">\r\n\r\n" +
+           "      Include subset matches which start the same ?  : <" + yn(o.SubsetMatches) + ">\r\n\r\n" +
+           "      Include recipes flagged for deletion ?         : <" + yn(o.IncludeFlagged) + ">\r\n\r\n\r\n\r\n" +
            Padded("Recipe Title", 61) + "Number Database\r\n" + Padded("------------", 61) + "------ --------\r\n";
 }
 
-Checker::CheckerRun Find(const Shell::CheckerOptions& options, std::int64_t gathered) {
+Checker::CheckerRunTotals Find(const Checker::CheckerOptions& options, std::int64_t gathered) {
     Shell::ProgramState state = MakeState();
-    Checker::CheckerRun run;
+    Checker::CheckerRunTotals run;
     run.titlesGathered = gathered;
     Checker::FindDuplicates(state, options, run);
     EXPECT_EQ(state.Section, 3400);
@@ -93,7 +94,7 @@ TEST_F(FindDuplicatesTest, ExactGroupsWithTheirEntriesAndCounts) {
                      {"Zucchini Bread", 8, ".\\"},
                      {"Zucchini bread", 9, ".\\"}},
                     options);
-    Checker::CheckerRun run = Find(options, 8);
+    Checker::CheckerRunTotals run = Find(options, 8);
     // Equal keys sort by title, then number: "APPLE PIE" < "Apple Pie" < "apple pie".
     const std::string expected =
         Head("exact method", options) + Entry("APPLE PIE", "     7", "C:\\MM\\") +
@@ -114,7 +115,7 @@ TEST_F(FindDuplicatesTest, SubsetGroupsCompareWithTheHeadOnly) {
                                       {"Baked Beans II", 3, ".\\"},
                                       {"Baked Beans with Bacon", 4, ".\\"}};
     WriteSortedFile(beans, subset);
-    Checker::CheckerRun run = Find(subset, 4);
+    Checker::CheckerRunTotals run = Find(subset, 4);
     EXPECT_EQ(ReadWholeFile("DUPES.TXT"),
               Head("inexact method", subset) + Entry("Baked Beans", "     1", ".\\") +
                   Entry("Baked Beans 2", "     2", ".\\") + Entry("Baked Beans II", "     3", ".\\") +
@@ -141,7 +142,7 @@ TEST_F(FindDuplicatesTest, SubsetGroupsCompareWithTheHeadOnly) {
 TEST_F(FindDuplicatesTest, AnEmptyKeyHeadTakesTheRestOfTheFile) {
     const auto options = Options("Y", "Y", "Y");
     WriteSortedFile({{"#1", 1, ".\\"}, {"Apple", 2, ".\\"}, {"Pear", 3, ".\\"}, {"Zest", 4, ".\\"}}, options);
-    Checker::CheckerRun run = Find(options, 4);
+    Checker::CheckerRunTotals run = Find(options, 4);
     EXPECT_EQ(ReadWholeFile("DUPES.TXT"),
               Head("inexact method", options) + Entry("#1", "     1", ".\\") + Entry("Apple", "     2", ".\\") +
                   Entry("Pear", "     3", ".\\") + Entry("Zest", "     4", ".\\") +
@@ -151,7 +152,7 @@ TEST_F(FindDuplicatesTest, AnEmptyKeyHeadTakesTheRestOfTheFile) {
 
 TEST_F(FindDuplicatesTest, MethodLineAndOneLineFile) {
     const struct {
-        Shell::CheckerOptions options;
+        Checker::CheckerOptions options;
         const char* method;
     } cases[] = {
         {Options("N", "N", "N", "Y"), "exact method"},
@@ -161,7 +162,7 @@ TEST_F(FindDuplicatesTest, MethodLineAndOneLineFile) {
     };
     for (const auto& c : cases) {
         WriteSortedFile({{"Only One", 1, ".\\"}}, c.options);
-        Checker::CheckerRun run = Find(c.options, 1);
+        Checker::CheckerRunTotals run = Find(c.options, 1);
         EXPECT_EQ(ReadWholeFile("DUPES.TXT"), Head(c.method, c.options) + "0 potential duplicates found\r\n");
         EXPECT_EQ(run.titlesRead, 1);
         EXPECT_EQ(run.duplicatesFound, 0);
@@ -190,7 +191,7 @@ TEST_F(FindDuplicatesTest, ScreenShowsTheLastHeadAndCounts) {
 TEST_F(FindDuplicatesTest, MissingOrEmptySortedFileAndUnwritableOutput) {
     const auto options = Options("N", "N", "N");
     auto failure = [&](Shell::ProgramState& state) {
-        Checker::CheckerRun run;
+        Checker::CheckerRunTotals run;
         try {
             Checker::FindDuplicates(state, options, run);
         } catch (const Platform::RunTimeError& error) {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace ShellTest;
 using Shell::NextScreen;
-using Shell::ProgramKind;
+using TestSupport::ProgramKind;
 
 std::string Joined(const Shell::TextLine& pieces) {
     std::string text;

@@ -14,7 +14,7 @@ namespace {
 
 using namespace ShellTest;
 using Shell::NextScreen;
-using Shell::ProgramKind;
+using TestSupport::ProgramKind;
 using Shell::Window;
 
 struct PathScreen : ::testing::Test {
@@ -273,6 +273,43 @@ TEST_F(PathScreen, F5StopsAtTheFirstFailingEntry) {
     Run({F(5)});
     EXPECT_EQ(state.ActiveWindow, Window::Output) << "the output path is checked first";
     ExpectText(state, 6, 60, "[Path not found]", Role::Blinking);
+}
+
+// A bad path on the last row of a page is corrected like one on any other
+// row, and the other rows' keys are not held up by it.
+TEST_F(PathScreen, ABadPathOnRowTenCanBeCorrectedByTyping) {
+    for (int n = 1; n <= 10; ++n) MakeDatabase("D" + std::to_string(n));
+    MakeDatabase("N10");
+    const struct {
+        const char* name;
+        int cursorRow;
+        std::deque<std::string> keys;
+        std::string row10;  // entry 10 afterwards
+        int page;           // the page the cursor is on afterwards
+    } cases[] = {
+        {"typed over", 10, Keys({Typed("D10"), {Tab}}), "D10\\", 2},
+        {"Backspace", 10, Keys({std::deque<std::string>(7, Backspace), Typed("10"), {Tab}}), "N10\\", 2},
+        {"Page Down from row 1", 1, {PageDown}, "NOWHERE\\", 2},
+        {"typed on row 3", 3, Keys({{Backspace, Backspace}, Typed("3"), {Tab}}), "NOWHERE\\", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = FreshState(ProgramKind::Velmora);
+        for (int n = 1; n <= 9; ++n) Path(1, n) = "D" + std::to_string(n) + "\\";
+        Path(1, 10) = "NOWHERE\\";
+        state.ActiveWindow = Window::Databases;
+        state.CurrentRow = c.cursorRow;
+        Run(c.keys);
+        EXPECT_EQ(Path(1, 10), c.row10);
+        EXPECT_EQ(state.CurrentPage, c.page);
+        EXPECT_EQ(Path(1, 3), "D3\\");
+    }
+    // After a refused F5 the cursor is on row 10, and typing corrects it.
+    state = FreshState(ProgramKind::Velmora);
+    for (int n = 1; n <= 9; ++n) Path(1, n) = "D" + std::to_string(n) + "\\";
+    Path(1, 10) = "NOWHERE\\";
+    EXPECT_EQ(Run(Keys({{F(5)}, Typed("D10"), {F(5)}})), NextScreen::OptionsScreen);
+    EXPECT_EQ(Path(1, 10), "D10\\");
 }
 
 TEST_F(PathScreen, F9SetsTheDefaultPaths) {

@@ -1,22 +1,28 @@
 // The path checks on disk: what each entry shows, which error numbers come
-// through, and that no check leaves a file behind or removes one that holds
-// data.
+// through, and that no check creates, changes or removes a file.
 #include "shell/path_validation.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/host_files.h"
 #include "shell/error_handler.h"
 #include "shell/path_table.h"
 #include "tests/screen/shell_screen_helpers.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
 using namespace ShellTest;
-using Shell::ProgramKind;
+using TestSupport::ProgramKind;
 using Shell::Window;
 
 // Fails the calls the hook picks, for the life of the object.
@@ -53,30 +59,42 @@ TEST_F(PathValidation, OutputTestLeavesNoReportBehind) {
     }
 }
 
-TEST_F(PathValidation, EmptyReportIsRemovedAndAFullOneKept) {
+TEST_F(PathValidation, ReportAlreadyThereIsLeftAsItIs) {
     MakeDatabase("OUT");
-    TestSupport::WriteWholeFile("OUT/TITLES.TXT", "");
-    state.paths.OutputPath = "OUT\\";
+    for (const char* report : {"", "kept\r\n"}) {
+        TestSupport::WriteWholeFile("OUT/TITLES.TXT", report);
+        state.paths.OutputPath = "OUT\\";
+        Output();
+        EXPECT_FALSE(state.PathError);
+        EXPECT_EQ(TestSupport::ReadWholeFile("OUT/TITLES.TXT"), report);
+    }
+    EXPECT_EQ(Listing(), (std::set<std::string>{"OUT", "OUT/INDEX.MME", "OUT/TITLES.TXT"}));
+    // A report name taken by a directory cannot be written.
+    std::filesystem::create_directories("DIR/TITLES.TXT");
+    state.paths.OutputPath = "DIR\\";
     Output();
-    EXPECT_FALSE(state.PathError);
-    EXPECT_FALSE(TestSupport::FileExists("OUT/TITLES.TXT"));
-    TestSupport::WriteWholeFile("OUT/TITLES.TXT", "kept\r\n");
-    Output();
-    EXPECT_EQ(TestSupport::ReadWholeFile("OUT/TITLES.TXT"), "kept\r\n");
+    EXPECT_TRUE(state.PathError);
+    ExpectText(state, 6, 74 - 24, "[Path / File access error]", Role::Blinking);
 }
 
-TEST_F(PathValidation, DatabaseDirectoryWithoutIndexGetsNoneLeftBehind) {
+TEST_F(PathValidation, DatabaseDirectoryWithoutIndexOrWithAnEmptyOne) {
     std::filesystem::create_directories("MM");
     TestSupport::WriteWholeFile("EMPTY.MME", "");
     std::filesystem::create_directories("HOLLOW");
     TestSupport::WriteWholeFile("HOLLOW/INDEX.MME", "");
-    for (const char* path : {"MM\\", "HOLLOW\\"}) {
-        Path(1, 2) = path;
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {{"MM\\", "[INDEX.MME not found in this path]"}, {"HOLLOW\\", "[INDEX.MME holds no recipes]"}};
+    for (const auto& c : cases) {
+        Platform::ClearScreen();
+        Path(1, 2) = c.path;
         Database(1, 2);
-        EXPECT_TRUE(state.PathError) << path;
-        ExpectText(state, 10, 42, "[INDEX.MME not found in this path]", Role::Blinking);
+        EXPECT_TRUE(state.PathError) << c.path;
+        ExpectText(state, 10, 42, c.message, Role::Blinking);
     }
-    EXPECT_EQ(Listing(), (std::set<std::string>{"EMPTY.MME", "HOLLOW", "MM"}));
+    EXPECT_EQ(Listing(), (std::set<std::string>{"EMPTY.MME", "HOLLOW", "HOLLOW/INDEX.MME", "MM"}));
+    EXPECT_EQ(TestSupport::ReadWholeFile("HOLLOW/INDEX.MME"), "");
 }
 
 TEST_F(PathValidation, DuplicatesShowOnBothAndLeaveNoIndex) {
@@ -91,10 +109,14 @@ TEST_F(PathValidation, DuplicatesShowOnBothAndLeaveNoIndex) {
     EXPECT_TRUE(state.PathError);
     ExpectText(state, 15, 60, "[Duplicate Path]", Role::Blinking);
     EXPECT_EQ(Listing(), (std::set<std::string>{"MM"}));
-    // The comparison is of the texts: another spelling of the same
-    // directory is not a duplicate.
+    // Another spelling of the same directory is a duplicate too; another
+    // directory is not.
     MakeDatabase("MM");
+    MakeDatabase("OTHER");
     Path(3, 7) = ".\\MM\\";
+    Database(1, 1);
+    EXPECT_TRUE(state.PathError);
+    Path(3, 7) = "OTHER\\";
     Database(1, 1);
     EXPECT_FALSE(state.PathError);
 }
@@ -118,12 +140,12 @@ TEST_F(PathValidation, CurrentDirectoryAsDatabase) {
 
 TEST_F(PathValidation, EmptyFirstEntry) {
     // With messages: the request is shown, the entry passes, an empty index
-    // here is removed.
+    // here stays.
     TestSupport::WriteWholeFile("INDEX.MME", "");
     Database(1, 1);
     EXPECT_FALSE(state.PathError);
     ExpectText(state, 9, 24, " [Please enter at least one database location]", Role::Normal);
-    EXPECT_TRUE(Listing().empty());
+    EXPECT_EQ(Listing(), (std::set<std::string>{"INDEX.MME"}));
     // Other empty entries pass without a test.
     Platform::ClearScreen();
     Database(1, 2);
@@ -134,7 +156,8 @@ TEST_F(PathValidation, EmptyFirstEntry) {
     Database(1, 1);
     EXPECT_TRUE(state.PathError);
     EXPECT_EQ(Path(1, 1), ".\\");
-    EXPECT_TRUE(Listing().empty());
+    EXPECT_EQ(Listing(), (std::set<std::string>{"INDEX.MME"}));
+    EXPECT_EQ(TestSupport::ReadWholeFile("INDEX.MME"), "");
     // With a non-empty index here it passes and stays empty.
     TestSupport::WriteWholeFile("INDEX.MME", std::string(634, 'x'));
     Path(1, 1) = "";
@@ -155,10 +178,12 @@ TEST_F(PathValidation, OpenFailuresShowTheirMessageText) {
         {ENAMETOOLONG, 64, "Bad Filename"},
         {EISDIR, 75, "Path / File access error"},
     };
-    std::filesystem::create_directories("MM");
+    // The database's index is opened for reading; the output directory is
+    // asked whether it takes the report.
+    MakeDatabase("MM");
     for (const Case& c : cases) {
         Faults faults([&](Platform::FileCall call, const std::string&) {
-            return call == Platform::FileCall::Open ? c.errorNumber : 0;
+            return call == Platform::FileCall::Open || call == Platform::FileCall::Access ? c.errorNumber : 0;
         });
         Platform::ClearScreen();
         Path(1, 4) = "MM\\";
@@ -217,6 +242,200 @@ TEST_F(PathValidation, SweepWithoutMessages) {
     EXPECT_EQ(state.CurrentRow, 1);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Trimmed(Platform::RowText(row)), "") << "no message at row " << row;
     EXPECT_EQ(Listing(), (std::set<std::string>{"A", "A/INDEX.MME", "B", "B/INDEX.MME"}));
+}
+
+// What a directory holds, names with sizes (directories -1), not following
+// links: the checks must leave it exactly so.
+std::map<std::string, std::intmax_t> Contents() {
+    std::map<std::string, std::intmax_t> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        const auto status = entry.symlink_status();
+        contents[std::filesystem::relative(entry.path(), ".").string()] =
+            std::filesystem::is_regular_file(status) ? static_cast<std::intmax_t>(entry.file_size()) : -1;
+    }
+    return contents;
+}
+
+// Gives the owner every right on the directories under path again, so that
+// the scratch directory can be removed.
+void OpenUp(const std::string& path) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ignored))
+        if (entry.is_directory() && !entry.is_symlink()) ::chmod(entry.path().c_str(), 0755);
+}
+
+// The row of a database entry's check as the screen shows it, after the
+// words "accepted" or "refused".
+std::string Outcome(const Shell::ProgramState& state, int screenRow) {
+    return (state.PathError ? "refused:" : "accepted:") + Trimmed(Platform::RowText(screenRow));
+}
+
+std::string Expected(bool refused, const std::string& message, int column) {
+    std::string row(80, ' ');
+    if (!message.empty()) row.replace(column - 1, message.size(), message);
+    return (refused ? "refused:" : "accepted:") + Trimmed(row);
+}
+
+// The bracketed text of a failed file call, as the program places it.
+std::string Bracketed(ProgramKind kind, const std::string& text) {
+    return (kind == ProgramKind::Pondrel ? " [" : "[") + text + "]";
+}
+
+// The scratch directory's path as a DOS path from the root, in upper case.
+std::string AbsoluteDosPath(const std::string& hostPath) {
+    std::string dos;
+    for (char c : hostPath) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return dos + "\\";
+}
+
+// Every case of a database entry's check: the entry on page 1 row 3
+// (screen row 11), another entry on page 2 row 1 where the case needs one.
+TEST_F(PathValidation, DatabaseChecksCreateChangeAndDeleteNothing) {
+    const std::string denied = "Permission denied";
+    const std::string access = "Path / File access error";
+    auto database = [](const char* name) { return [name] { MakeDatabase(name); }; };
+    auto readOnlyDirectory = [] {
+        MakeDatabase("DB");
+        ::chmod("DB", 0555);
+    };
+    auto withIndexMode = [](::mode_t mode) {
+        return [mode] {
+            MakeDatabase("DB");
+            ::chmod("DB", 0777);
+            ::chmod("DB/INDEX.MME", mode);
+        };
+    };
+    auto readOnlyFileSystem = [](Platform::FileCall call, const std::string&) {
+        return call == Platform::FileCall::Access ? EROFS : 0;
+    };
+    struct Case {
+        std::string name;
+        ProgramKind kind;
+        std::function<void()> lay;
+        std::string path;
+        std::string other = {};
+        bool unprivileged = false;
+        std::function<int(Platform::FileCall, const std::string&)> hook = nullptr;
+        bool refused = false;
+        std::string message = {};
+        int column = 0;
+    };
+    const Case cases[] = {
+        {"missing directory", ProgramKind::Velmora, [] {}, "NOWHERE\\", "", false, nullptr, true,
+         Bracketed(ProgramKind::Velmora, "Path not found"), Shell::ErrorTextColumn(14)},
+        {"no INDEX.MME", ProgramKind::Tazorin, [] { std::filesystem::create_directories("MM"); }, "MM\\", "", false,
+         nullptr, true, "[INDEX.MME not found in this path]", 42},
+        {"empty INDEX.MME left in place", ProgramKind::Pondrel,
+         [] {
+             std::filesystem::create_directories("HOLLOW");
+             TestSupport::WriteWholeFile("HOLLOW/INDEX.MME", "");
+         },
+         "HOLLOW\\", "", false, nullptr, true, "[INDEX.MME holds no recipes]", 42},
+        {"FIFO named INDEX.MME", ProgramKind::Pondrel,
+         [] {
+             std::filesystem::create_directories("PIPE");
+             ::mkfifo("PIPE/INDEX.MME", 0644);
+         },
+         "PIPE\\", "", false, nullptr, true, Bracketed(ProgramKind::Pondrel, access), Shell::ErrorTextColumn(24)},
+        {"directory named INDEX.MME", ProgramKind::Velmora,
+         [] { std::filesystem::create_directories("DIR/INDEX.MME"); }, "DIR\\", "", false, nullptr, true,
+         Bracketed(ProgramKind::Velmora, access), Shell::ErrorTextColumn(24)},
+        {"read-only directory, pondrel", ProgramKind::Pondrel, readOnlyDirectory, "DB\\", "", true},
+        {"read-only directory, velmora", ProgramKind::Velmora, readOnlyDirectory, "DB\\", "", true, nullptr, true,
+         Bracketed(ProgramKind::Velmora, denied), Shell::ErrorTextColumn(17)},
+        {"read-only directory, tazorin", ProgramKind::Tazorin, readOnlyDirectory, "DB\\", "", true, nullptr, true,
+         Bracketed(ProgramKind::Tazorin, denied), Shell::ErrorTextColumn(17)},
+        {"read-only file system, pondrel", ProgramKind::Pondrel, database("DB"), "DB\\", "", false,
+         readOnlyFileSystem},
+        {"read-only file system, velmora", ProgramKind::Velmora, database("DB"), "DB\\", "", false,
+         readOnlyFileSystem, true, Bracketed(ProgramKind::Velmora, denied), Shell::ErrorTextColumn(17)},
+        {"read-only INDEX.MME, velmora", ProgramKind::Velmora, withIndexMode(0444), "DB\\", "", true},
+        {"read-only INDEX.MME, pondrel", ProgramKind::Pondrel, withIndexMode(0444), "DB\\", "", true},
+        {"unreadable INDEX.MME", ProgramKind::Pondrel, withIndexMode(0), "DB\\", "", true, nullptr, true,
+         Bracketed(ProgramKind::Pondrel, denied), Shell::ErrorTextColumn(17)},
+        {"name starting with a digit", ProgramKind::Velmora, database("2024"), "2024\\"},
+        {"path through the parent", ProgramKind::Tazorin, database("MAIN"), "..\\{here}\\MAIN\\"},
+        {"same directory, two spellings", ProgramKind::Pondrel, database("MAIN"), ".\\MAIN\\", "MAIN\\", false,
+         nullptr, true, "[Duplicate Path]", 60},
+        {"same directory, from the root", ProgramKind::Velmora, database("MAIN"), "{root}MAIN\\", "main\\",
+         false, nullptr, true, "[Duplicate Path]", 60},
+        {"same directory, through a link", ProgramKind::Velmora,
+         [] {
+             MakeDatabase("MAIN");
+             std::filesystem::create_directory_symlink("MAIN", "LINK");
+         },
+         "LINK\\", "MAIN\\", false, nullptr, true, "[Duplicate Path]", 60},
+        {"other directory", ProgramKind::Velmora,
+         [] {
+             MakeDatabase("MAIN");
+             MakeDatabase("MAIN2");
+         },
+         "MAIN\\", "MAIN2\\"},
+    };
+    ::chmod(scratch.path.c_str(), 0755);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string here = "case" + std::to_string(&c - cases);
+        std::filesystem::create_directory(here);
+        ::chmod(here.c_str(), 0755);
+        std::filesystem::current_path(here);
+        c.lay();
+        const auto before = Contents();
+        state = FreshState(c.kind);
+        // {here}: the name of the case's directory; {root}: its path from the root.
+        auto spelled = [&](std::string path) {
+            for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{here}", here},
+                                             {"{root}", AbsoluteDosPath(std::filesystem::current_path())}})
+                if (std::size_t at = path.find(mark); at != std::string::npos) path.replace(at, mark.size(), text);
+            return path;
+        };
+        Path(1, 3) = spelled(c.path);
+        Path(2, 1) = c.other;
+        std::string outcome;
+        {
+            Faults faults(c.hook);
+            auto check = [&] {
+                Database(1, 3);
+                return Outcome(state, 11);
+            };
+            outcome = c.unprivileged ? TestSupport::RunUnprivileged(check) : check();
+        }
+        EXPECT_EQ(outcome, Expected(c.refused, c.message, c.column));
+        EXPECT_EQ(Contents(), before);
+        std::filesystem::current_path("..");
+        OpenUp(here);
+    }
+}
+
+// The output path's check leaves no report file behind, and takes an output
+// directory in any spelling the database checks take.
+TEST_F(PathValidation, OutputCheckCreatesNothing) {
+    for (ProgramKind kind : AllPrograms) {
+        state = FreshState(kind);
+        std::filesystem::create_directories("2024/OUT");
+        for (const char* output : {".\\", "2024\\OUT\\", "2024\\OUT\\..\\"}) {
+            const auto before = Contents();
+            state.paths.OutputPath = output;
+            Output();
+            EXPECT_FALSE(state.PathError) << output;
+            EXPECT_EQ(Contents(), before) << output;
+        }
+        state.paths.OutputPath = "NOWHERE\\";
+        Output();
+        EXPECT_TRUE(state.PathError);
+        ExpectText(state, 6, Shell::ErrorTextColumn(14), Bracketed(kind, "Path not found"), Role::Blinking);
+    }
+    ::chmod(scratch.path.c_str(), 0755);
+    std::filesystem::create_directories("RO");
+    ::chmod("RO", 0555);
+    state = FreshState(ProgramKind::Pondrel);
+    state.paths.OutputPath = "RO\\";
+    EXPECT_EQ(TestSupport::RunUnprivileged([&] {
+                  Output();
+                  return Outcome(state, 6);
+              }),
+              Expected(true, Bracketed(ProgramKind::Pondrel, "Permission denied"), Shell::ErrorTextColumn(17)));
+    EXPECT_TRUE(Listing().count("RO") == 1 && !TestSupport::FileExists("RO/DUPES.TXT"));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <deque>
 #include <string>
 
+#include "checker/pondrel_profile.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/abort.h"
-#include "shell/program_profiles.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scripted_keys.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ Shell::ColourScheme TellingColours() {
 }
 
 struct KitTest : ::testing::Test {
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
     void SetUp() override {
         state.profile = &profile;
@@ -57,9 +59,9 @@ TEST(TitleBar, FillsEightyColumnsWithTheProgramsLead) {
         Shell::ProgramProfile profile;
         const char* text;
     } cases[] = {
-        {Shell::VelmoraProfile(), "           VELM 1.00 - Velmora for Meal-Master (tm) 8.0x"},
-        {Shell::TazorinProfile(), "            TAZO 1.00 - Tazorin for Meal-Master (tm) 8.0x"},
-        {Shell::PondrelProfile(), "             PONR 1.00 - Pondrel for Meal-Master (tm) 8.0x"},
+        {Sorter::VelmoraProfile(), "           VELM 1.00 - Velmora for Meal-Master (tm) 8.0x"},
+        {Zapper::TazorinProfile(), "            TAZO 1.00 - Tazorin for Meal-Master (tm) 8.0x"},
+        {Checker::PondrelProfile(), "             PONR 1.00 - Pondrel for Meal-Master (tm) 8.0x"},
     };
     for (const auto& c : cases) {
         Shell::ProgramState state;
@@ -181,7 +183,7 @@ TEST_F(KitTest, CursorBlinksOnlyAfterItsInterval) {
 }
 
 TEST_F(KitTest, VelmoraBlinksTheFilterFieldInHighlight) {
-    Shell::ProgramProfile velmora = Shell::VelmoraProfile();
+    Shell::ProgramProfile velmora = Sorter::VelmoraProfile();
     state.profile = &velmora;
     state.CurrentOption = 7;
     state.CursorGlyph = "&";

@@ -18,12 +18,9 @@
 #include "platform/terminal.h"
 #include "shell/abort.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
 #include "shell/program_state.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/scratch_directory.h"
-#include "checker/checker_option_table.h"
-#include "sorter/sorter_option_table.h"
-#include "zapper/zapper_option_table.h"
 #include "tests/support/scripted_keys.h"
 
 namespace ShellTest {
@@ -76,36 +73,18 @@ inline Shell::ColourScheme TellingColours() {
 
 enum class Role { Normal, Highlight, Blinking };
 
-// The profile of a program with its option table, as programs/ binds it.
-inline Shell::ProgramProfile FullProfile(Shell::ProgramKind kind) {
-    switch (kind) {
-    case Shell::ProgramKind::Velmora: {
-        Shell::ProgramProfile p = Shell::VelmoraProfile();
-        p.optionTable = Sorter::SorterOptionTable();
-        return p;
-    }
-    case Shell::ProgramKind::Tazorin: {
-        Shell::ProgramProfile p = Shell::TazorinProfile();
-        p.optionTable = Zapper::ZapperOptionTable();
-        return p;
-    }
-    case Shell::ProgramKind::Pondrel: break;
-    }
-    Shell::ProgramProfile p = Shell::PondrelProfile();
-    p.optionTable = Checker::CheckerOptionTable();
-    return p;
-}
+using TestSupport::ProgramKind;
 
-inline const Shell::ProgramProfile& ProfileOf(Shell::ProgramKind kind) {
-    static const Shell::ProgramProfile velmora = FullProfile(Shell::ProgramKind::Velmora);
-    static const Shell::ProgramProfile tazorin = FullProfile(Shell::ProgramKind::Tazorin);
-    static const Shell::ProgramProfile pondrel = FullProfile(Shell::ProgramKind::Pondrel);
-    return kind == Shell::ProgramKind::Velmora ? velmora : kind == Shell::ProgramKind::Tazorin ? tazorin : pondrel;
+inline const Shell::ProgramProfile& ProfileOf(ProgramKind kind) {
+    static const Shell::ProgramProfile velmora = TestSupport::ProfileFor(ProgramKind::Velmora);
+    static const Shell::ProgramProfile tazorin = TestSupport::ProfileFor(ProgramKind::Tazorin);
+    static const Shell::ProgramProfile pondrel = TestSupport::ProfileFor(ProgramKind::Pondrel);
+    return kind == ProgramKind::Velmora ? velmora : kind == ProgramKind::Tazorin ? tazorin : pondrel;
 }
 
 // A state as start-up leaves it: output path ".\", no database paths, the
 // default option values.
-inline Shell::ProgramState FreshState(Shell::ProgramKind kind) {
+inline Shell::ProgramState FreshState(ProgramKind kind) {
     Shell::ProgramState state;
     state.profile = &ProfileOf(kind);
     state.colours = TellingColours();
@@ -171,11 +150,10 @@ std::optional<Shell::NextScreen> RunScreen(ScreenFunction screen, Shell::Program
     }
 }
 
-inline std::string ProgramName(Shell::ProgramKind kind) {
-    return kind == Shell::ProgramKind::Velmora ? "Velmora" : kind == Shell::ProgramKind::Tazorin ? "Tazorin" : "Pondrel";
+inline std::string ProgramName(ProgramKind kind) {
+    return kind == ProgramKind::Velmora ? "Velmora" : kind == ProgramKind::Tazorin ? "Tazorin" : "Pondrel";
 }
 
-inline const Shell::ProgramKind AllPrograms[] = {Shell::ProgramKind::Velmora, Shell::ProgramKind::Tazorin,
-                                                  Shell::ProgramKind::Pondrel};
+inline const ProgramKind AllPrograms[] = {ProgramKind::Velmora, ProgramKind::Tazorin, ProgramKind::Pondrel};
 
 }  // namespace ShellTest

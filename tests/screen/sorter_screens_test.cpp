@@ -9,12 +9,11 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
 #include "shell/screen_kit.h"
 #include "sorter/rewrite_index.h"
 #include "sorter/run_sorter.h"
 #include "sorter/title_list.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -23,15 +22,14 @@ namespace {
 using TestSupport::MakeRecord;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 
 Shell::ProgramState MakeState(const std::string& keepSortedList, const std::string& sortDatabases) {
     Shell::ProgramState state;
     state.profile = &Profile();
-    state.optionValues = Shell::ValuesOf(
-        Shell::SorterOptions{keepSortedList, sortDatabases, "N", "N", "N", "Y", std::string(15, ' ')});
+    state.optionValues = {keepSortedList, sortDatabases, "N", "N", "N", "Y", std::string(15, ' ')};
     state.paths.OutputPath = ".\\";
     return state;
 }
@@ -113,7 +111,7 @@ TEST_F(SorterScreensTest, TitleListPanelCountsAgainstTheRunTotal) {
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     std::int64_t titlesGathered = 10;
 
-    Sorter::SaveTitleList(state, titlesGathered);
+    Sorter::WriteTitleList(state, titlesGathered);
 
     ExpectPlainHeader();
     ExpectBlankRows(2, 8);

@@ -8,15 +8,19 @@
 #include <cerrno>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/flow.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scripted_keys.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -52,24 +56,39 @@ void ExpectColours(int row, int column, int fg, int bg) {
     EXPECT_EQ(cell.background, bg) << "at " << row << "," << column;
 }
 
+// Rows 4-8, columns 8-72 (inside the banner frame), as each program shows them.
+const std::vector<std::string> VelmoraBanner = {
+    "   V  V EEEE L    M  M  OO  RRR   AA                             ",
+    "   V  V E    L    MMMM O  O R  R A  A   VELM Version 1.00        ",
+    "   V  V EEE  L    M  M O  O RRR  AAAA                            ",
+    "   V  V E    L    M  M O  O R R  A  A   for Meal-Master (tm) 8.0x",
+    "    VV  EEEE LLLL M  M  OO  R  R A  A                            ",
+};
+const std::vector<std::string> TazorinBanner = {
+    "     TTTT  AA  ZZZZ  OO  RRR  IIII N  N                          ",
+    "      TT  A  A    Z O  O R  R  II  NN N TAZO Version 1.00        ",
+    "      TT  AAAA   Z  O  O RRR   II  N NN                          ",
+    "      TT  A  A  Z   O  O R R   II  N  N for Meal-Master (tm) 8.0x",
+    "      TT  A  A ZZZZ  OO  R  R IIII N  N                          ",
+};
+const std::vector<std::string> PondrelBanner = {
+    "     PPP   OO  N  N DDD  RRR  EEEE L                             ",
+    "     P  P O  O NN N D  D R  R E    L    PONR Version 1.00        ",
+    "     PPP  O  O N NN D  D RRR  EEE  L                             ",
+    "     P    O  O N  N D  D R R  E    L    for Meal-Master (tm) 8.0x",
+    "     P     OO  N  N DDD  R  R EEEE LLLL                          ",
+};
+
 TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
-    for (const Shell::ProgramProfile& profile :
-         {Shell::VelmoraProfile(), Shell::TazorinProfile(), Shell::PondrelProfile()}) {
+    const std::pair<Shell::ProgramProfile, const std::vector<std::string>*> programs[] = {
+        {Sorter::VelmoraProfile(), &VelmoraBanner},
+        {Zapper::TazorinProfile(), &TazorinBanner},
+        {Checker::PondrelProfile(), &PondrelBanner}};
+    for (const auto& [profile, banner] : programs) {
         ScratchDirectory scratch;
         RunToFirstPrompt(profile);
-        const int column = profile.bannerColumn;
-        std::vector<std::string> banner = Shell::BannerLines(profile);
-        for (int line = 0; line < 5; ++line) {
-            std::string row = RowText(4 + line);
-            EXPECT_EQ(row.substr(7, column - 8), std::string(column - 8, ' ')) << "row " << 4 + line;
-            EXPECT_EQ(row.substr(column - 1, banner[line].size()), banner[line]);
-            EXPECT_LE(column - 1 + banner[line].size(), 72u);
-        }
-        // The banner starts at its column and is made of the display name's letters.
-        bool startsThere = false;
-        for (int row = 4; row <= 8; ++row) startsThere = startsThere || RowText(row)[column - 1] != ' ';
-        EXPECT_TRUE(startsThere) << profile.displayName;
-        EXPECT_EQ(RowText(4)[column - 1], profile.displayName[0]);
+        for (int line = 0; line < 5; ++line)
+            EXPECT_EQ(RowText(4 + line).substr(7, 65), (*banner)[line]) << profile.displayName << " row " << 4 + line;
         EXPECT_EQ(RowText(5).substr(47, 26), profile.shortName + " Version 1.00        \xBA");
         EXPECT_EQ(RowText(7).substr(47, 26), "for Meal-Master (tm) 8.0x\xBA");
 
@@ -91,7 +110,7 @@ TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
         // Default colours: light grey on black, banner and inner frame white.
         ExpectColours(1, 1, 7, 0);
         ExpectColours(13, 10, 7, 0);
-        ExpectColours(4, column, 15, 0);
+        ExpectColours(4, profile.bannerColumn, 15, 0);
         ExpectColours(2, 7, 15, 0);
         ExpectColours(24, 18, 15, 0);
         EXPECT_FALSE(FileExists("colors.mmf"));
@@ -101,7 +120,7 @@ TEST(TitleScreen, BannerFramesAndTextsOfEveryProgram) {
 TEST(TitleScreen, ColourFileSetsEveryRole) {
     ScratchDirectory scratch;
     WriteWholeFile("colors.mmf", std::string("\x0E\x01\x00\x00\x0F\x01\x01\x03", 8));
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     RunToFirstPrompt(profile);
     ExpectColours(1, 1, 14, 1);    // outer frame: normal
     ExpectColours(13, 10, 14, 1);  // description: yellow on blue
@@ -120,7 +139,7 @@ TEST(TitleScreen, ColourFileSetsEveryRole) {
 }
 
 TEST(TitleScreen, EmptyColourFileIsDeletedAndShortOneKeepsDefaults) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     {
         ScratchDirectory scratch;
         WriteWholeFile("colors.mmf", "");
@@ -144,7 +163,7 @@ TEST(TitleScreen, ColoursTheConsoleCannotShowStopWithAMessage) {
         std::string("\x07\x00\x07\x00\x10\x00\x00\x07", 8),  // highlight 16, blinking would be 32
         std::string("\x07\x00\x07\x00\x0F\x00\x00\x10", 8),  // bar background 16
     };
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     for (const std::string& bytes : files) {
         ScratchDirectory scratch;
         WriteWholeFile("colors.mmf", bytes);
@@ -161,7 +180,7 @@ TEST(TitleScreen, ColoursTheConsoleCannotShowStopWithAMessage) {
 
 TEST(StartUp, EscAtThePromptWritesTheParameterFileAndShowsThePlainHeader) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     EXPECT_EQ(LineCount(ReadWholeFile("VELM.PRM")), 98);
@@ -180,44 +199,35 @@ TEST(StartUp, EscAtThePromptWritesTheParameterFileAndShowsThePlainHeader) {
 TEST(StartUp, NonEmptyIndexInTheCurrentDirectoryBecomesTheFirstPath) {
     ScratchDirectory scratch;
     WriteWholeFile("INDEX.MME", std::string(634, 'x'));
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     std::string bytes = ReadWholeFile("PONR.PRM");
     EXPECT_EQ(bytes.substr(0, 26), "N\r\nY\r\nN\r\nN\r\nN\r\nN\r\n.\\\r\n.\\\r\n");
 }
 
-TEST(StartUp, ParameterFileThatEndsEarlyRestartsWithDefaults) {
+// A file that ends early is read as far as it goes, once, and kept: the
+// values it holds are those the run driver saves again.
+TEST(StartUp, ParameterFileThatEndsEarlyKeepsItsValues) {
     ScratchDirectory scratch;
     FaultHookReset reset;
     WriteWholeFile("TAZO.PRM", "Y\r\nY\r\nY\r\nY\r\nY\r\n");
     int titleScreens = 0;  // start-up looks for colors.mmf once per title screen
+    bool deleted = false;
     Platform::SetFaultHook([&](Platform::FileCall call, const std::string& hostPath) {
         if (call == Platform::FileCall::Stat && hostPath.find("colors.mmf") != std::string::npos) ++titleScreens;
+        if (call == Platform::FileCall::Delete) deleted = true;
         return 0;
     });
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     ScriptedKeys keys({"\x1B"});
     EXPECT_EQ(Shell::RunProgram(profile), 0);
-    EXPECT_EQ(titleScreens, 2);
+    EXPECT_EQ(titleScreens, 1);
+    EXPECT_FALSE(deleted);
     std::string bytes = ReadWholeFile("TAZO.PRM");
     EXPECT_EQ(LineCount(bytes), 97);
-    EXPECT_EQ(bytes.substr(0, 18), "N\r\nY\r\nN\r\nN\r\nY\r\nN\r\n");
+    EXPECT_EQ(bytes.substr(0, 18), "Y\r\nY\r\nY\r\nY\r\nY\r\nN\r\n");  // the sixth option missing: its default
     EXPECT_EQ(RowText(5), std::string(80, ' '));  // no report
-}
-
-TEST(StartUp, DamagedParameterFileThatCannotBeDeletedIsReported) {
-    ScratchDirectory scratch;
-    FaultHookReset reset;
-    WriteWholeFile("TAZO.PRM", "Y\r\n");
-    Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {
-        return call == Platform::FileCall::Delete ? EACCES : 0;
-    });
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
-    ScriptedKeys keys({"\x1B"});
-    EXPECT_EQ(Shell::RunProgram(profile), 1);
-    EXPECT_EQ(RowText(5).substr(0, 41), "An error has occured:  70 ,in section:  1");
-    EXPECT_EQ(ReadWholeFile("TAZO.PRM"), "Y\r\n");
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "shell/error_handler.h"
-#include "shell/program_profiles.h"
 #include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/run_zapper.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     return profile;
 }
 
@@ -62,8 +62,8 @@ TEST(ZapperSummary, CountLinePercentages) {
 
 TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
     Shell::ProgramState state = MakeState();
-    Zapper::ZapperRun run{12, 480, {}};
-    Zapper::DrawZapperSummary(state, Shell::ZapperOptionsFrom(state.optionValues), run);
+    Zapper::ZapperRunTotals run{12, 480, {}};
+    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
     EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
     const std::pair<int, std::string> rows[] = {
         {4, ""},
@@ -83,7 +83,7 @@ TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
 TEST(ZapperSummary, OutputDirectoryShownInUpperCaseAndOnlyTheZapPart) {
     Shell::ProgramState state = MakeState({"N", "Y", "N", "N", "Y", "N"});
     state.paths.OutputPath = "c:\\out\\";
-    Zapper::DrawZapperSummary(state, Shell::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRun{});
+    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(4), "");
     EXPECT_EQ(Row(6), "In your Meal-Master (tm) 8.0x database(s)  ...");
     EXPECT_EQ(Row(8), "0 out of 0 recipes (i.e.:  0.00 %) had their categories zapped.");
@@ -91,16 +91,16 @@ TEST(ZapperSummary, OutputDirectoryShownInUpperCaseAndOnlyTheZapPart) {
 
     state = MakeState({"Y", "N", "N", "N", "Y", "N"});
     state.paths.OutputPath = "d:\\lists\\";
-    Zapper::DrawZapperSummary(state, Shell::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRun{});
+    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(5), "A list of recipes with no categories have been saved in: D:\\LISTS\\NOCAT.TXT");
     for (int row = 6; row <= 22; ++row) EXPECT_EQ(Row(row), "") << row;
 }
 
 TEST(ZapperSummary, PassedOverDatabasesFitAboveTheNoticeBar) {
     Shell::ProgramState state = MakeState();
-    Zapper::ZapperRun run{3, 10, {}};
+    Zapper::ZapperRunTotals run{3, 10, {}};
     run.passedOver.push_back({1, 1, "C:\\MM\\", "no CATFILE.MME"});
-    Zapper::DrawZapperSummary(state, Shell::ZapperOptionsFrom(state.optionValues), run);
+    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
     EXPECT_EQ(Row(13), "");
     EXPECT_EQ(Row(14), "These databases were passed over and left unchanged:");
     EXPECT_EQ(Row(15), "     C:\\MM\\ - no CATFILE.MME");
@@ -108,7 +108,7 @@ TEST(ZapperSummary, PassedOverDatabasesFitAboveTheNoticeBar) {
 
     for (int i = 2; i <= 30; ++i)
         run.passedOver.push_back({1, 1, "C:\\MM" + std::to_string(i) + "\\" + std::string(80, 'X'), "no CATFILE.MME"});
-    Zapper::DrawZapperSummary(state, Shell::ZapperOptionsFrom(state.optionValues), run);
+    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
     EXPECT_EQ(Row(15), "     C:\\MM\\ - no CATFILE.MME");
     EXPECT_EQ(Row(16).size(), 80u);
     EXPECT_EQ(Row(22), "     ... and 23 more");

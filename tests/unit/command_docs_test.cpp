@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "checker/checker_option_table.h"
-#include "checker/checker_setting_names.h"
 #include "shell/command_options.h"
-#include "shell/program_profiles.h"
-#include "sorter/sorter_option_table.h"
-#include "sorter/sorter_setting_names.h"
+#include "tests/support/program_kind.h"
 #include "tests/support/scratch_directory.h"
-#include "zapper/zapper_option_table.h"
-#include "zapper/zapper_setting_names.h"
 
 namespace {
 
@@ -28,23 +22,19 @@ TEST(CommandLineDocumentation, EveryOptionIsInTheManualPageAndTheReadme) {
     struct Case {
         std::string program;
         Shell::ProgramProfile profile;
-        std::vector<Shell::SettingName> names;
     };
-    Case cases[] = {
-        {"velmora", Shell::VelmoraProfile(), Sorter::SorterSettingNames()},
-        {"tazorin", Shell::TazorinProfile(), Zapper::ZapperSettingNames()},
-        {"pondrel", Shell::PondrelProfile(), Checker::CheckerSettingNames()},
+    const Case cases[] = {
+        {"velmora", TestSupport::ProfileFor(TestSupport::ProgramKind::Velmora)},
+        {"tazorin", TestSupport::ProfileFor(TestSupport::ProgramKind::Tazorin)},
+        {"pondrel", TestSupport::ProfileFor(TestSupport::ProgramKind::Pondrel)},
     };
-    cases[0].profile.optionTable = Sorter::SorterOptionTable();
-    cases[1].profile.optionTable = Zapper::ZapperOptionTable();
-    cases[2].profile.optionTable = Checker::CheckerOptionTable();
     const std::string readme = TestSupport::ReadWholeFile(std::string(RECIPE_SOURCE_DIR) + "/README.md");
     ASSERT_FALSE(readme.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         const std::string page = PageText(c.program);
         ASSERT_FALSE(page.empty());
-        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(c.profile, c.names)) {
+        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(c.profile)) {
             EXPECT_NE(page.find("--" + option.longName), std::string::npos) << option.longName;
             EXPECT_NE(readme.find("--" + option.longName), std::string::npos) << option.longName;
             if (option.argument == Shell::OptionArgument::YesNo) {

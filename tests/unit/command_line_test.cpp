@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "checker/checker_option_table.h"
-#include "checker/checker_setting_names.h"
 #include "shell/apply_command_line.h"
 #include "shell/command_options.h"
-#include "shell/program_profiles.h"
 #include "shell/usage_text.h"
 #include "sorter/sorter_option_table.h"
-#include "sorter/sorter_setting_names.h"
-#include "zapper/zapper_option_table.h"
-#include "zapper/zapper_setting_names.h"
+#include "tests/support/program_kind.h"
 
 namespace {
 
@@ -27,17 +23,12 @@ using Shell::CommandLine;
 using Shell::SettingValue;
 
 const Shell::ProgramProfile& Velmora() {
-    static const Shell::ProgramProfile profile = [] {
-        Shell::ProgramProfile p = Shell::VelmoraProfile();
-        p.optionTable = Sorter::SorterOptionTable();
-        return p;
-    }();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 
 const std::vector<Shell::CommandOption>& VelmoraOptions() {
-    static const std::vector<Shell::CommandOption> options =
-        Shell::ProgramCommandOptions(Velmora(), Sorter::SorterSettingNames());
+    static const std::vector<Shell::CommandOption> options = Shell::ProgramCommandOptions(Velmora());
     return options;
 }
 
@@ -191,19 +182,14 @@ TEST(CommandLineParser, ANewOptionIsOneRow) {
 struct ProgramCase {
     std::string name;
     Shell::ProgramProfile profile;
-    std::vector<Shell::SettingName> names;
 };
 
 std::vector<ProgramCase> Programs() {
-    std::vector<ProgramCase> programs = {
-        {"velmora", Shell::VelmoraProfile(), Sorter::SorterSettingNames()},
-        {"tazorin", Shell::TazorinProfile(), Zapper::ZapperSettingNames()},
-        {"pondrel", Shell::PondrelProfile(), Checker::CheckerSettingNames()},
+    return {
+        {"velmora", TestSupport::ProfileFor(TestSupport::ProgramKind::Velmora)},
+        {"tazorin", TestSupport::ProfileFor(TestSupport::ProgramKind::Tazorin)},
+        {"pondrel", TestSupport::ProfileFor(TestSupport::ProgramKind::Pondrel)},
     };
-    programs[0].profile.optionTable = Sorter::SorterOptionTable();
-    programs[1].profile.optionTable = Zapper::ZapperOptionTable();
-    programs[2].profile.optionTable = Checker::CheckerOptionTable();
-    return programs;
 }
 
 TEST(CommandLineSettings, EveryFieldOfEveryProgramHasOneName) {
@@ -212,7 +198,7 @@ TEST(CommandLineSettings, EveryFieldOfEveryProgramHasOneName) {
         const auto& fields = program.profile.optionTable.fields;
         std::set<int> named;
         std::set<std::string> spelled;
-        for (const Shell::SettingName& name : program.names) {
+        for (const Shell::SettingName& name : program.profile.settingNames) {
             EXPECT_TRUE(named.insert(name.field).second) << "field " << name.field << " named twice";
             EXPECT_TRUE(spelled.insert(name.longName).second) << name.longName;
             EXPECT_GE(name.field, 1);
@@ -220,15 +206,15 @@ TEST(CommandLineSettings, EveryFieldOfEveryProgramHasOneName) {
         }
         EXPECT_EQ(named.size(), fields.size());
         // No setting takes the name of a common option or its --no- form.
-        for (const Shell::CommandOption& common : Shell::CommonCommandOptions(program.profile.kind)) {
+        for (const Shell::CommandOption& common : Shell::CommonCommandOptions(program.profile)) {
             EXPECT_FALSE(spelled.count(common.longName)) << common.longName;
             EXPECT_FALSE(spelled.count("no-" + common.longName)) << common.longName;
         }
         // Each setting option sets its own field and nothing else.
-        for (const Shell::SettingName& name : program.names) {
+        for (const Shell::SettingName& name : program.profile.settingNames) {
             const bool list = fields[name.field - 1].kind == Shell::FieldKind::CharacterList;
             Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(
-                Shell::ProgramCommandOptions(program.profile, program.names),
+                Shell::ProgramCommandOptions(program.profile),
                 {"--" + name.longName + (list ? "=%" : "")});
             ASSERT_EQ(parsed.error, "") << name.longName;
             ASSERT_EQ(parsed.line.settings.size(), 1u);
@@ -298,9 +284,9 @@ TEST(ApplyCommandLine, DatabasesReplaceTheWholeListAsThePathScreenHoldsThem) {
 TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const ProgramCase& program : Programs()) {
         SCOPED_TRACE(program.name);
-        const std::string help = Shell::HelpText(program.profile, program.names);
+        const std::string help = Shell::HelpText(program.profile);
         EXPECT_EQ(help.rfind("Usage: " + program.name + " [OPTION]... [DATABASE]...\n", 0), 0u);
-        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(program.profile, program.names))
+        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(program.profile))
             EXPECT_NE(help.find("--" + option.longName), std::string::npos) << option.longName;
         for (const char* spelling : {"-h, --help", "-V, --version", "-b, --batch", "-o, --output=DIR"})
             EXPECT_NE(help.find(spelling), std::string::npos) << spelling;

@@ -10,9 +10,9 @@
 
 namespace {
 
-Shell::CheckerOptions Options(const char* special, const char* numerics, const char* subset = "N",
-                              const char* flagged = "N") {
-    return Shell::CheckerOptions{"N", "Y", special, numerics, subset, flagged};
+Checker::CheckerOptions Options(const char* special, const char* numerics, const char* subset = "N",
+                                const char* flagged = "N") {
+    return Checker::CheckerOptionsFrom({"N", "Y", special, numerics, subset, flagged});
 }
 
 TEST(ComparisonKey, ConjunctionsCharacterClassesAndCase) {

@@ -16,6 +16,7 @@
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 
 extern char** environ;
@@ -189,27 +190,23 @@ TEST(ExternalSort, FailuresLeaveNoRunFilesAndNoOutput) {
     }
 }
 
-TEST(ExternalSort, SignalRemovesRunFilesAndOutputAndEndsTheProgram) {
+// The sort stops by Platform::Interrupted, which the run driver turns into
+// the end by the signal.
+TEST(ExternalSort, SignalRemovesRunFilesAndOutputAndStopsTheSort) {
     TestSupport::ScratchDirectory scratch;
     const std::string input = Joined(TrickyLines(60000, 4), "\r\n");
     WriteWholeFile("TMP001.TXT", input);
-    pid_t child = ::fork();
-    if (child == 0) {
+    {
+        TestSupport::InterruptMark mark;
         // The signal arrives while the third run is written.
         Platform::SetFaultHook([](Platform::FileCall call, const std::string& path) {
             if (call == Platform::FileCall::Write && path.find("TMP001.R03") != std::string::npos)
                 Platform::SetInterruptRequested(SIGINT);
             return 0;
         });
-        try {
-            DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {64u << 10, 3});
-        } catch (...) {
-        }
-        ::_exit(0);
+        EXPECT_THROW(DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {64u << 10, 3}), Platform::Interrupted);
+        Platform::SetFaultHook(nullptr);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     EXPECT_EQ(Names(), std::vector<std::string>{"TMP001.TXT"});
     EXPECT_EQ(ReadWholeFile("TMP001.TXT"), input);
 }

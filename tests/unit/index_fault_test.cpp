@@ -10,7 +10,7 @@
 #include <chrono>
 #include <random>
 
-#include "dbfiles/index_file.h"
+#include "dbfiles/index_rewrite.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "tests/support/fixtures.h"
@@ -31,21 +31,19 @@ std::string IndexBytes(int recipes, std::uint32_t seed) {
     return bytes;
 }
 
-// The full rewrite: INDEX.MME read, the other content written, replaced.
+// The full rewrite through the programs' skeleton: INDEX.MME read, the other
+// content written, replaced.
 void RewriteTo(const std::string& directory, const std::string& content) {
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(directory);
-    DbFiles::IndexRecord header = DbFiles::ReadRecord(reader, 1);
-    DbFiles::IndexWriter writer = DbFiles::OpenNewIndex(directory);
-    (void)header;
-    for (std::size_t offset = 0; offset < content.size(); offset += 634) {
-        DbFiles::IndexRecord record;
-        std::copy(content.begin() + static_cast<long>(offset), content.begin() + static_cast<long>(offset) + 634,
-                  record.bytes.begin());
-        DbFiles::WriteRecord(writer, record);
-    }
-    DbFiles::CloseIndex(reader);
-    DbFiles::FinishNewIndex(writer);
-    DbFiles::ReplaceIndex(directory);
+    DbFiles::RewriteDatabaseIndex(directory, [&](DbFiles::IndexReader& reader, DbFiles::NewIndex& writer) {
+        DbFiles::IndexRecord header = DbFiles::ReadRecord(reader, 1);
+        (void)header;
+        for (std::size_t offset = 0; offset < content.size(); offset += 634) {
+            DbFiles::IndexRecord record;
+            std::copy(content.begin() + static_cast<long>(offset), content.begin() + static_cast<long>(offset) + 634,
+                      record.bytes.begin());
+            DbFiles::WriteRecord(writer, record);
+        }
+    });
 }
 
 struct Outcome {

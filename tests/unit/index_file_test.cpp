@@ -9,6 +9,8 @@
 #include <random>
 
 #include "dbfiles/index_file.h"
+#include "dbfiles/index_replace.h"
+#include "dbfiles/new_index.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "tests/support/fixtures.h"
@@ -66,7 +68,7 @@ TEST(IndexFile, RewriteCarriesEveryByteThroughUnchanged) {
     std::vector<IndexRecord> read = ReadAll(".\\DB\\");
     ExpectSameRecords(records, read);
 
-    DbFiles::IndexWriter writer = DbFiles::OpenNewIndex(".\\DB\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\DB\\");
     for (const IndexRecord& record : read) DbFiles::WriteRecord(writer, record);
     DbFiles::FinishNewIndex(writer);
     EXPECT_EQ(TestSupport::ReadWholeFile("DB/INDEX.NEW"), TestSupport::ReadWholeFile("DB/INDEX.MME"));
@@ -143,7 +145,7 @@ TEST(IndexFile, LeftoverNewIndexIsOverwrittenFromItsStart) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteWholeFile("INDEX.NEW", std::string(634 * 10 + 17, 'z'));
     std::vector<IndexRecord> records = SampleIndex(2);
-    DbFiles::IndexWriter writer = DbFiles::OpenNewIndex(".\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
     for (const IndexRecord& record : records) DbFiles::WriteRecord(writer, record);
     DbFiles::FinishNewIndex(writer);
     EXPECT_EQ(std::filesystem::file_size("INDEX.NEW"), 634u * 3);
@@ -227,7 +229,7 @@ TEST(IndexFile, FailedWritesRemoveTheNewIndex) {
             return call == c.call && path.find("INDEX.NEW") != std::string::npos ? c.errnoValue : 0;
         });
         int error = ErrorOf([&] {
-            DbFiles::IndexWriter writer = DbFiles::OpenNewIndex(".\\");
+            DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
             for (const IndexRecord& record : records) DbFiles::WriteRecord(writer, record);
             DbFiles::FinishNewIndex(writer);
         });

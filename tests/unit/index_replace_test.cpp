@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "dbfiles/index_file.h"
+#include "dbfiles/index_replace.h"
+#include "dbfiles/new_index.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "tests/support/fixtures.h"
@@ -126,12 +128,12 @@ TEST(IndexReplace, WholeRewriteThroughTheInterfaces) {
     const std::string old = ReadWholeFile("INDEX.MME");
 
     DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
-    DbFiles::IndexWriter writer = DbFiles::OpenNewIndex(".\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
     DbFiles::WriteRecord(writer, DbFiles::ReadRecord(reader, 1));
     for (std::int64_t r = reader.recordCount; r >= 2; --r) DbFiles::WriteRecord(writer, DbFiles::ReadRecord(reader, r));
     DbFiles::FinishNewIndex(writer);
     DbFiles::CloseIndex(reader);
-    DbFiles::ReplaceIndex(".\\");
+    DbFiles::CommitNewIndex(writer);
 
     EXPECT_EQ(ReadWholeFile("INDEX.BAK"), old);
     std::vector<DbFiles::IndexRecord> now = TestSupport::ReadIndex("INDEX.MME");

@@ -70,7 +70,7 @@ const KeyCase Cases[] = {
 
 TEST(KeyTable, ReadKeyGivesTheFirstMatchingIndex) {
     for (const KeyCase& c : Cases) {
-        Shell::ProgramState state = FreshState(Shell::ProgramKind::Velmora);
+        Shell::ProgramState state = FreshState(TestSupport::ProgramKind::Velmora);
         ScriptedKeys script({c.key});
         Shell::ReadKey(state);
         EXPECT_EQ(state.KeyIndex, c.index) << c.what;
@@ -96,7 +96,7 @@ TEST(KeyTable, LookupFromAPositionSkipsEsc) {
 }
 
 TEST(KeyTable, ReadKeyUpperCasesLettersOnly) {
-    Shell::ProgramState state = FreshState(Shell::ProgramKind::Tazorin);
+    Shell::ProgramState state = FreshState(TestSupport::ProgramKind::Tazorin);
     ScriptedKeys script({"a", "z", "{", "\xE4", std::string("\0h", 2)});
     EXPECT_EQ(Shell::ReadKey(state), "A");
     EXPECT_EQ(Shell::ReadKey(state), "Z");

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace ShellTest;
-using Shell::ProgramKind;
+using TestSupport::ProgramKind;
 using Shell::Window;
 
 // The editor on database row 2 of page 1 (screen row 10), or on the output

@@ -4,15 +4,16 @@
 
 #include <csignal>
 
-#include "platform/run_time_error.h"
 #include "platform/host_files.h"
+#include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
-#include "shell/program_profiles.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/report_lines.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     return profile;
 }
 
@@ -59,7 +60,6 @@ TEST(NoCategoryList, ListsEmptyAndNoneFirstRecipesAndSkipsFlagged) {
     state.profile = &Profile();
     state.paths.OutputPath = ".\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Shell::PathAt(state.paths, 1, 3) = "1:\\X\\";  // does not take part
     Shell::PathAt(state.paths, 2, 4) = ".\\INDEX.MME";
     Zapper::RunNoCategoryList(state);
 
@@ -102,26 +102,28 @@ TEST(NoCategoryList, PercentageStopsShortOfTheEndAndFlaggedRecordsLeaveItAlone) 
 
 namespace {
 
-TEST(NoCategoryList, InterruptKeepsWhatIsListedAndEndsBySignal) {
+// The list is closed with what it holds, and the pass stops by
+// Platform::Interrupted (which the run driver turns into the end by the
+// signal).
+TEST(NoCategoryList, InterruptKeepsWhatIsListedAndStopsThePass) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex(scratch.path + "/ONE", {MakeHeader(), MakeRecord("First", {})});
     TestSupport::WriteIndex(scratch.path + "/TWO", {MakeHeader(), MakeRecord("Second", {})});
-    EXPECT_EXIT(
-        {
-            Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
-                if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.MME") != std::string::npos)
-                    Platform::SetInterruptRequested(SIGINT);
-                return 0;
-            });
-            Shell::ProgramState state;
-            state.profile = &Profile();
-            state.paths.OutputPath = ".\\";
-            Shell::PathAt(state.paths, 1, 1) = "ONE\\";
-            Shell::PathAt(state.paths, 1, 2) = "TWO\\";
-            Zapper::RunNoCategoryList(state);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
+    {
+        TestSupport::InterruptMark mark;
+        Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+            if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.MME") != std::string::npos)
+                Platform::SetInterruptRequested(SIGINT);
+            return 0;
+        });
+        Shell::ProgramState state;
+        state.profile = &Profile();
+        state.paths.OutputPath = ".\\";
+        Shell::PathAt(state.paths, 1, 1) = "ONE\\";
+        Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+        EXPECT_THROW(Zapper::RunNoCategoryList(state), Platform::Interrupted);
+        Platform::SetFaultHook(nullptr);
+    }
     EXPECT_EQ(ReadWholeFile("NOCAT.TXT"), Head() + Zapper::RecipeLine("First", 1, "ONE\\") + "\r\n");
 }
 

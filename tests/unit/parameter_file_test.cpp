@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
-#include "shell/program_profiles.h"
 #include "shell/run_driver_start.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -29,6 +31,11 @@ std::vector<std::string> SplitCrLf(const std::string& bytes) {
         lines.push_back(bytes.substr(start, end - start));
         start = end + 2;
     }
+    return lines;
+}
+
+std::vector<std::string> Resized(std::vector<std::string> lines, std::size_t count) {
+    lines.resize(count);
     return lines;
 }
 
@@ -51,7 +58,7 @@ struct ProgramCase {
 };
 
 std::vector<ProgramCase> AllPrograms() {
-    return {{Shell::VelmoraProfile(), 98}, {Shell::TazorinProfile(), 97}, {Shell::PondrelProfile(), 97}};
+    return {{Sorter::VelmoraProfile(), 98}, {Zapper::TazorinProfile(), 97}, {Checker::PondrelProfile(), 97}};
 }
 
 struct FaultHookReset {
@@ -76,7 +83,7 @@ TEST(ParameterFile, DefaultsWithoutIndexHaveEmptyPathsAndCreateNoIndex) {
 
 TEST(ParameterFile, VelmoraDefaultsSpellEveryOptionLine) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state = StateFor(profile);
     Shell::EnsureParameterFile(state);
     std::string expected = "N\r\nY\r\nN\r\nN\r\nN\r\nN\r\n" + std::string(15, ' ') + "\r\n.\\\r\n";
@@ -89,7 +96,7 @@ TEST(ParameterFile, FirstDefaultPathIsCurrentDirectoryOnlyWithNonEmptyIndex) {
         const char* index;  // nullptr: no INDEX.MME
         const char* firstPath;
     } cases[] = {{nullptr, ""}, {"", ""}, {"x", ".\\"}};
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         if (c.index) WriteWholeFile("INDEX.MME", c.index);
@@ -106,7 +113,7 @@ TEST(ParameterFile, FirstDefaultPathIsCurrentDirectoryOnlyWithNonEmptyIndex) {
 }
 
 TEST(ParameterFile, EmptyFileIsRewrittenAndNonEmptyFileKept) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     {
         ScratchDirectory scratch;
         WriteWholeFile("PONR.PRM", "");
@@ -123,7 +130,7 @@ TEST(ParameterFile, EmptyFileIsRewrittenAndNonEmptyFileKept) {
 
 TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState saved = StateFor(profile);
     saved.optionValues = {"Y", "N", "Y", "N", "Y", "N", ",&\"" + std::string(12, ' ')};
     saved.paths.OutputPath = "C:\\OUT\\";
@@ -157,7 +164,7 @@ TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
 
 TEST(ParameterFile, LoadUpperCasesPathsAndReadsSlashAsBackslash) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     std::vector<std::string> lines = {"y", "N", "N", "N", "N", "N", "c:/out/"};
     lines.push_back(".\\recipes\\");
     lines.push_back("/home/ann/mm/");
@@ -165,7 +172,7 @@ TEST(ParameterFile, LoadUpperCasesPathsAndReadsSlashAsBackslash) {
     WriteWholeFile("PONR.PRM", JoinCrLf(lines));
     Shell::ProgramState state = StateFor(profile);
     Shell::LoadParameterFile(state);
-    EXPECT_EQ(state.optionValues[0], "y");  // option lines are taken whole
+    EXPECT_EQ(state.optionValues[0], "N");  // not a yes/no value: the default
     EXPECT_EQ(state.paths.OutputPath, "C:\\OUT\\");
     EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\RECIPES\\");
     EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), "\\HOME\\ANN\\MM\\");
@@ -182,7 +189,7 @@ TEST(ParameterFile, FilterCharactersArePaddedToFifteen) {
         {",&", ",&" + std::string(13, ' ')},
         {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQ"},  // longer stays as it is
     };
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", c.line, ".\\"};
@@ -197,7 +204,7 @@ TEST(ParameterFile, FilterCharactersArePaddedToFifteen) {
 
 TEST(ParameterFile, ExtraLinesAreIgnoredAndDisappearAtTheNextSave) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     std::vector<std::string> lines = {"N", "Y", "N", "N", "Y", "N", ".\\"};
     lines.resize(97);
     lines[96] = "C:\\NINETY\\";
@@ -212,28 +219,79 @@ TEST(ParameterFile, ExtraLinesAreIgnoredAndDisappearAtTheNextSave) {
     EXPECT_EQ(ReadWholeFile("TAZO.PRM"), JoinCrLf(lines));
 }
 
-TEST(ParameterFile, FileThatEndsEarlyIsInputPastEnd) {
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
-    const std::size_t lineCounts[] = {0, 5, 8, 97};  // 8: stops after the output line
-    for (std::size_t count : lineCounts) {
+// A file edited by hand that ends early keeps what it holds: missing path
+// lines are empty, a missing option takes its default.
+TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
+    const std::vector<std::string> velmoraDefaults = Sorter::VelmoraProfile().defaultOptionValues;
+    const std::string blanks(15, ' ');
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;    // the file
+        std::vector<std::string> options;  // loaded option values
+        std::string output;                // loaded output path
+        std::vector<std::string> paths;    // loaded paths 1, 2, 26 and 90
+    } cases[] = {
+        {"no line at all", {}, velmoraDefaults, "", {"", "", "", ""}},
+        {"five options", {"Y", "N", "Y", "Y", "Y"}, {"Y", "N", "Y", "Y", "Y", "N", blanks}, "", {"", "", "", ""}},
+        {"options and output path",
+         {"Y", "Y", "N", "N", "N", "Y", "&", "c:\\out\\"},
+         {"Y", "Y", "N", "N", "N", "Y", "&" + std::string(14, ' ')},
+         "C:\\OUT\\",
+         {"", "", "", ""}},
+        {"twenty-five paths without the 65 empty lines",
+         {"N", "Y", "N", "N", "N", "N", "", ".\\", "a\\", "b\\", "c\\", "d\\", "e\\", "f\\", "g\\", "h\\", "i\\",
+          "j\\", "k\\", "l\\", "m\\", "n\\", "o\\", "p\\", "q\\", "r\\", "s\\", "t\\", "u\\", "v\\", "w\\", "x\\",
+          "y\\"},
+         velmoraDefaults,
+         ".\\",
+         {"A\\", "B\\", "", ""}},
+        {"bad yes/no values take their defaults",
+         {"yes", "", "Y", "N ", "X", "N", "abc", ".\\", "main\\"},
+         {"N", "Y", "Y", "N", "N", "N", "abc" + std::string(12, ' ')},
+         ".\\",
+         {"MAIN\\", "", "", ""}},
+        {"one line short of full length",
+         Resized({"N", "Y", "N", "N", "N", "N", "", ".\\", "MAIN\\"}, 97),
+         velmoraDefaults,
+         ".\\",
+         {"MAIN\\", "", "", ""}},
+    };
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
-        std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", "", ".\\"};
-        lines.resize(98);
-        lines.resize(count);
+        const std::vector<std::string>& lines = c.lines;
         WriteWholeFile("VELM.PRM", JoinCrLf(lines));
         Shell::ProgramState state = StateFor(profile);
-        try {
-            Shell::LoadParameterFile(state);
-            ADD_FAILURE() << count << " lines loaded";
-        } catch (const Platform::RunTimeError& error) {
-            EXPECT_EQ(error.number, Platform::ErrorInputPastEnd) << count << " lines";
-        }
+        Shell::LoadParameterFile(state);
+        EXPECT_EQ(state.optionValues, c.options);
+        EXPECT_EQ(state.paths.OutputPath, c.output);
+        EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), c.paths[0]);
+        EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), c.paths[1]);
+        EXPECT_EQ(Shell::PathAt(state.paths, 3, 6), c.paths[2]);
+        EXPECT_EQ(Shell::PathAt(state.paths, 9, 10), c.paths[3]);
+        // The start-up leaves such a file alone (an empty one it fills with
+        // the defaults).
+        if (lines.empty()) continue;
+        Shell::EnsureParameterFile(state);
+        EXPECT_EQ(ReadWholeFile("VELM.PRM"), JoinCrLf(lines));
     }
+    // The twenty-five paths all come through.
+    ScratchDirectory scratch;
+    std::vector<std::string> lines = {"N", "Y", "N", "N", "N", "N", "", ".\\"};
+    for (int n = 1; n <= 25; ++n) lines.push_back("DB" + std::to_string(n) + "\\");
+    WriteWholeFile("VELM.PRM", JoinCrLf(lines));
+    Shell::ProgramState state = StateFor(profile);
+    Shell::LoadParameterFile(state);
+    for (int n = 1; n <= 90; ++n)
+        EXPECT_EQ(Shell::PathAt(state.paths, (n - 1) / 10 + 1, (n - 1) % 10 + 1),
+                  n <= 25 ? "DB" + std::to_string(n) + "\\" : "")
+            << "entry " << n;
 }
 
 TEST(ParameterFile, MissingFileOnLoadIsFileNotFound) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state = StateFor(profile);
     try {
         Shell::LoadParameterFile(state);
@@ -253,7 +311,7 @@ TEST(ParameterFile, FailedSaveLeavesThePreviousFileWhole) {
         {Platform::FileCall::Sync, EIO, Platform::ErrorDeviceIo},
         {Platform::FileCall::Rename, EACCES, Platform::ErrorPermissionDenied},
     };
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     for (const auto& c : cases) {
         ScratchDirectory scratch;
         FaultHookReset reset;
@@ -279,7 +337,7 @@ TEST(ParameterFile, FailedSaveLeavesThePreviousFileWhole) {
 TEST(ParameterFile, ReadOnlyFileStaysUnchanged) {
     ScratchDirectory scratch;
     FaultHookReset reset;
-    Shell::ProgramProfile profile = Shell::TazorinProfile();
+    Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state = StateFor(profile);
     Shell::EnsureParameterFile(state);
     const std::string before = ReadWholeFile("TAZO.PRM");
@@ -296,7 +354,7 @@ TEST(ParameterFile, ReadOnlyFileStaysUnchanged) {
 
 TEST(ParameterFile, ExistingFileOfOtherCaseIsReplacedNotDoubled) {
     ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     std::vector<std::string> lines = {"Y", "Y", "N", "N", "N", "N", "", ".\\"};
     lines.resize(98);
     WriteWholeFile("velm.prm", JoinCrLf(lines));
@@ -311,7 +369,7 @@ TEST(ParameterFile, ExistingFileOfOtherCaseIsReplacedNotDoubled) {
 }
 
 TEST(RunDriverStart, SavesAndReportsWhetherToGoOn) {
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     for (bool abort : {false, true}) {
         ScratchDirectory scratch;
         Shell::ProgramState state = StateFor(profile);
@@ -326,7 +384,7 @@ TEST(RunDriverStart, SavesAndReportsWhetherToGoOn) {
 TEST(RunDriverStart, SaveFailureIsAbsorbed) {
     ScratchDirectory scratch;
     FaultHookReset reset;
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state = StateFor(profile);
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {
         return call == Platform::FileCall::Write ? ENOSPC : 0;

@@ -118,7 +118,7 @@ TEST(TableMoves, LastUsedEntryAndRow) {
 // the entries pass validation.
 struct StateMoves : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
-    Shell::ProgramState state = FreshState(Shell::ProgramKind::Pondrel);
+    Shell::ProgramState state = FreshState(TestSupport::ProgramKind::Pondrel);
 
     void Fill(int count) {
         for (int n = 1; n <= count; ++n) MakeDatabase("DB" + std::to_string(n));
@@ -135,36 +135,34 @@ struct StateMoves : ::testing::Test {
     EntryPosition Cursor() const { return {state.CurrentPage, state.CurrentRow}; }
 };
 
-TEST_F(StateMoves, TabFromAFullPageOpensTheNextPage) {
-    Fill(10);
-    At(1, 10);
-    EXPECT_EQ(Shell::NextEntry(state), AfterMove::Redraw);
-    EXPECT_EQ(Cursor(), (EntryPosition{2, 1}));
-}
+// One move from a cursor position over a table of DB1\ ... DBn\: what the
+// move returns and where the cursor ends.
+struct SingleMove {
+    const char* what;
+    int paths;
+    EntryPosition from;
+    AfterMove (*move)(Shell::ProgramState&);
+    AfterMove outcome;
+    EntryPosition to;
+};
 
-TEST_F(StateMoves, PageDownFromTheEmptyRowAfterThreePaths) {
-    Fill(3);
-    At(1, 4);
-    EXPECT_EQ(Shell::NextPage(state), AfterMove::Redraw);
-    EXPECT_EQ(Cursor(), (EntryPosition{1, 3}));
-}
-
-TEST_F(StateMoves, NextFromTheEmptyRowAfterTheLastPathWrapsToTheFirst) {
-    Fill(3);
-    At(1, 4);
-    EXPECT_EQ(Shell::NextEntry(state), AfterMove::Redraw);
-    EXPECT_EQ(Cursor(), (EntryPosition{1, 1}));
-}
-
-TEST_F(StateMoves, PreviousFromTheFirstEntryWrapsToTheLastUsed) {
-    Fill(13);
-    At(1, 1);
-    EXPECT_EQ(Shell::PreviousEntry(state), AfterMove::Redraw);
-    EXPECT_EQ(Cursor(), (EntryPosition{2, 3}));
-    Fill(3);
-    At(1, 1);
-    Shell::PreviousEntry(state);
-    EXPECT_EQ(Cursor(), (EntryPosition{1, 3}));
+TEST_F(StateMoves, SingleMovesFromAPosition) {
+    const SingleMove cases[] = {
+        {"Tab from a full page opens the next page", 10, {1, 10}, Shell::NextEntry, AfterMove::Redraw, {2, 1}},
+        {"Page Down from the empty row after three paths", 3, {1, 4}, Shell::NextPage, AfterMove::Redraw, {1, 3}},
+        {"Next from the empty row after the last path wraps to the first", 3, {1, 4}, Shell::NextEntry,
+         AfterMove::Redraw, {1, 1}},
+        {"Previous from the first entry wraps to the last used (second page)", 13, {1, 1}, Shell::PreviousEntry,
+         AfterMove::Redraw, {2, 3}},
+        {"Previous from the first entry wraps to the last used (same page)", 3, {1, 1}, Shell::PreviousEntry,
+         AfterMove::Redraw, {1, 3}},
+    };
+    for (const SingleMove& c : cases) {
+        Fill(c.paths);
+        At(c.from.page, c.from.row);
+        EXPECT_EQ(c.move(state), c.outcome) << c.what;
+        EXPECT_EQ(Cursor(), c.to) << c.what;
+    }
 }
 
 TEST_F(StateMoves, PreviousOnAnEmptyRowClosesTheGaps) {

@@ -8,14 +8,17 @@
 
 namespace {
 
-TEST(PathTable, TakesPartByFirstCharacter) {
+// Every entry in use takes part, whatever its first character: the path
+// checks decide which paths a run may have.
+TEST(PathTable, EveryEntryInUseTakesPart) {
     const struct {
         const char* text;
         bool takesPart;
     } cases[] = {
-        {"C:\\MM\\", true},   {".\\", true},      {"\\RECIPES\\", true}, {"A", true},
-        {"..\\MM\\", false},  {"1:\\X\\", false}, {"", false},           {" C:\\", false},
-        {".", false},         {":\\", false},     {"@\\", false},        {"\xE9\\", true},
+        {"C:\\MM\\", true},  {".\\", true},     {"\\RECIPES\\", true}, {"A", true},
+        {"..\\MM\\", true},  {"1:\\X\\", true}, {"", false},           {" C:\\", true},
+        {".", true},         {":\\", true},     {"@\\", true},         {"\xE9\\", true},
+        {"2024\\", true},
     };
     for (const auto& c : cases) EXPECT_EQ(Shell::TakesPart(c.text), c.takesPart) << '"' << c.text << '"';
 }
@@ -33,7 +36,7 @@ TEST(PathTable, NormaliseEntryTurnsCurrentIndexIntoCurrentDirectory) {
     EXPECT_EQ(Shell::PathAt(table, 2, 5), "C:\\INDEX.MME");
 }
 
-TEST(PathTable, WalkVisitsTakingPartEntriesInTableOrderAcrossEmptyPages) {
+TEST(PathTable, WalkVisitsEveryEntryInUseInTableOrderAcrossEmptyPages) {
     Shell::PathTable table = Shell::CreatePathTable();
     EXPECT_EQ(table.OutputPath, "");
     Shell::PathAt(table, 1, 1) = "";
@@ -47,7 +50,7 @@ TEST(PathTable, WalkVisitsTakingPartEntriesInTableOrderAcrossEmptyPages) {
         visited.emplace_back(page, row, path);
     });
     std::vector<std::tuple<int, int, std::string>> expected = {
-        {1, 10, "C:\\A\\"}, {2, 1, ".\\"}, {3, 7, "\\B\\"}, {9, 10, "D:\\LAST\\"}};
+        {1, 2, "1:\\X\\"}, {1, 10, "C:\\A\\"}, {2, 1, ".\\"}, {3, 7, "\\B\\"}, {9, 10, "D:\\LAST\\"}};
     EXPECT_EQ(visited, expected);
     EXPECT_EQ(Shell::PathAt(table, 2, 1), ".\\");  // the normalised entry stays normalised
 }

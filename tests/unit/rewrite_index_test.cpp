@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,10 +12,11 @@
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -25,19 +25,21 @@ using DbFiles::IndexRecord;
 using TestSupport::MakeRecord;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 
-Shell::ProgramState MakeState(const Shell::SorterOptions& options) {
+Shell::ProgramState MakeState(const Sorter::SorterOptions& options) {
     Shell::ProgramState state;
     state.profile = &Profile();
-    state.optionValues = Shell::ValuesOf(options);
+    state.optionValues = Sorter::ValuesOf(options);
     state.paths.OutputPath = ".\\";
     return state;
 }
 
-Shell::SorterOptions NoFilters() { return Shell::SorterOptions{"N", "Y", "N", "N", "N", "N", std::string(15, ' ')}; }
+Sorter::SorterOptions NoFilters() {
+    return Sorter::SorterOptions{false, true, false, false, false, false, std::string(15, ' ')};
+}
 
 std::string Bytes(const IndexRecord& record) {
     return std::string(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
@@ -65,7 +67,7 @@ std::size_t OldPositionOf(const std::vector<IndexRecord>& oldRecords, const Inde
 
 // The order the rewrite must give, worked out directly from its definition:
 // the whole work line compared byte by byte.
-std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecords, const Shell::SorterOptions& options) {
+std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecords, const Sorter::SorterOptions& options) {
     std::vector<std::pair<std::string, std::size_t>> lines;
     for (std::size_t i = 1; i < oldRecords.size(); ++i) {
         std::string title = Sorter::FilterTitle(DbFiles::TitleOf(oldRecords[i]), options).substr(0, 60);
@@ -82,7 +84,7 @@ std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecord
 // old recipe exactly once in the expected order, only the title field and
 // its length byte changed, the title the filtered one.
 void ExpectRewritten(const std::vector<IndexRecord>& oldRecords, const std::vector<IndexRecord>& newRecords,
-                     const Shell::SorterOptions& options) {
+                     const Sorter::SorterOptions& options) {
     ASSERT_EQ(newRecords.size(), oldRecords.size());
     EXPECT_EQ(Bytes(newRecords[0]), Bytes(oldRecords[0]));
     std::vector<std::size_t> order = ExpectedOrder(oldRecords, options);
@@ -117,7 +119,7 @@ TEST_F(RewriteTest, SortsRenumbersAndChangesOnlyTitles) {
     };
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords, 100);
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
-    Shell::SorterOptions options{"N", "Y", "Y", "N", "Y", "Y", std::string(15, ' ')};
+    Sorter::SorterOptions options{false, true, true, false, true, true, std::string(15, ' ')};
     Shell::ProgramState state = MakeState(options);
 
     Sorter::RewriteIndex(state, 1, ".\\DB\\");
@@ -153,7 +155,7 @@ TEST_F(RewriteTest, KeepsOrderOfSampleCollection) {
     // Repeated titles whose old numbers compare differently as text and as numbers.
     for (int copy = 0; copy < 3; ++copy) oldRecords.push_back(MakeRecord(sample[copy].title, {}, 0, 90000 + copy));
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
-    Shell::SorterOptions options{"N", "Y", "N", "Y", "Y", "Y", std::string("-()'\"") + std::string(10, ' ')};
+    Sorter::SorterOptions options{false, true, false, true, true, true, std::string("-()'\"") + std::string(10, ' ')};
     Shell::ProgramState state = MakeState(options);
 
     Sorter::RewriteIndex(state, 3, ".\\DB\\");
@@ -204,18 +206,11 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
         {"a record past the end", line(2) + line(3) + line(4) + line(5)},
         {"no number", line(2) + line(3) + std::string(120, 'X') + "\r\n" + line(4)},
     };
-    // A work file that names each once is taken (and the check is no stricter).
-    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", line(4) + line(2) + line(3));
-    Shell::ProgramState accepted = MakeState(NoFilters());
-    EXPECT_TRUE(Sorter::WriteSortedIndex(accepted, ".\\DB\\", 3));
-    EXPECT_EQ(TestSupport::ReadIndex(scratch.path + "/DB/INDEX.NEW").size(), 4u);
-    std::filesystem::remove(scratch.path + "/DB/INDEX.NEW");
-
     for (const auto& c : cases) {
         TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", c.sorted);
         Shell::ProgramState state = MakeState(NoFilters());
         try {
-            Sorter::WriteSortedIndex(state, ".\\DB\\", 3);
+            Sorter::RewriteSortedIndex(state, ".\\DB\\", 3);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Platform::RunTimeError& error) {
             EXPECT_EQ(error.number, 51) << c.what;
@@ -225,19 +220,32 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
         EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex) << c.what;
     }
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));
+
+    // A work file that names each once is taken (and the check is no stricter).
+    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", line(4) + line(2) + line(3));
+    Shell::ProgramState accepted = MakeState(NoFilters());
+    EXPECT_EQ(Sorter::RewriteSortedIndex(accepted, ".\\DB\\", 3), DbFiles::RewriteOutcome::Replaced);
+    const std::vector<IndexRecord> taken = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(OldPositionOf(oldRecords, taken[1]), 3u);
+    EXPECT_EQ(OldPositionOf(oldRecords, taken[2]), 1u);
+    EXPECT_EQ(OldPositionOf(oldRecords, taken[3]), 2u);
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.BAK"), previousIndex);
 }
 
 TEST_F(RewriteTest, MissingSortedFileIsFileNotFound) {
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("A", {}, 0, 2)});
     Shell::ProgramState state = MakeState(NoFilters());
+    const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     try {
-        Sorter::WriteSortedIndex(state, ".\\DB\\", 1);
+        Sorter::RewriteSortedIndex(state, ".\\DB\\", 1);
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 53);
         EXPECT_EQ(state.Section, 3200);
     }
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+    EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
 }
 
 TEST_F(RewriteTest, IndexShorterThanOneRecordIsLeftAlone) {
@@ -251,22 +259,20 @@ TEST_F(RewriteTest, IndexShorterThanOneRecordIsLeftAlone) {
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/INDEX.NEW"));
 }
 
-// An interrupt during the rewrite ends the program by the signal, with
-// INDEX.NEW gone and the old index, and no backup, in place.
+// An interrupt during the rewrite stops it by Platform::Interrupted (which
+// the run driver turns into the end by the signal), with INDEX.NEW gone and
+// the old index, and no backup, in place.
 TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
     std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)};
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT",
                                 DbFiles::RewriteLine("A", "A", 3) + "\r\n" + DbFiles::RewriteLine("B", "B", 2) + "\r\n");
-    EXPECT_EXIT(
-        {
-            Shell::ProgramState state = MakeState(NoFilters());
-            Platform::SetInterruptRequested(SIGINT);
-            Sorter::WriteSortedIndex(state, ".\\DB\\", 2);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
+    {
+        Shell::ProgramState state = MakeState(NoFilters());
+        TestSupport::InterruptMark mark(SIGINT);
+        EXPECT_THROW(Sorter::RewriteSortedIndex(state, ".\\DB\\", 2), Platform::Interrupted);
+    }
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"));

@@ -8,19 +8,19 @@
 namespace {
 
 // The options with one filter (or none) switched on.
-Shell::SorterOptions Only(std::string Shell::SorterOptions::*setting) {
-    Shell::SorterOptions options{"N", "Y", "N", "N", "N", "N", std::string(15, ' ')};
-    if (setting) options.*setting = std::string(1, 'Y');
+Sorter::SorterOptions Only(bool Sorter::SorterOptions::*setting) {
+    Sorter::SorterOptions options{false, true, false, false, false, false, std::string(15, ' ')};
+    if (setting) options.*setting = true;
     return options;
 }
 
-Shell::SorterOptions AllOn(const std::string& filterCharacters = std::string(15, ' ')) {
-    return Shell::SorterOptions{"N", "Y", "Y", "Y", "Y", "Y", filterCharacters};
+Sorter::SorterOptions AllOn(const std::string& filterCharacters = std::string(15, ' ')) {
+    return Sorter::SorterOptions{false, true, true, true, true, true, filterCharacters};
 }
 
 struct FilterCase {
     const char* title;
-    Shell::SorterOptions options;
+    Sorter::SorterOptions options;
     std::string expected;  // with the appended space where it survives
 };
 
@@ -33,7 +33,7 @@ std::string Characters(std::string characters) {
 }
 
 TEST(FilterTitle, FollowsEveryStepInItsOrder) {
-    using O = Shell::SorterOptions;
+    using O = Sorter::SorterOptions;
     const std::string braces = Characters("_{}");
     const FilterCase cases[] = {
         // Nothing chosen: only the appended space.
@@ -80,7 +80,7 @@ TEST(FilterTitle, FollowsEveryStepInItsOrder) {
 }
 
 TEST(FilterTitle, UndoesEveryExpansionPastSixtyOneCharacters) {
-    auto expand = Only(&Shell::SorterOptions::ExpandAmpersand);
+    auto expand = Only(&Sorter::SorterOptions::ExpandAmpersand);
     // 58 characters + the space = 59, one expansion = 61: kept.
     std::string title58 = Repeat('x', 27).append(" & ").append(Repeat('y', 28));
     ASSERT_EQ(title58.size(), 58u);
@@ -97,7 +97,7 @@ TEST(FilterTitle, UndoesEveryExpansionPastSixtyOneCharacters) {
 }
 
 TEST(FilterTitle, StripsOnlyTheFifteenPositions) {
-    Shell::SorterOptions options = Only(nullptr);
+    Sorter::SorterOptions options = Only(nullptr);
     options.FilterCharacters = std::string(15, ' ').append("#");  // a 16th position is not used
     EXPECT_EQ(Sorter::FilterTitle("A#B", options), "A#B ");
     options.FilterCharacters = std::string(1, '#');  // a short value strips what it names
@@ -105,29 +105,29 @@ TEST(FilterTitle, StripsOnlyTheFifteenPositions) {
 }
 
 TEST(FilterTitle, KeepsBytesAboveAscii) {
-    Shell::SorterOptions options = AllOn(Characters("\x82"));
+    Sorter::SorterOptions options = AllOn(Characters("\x82"));
     EXPECT_EQ(Sorter::FilterTitle("Caf\x82 & Cr\x8Ame", options), "Caf & Cr\x8Ame ");
 }
 
 // The filter written step by step with a fresh search after every
 // replacement, as the rules read; the one-pass filter must agree with it.
-std::string StepByStep(std::string title, const Shell::SorterOptions& options) {
+std::string StepByStep(std::string title, const Sorter::SorterOptions& options) {
     auto upper = [](std::string text) {
         for (char& c : text)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         return text;
     };
     title += ' ';
-    if (options.ExpandAmpersand == "Y") {
+    if (options.ExpandAmpersand) {
         const std::string saved = title;
         for (std::size_t at = title.find(" & "); at != std::string::npos; at = title.find(" & "))
             title.replace(at, 3, upper(title) == title ? " AND " : " And ");
         if (title.size() > Sorter::FilteredTitleLimit) title = saved;
     }
-    if (options.CompressAnd == "Y")
+    if (options.CompressAnd)
         for (std::size_t at; (at = upper(title).find(" AND ")) != std::string::npos;) title.replace(at, 5, " & ");
-    if (options.TildeToComma == "Y") std::replace(title.begin(), title.end(), '~', ',');
-    if (options.SqueezeSpaces == "Y")
+    if (options.TildeToComma) std::replace(title.begin(), title.end(), '~', ',');
+    if (options.SqueezeSpaces)
         title.erase(std::unique(title.begin(), title.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
                     title.end());
     for (char c : options.FilterCharacters.substr(0, 15))
@@ -140,13 +140,13 @@ TEST(FilterTitle, AgreesWithTheStepByStepRulesOnRandomTitles) {
     // and with every combination of options.
     static const char* const pieces[] = {" ", " ", "&", "and", "AND", "aNd", "~", "a", "B", "-", "(", ",", "\x82"};
     std::mt19937 random(7);
-    Shell::SorterOptions options;
+    Sorter::SorterOptions options;
     for (int round = 0; round < 20000; ++round) {
         std::string title;
         std::size_t length = random() % 61;
         while (title.size() < length) title += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         title.resize(length);
-        auto flag = [&](int bit) { return std::string(1, (round >> bit) & 1 ? 'Y' : 'N'); };
+        auto flag = [&](int bit) { return ((round >> bit) & 1) != 0; };
         options.ExpandAmpersand = flag(0);
         options.CompressAnd = flag(1);
         options.TildeToComma = flag(2);

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "shell/path_table.h"
-#include "shell/program_profiles.h"
-#include "shell/settings.h"
+#include "sorter/sorter_options.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -19,14 +20,15 @@ namespace {
 using TestSupport::MakeRecord;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     return profile;
 }
 
 Shell::ProgramState MakeState() {
     Shell::ProgramState state;
     state.profile = &Profile();
-    state.optionValues = Shell::ValuesOf(Shell::SorterOptions{"Y", "N", "N", "N", "N", "N", std::string(15, ' ')});
+    state.optionValues =
+        Sorter::ValuesOf(Sorter::SorterOptions{true, false, false, false, false, false, std::string(15, ' ')});
     state.paths.OutputPath = ".\\";
     return state;
 }
@@ -42,7 +44,7 @@ struct TitleListTest : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
 };
 
-TEST(TitleListReportLine, PutsTitleNumberAndPathInTheirColumns) {
+TEST(TitleListEntry, PutsTitleNumberAndPathInTheirColumns) {
     const struct {
         std::string workLine;
         std::string reportLine;
@@ -57,7 +59,7 @@ TEST(TitleListReportLine, PutsTitleNumberAndPathInTheirColumns) {
         {DbFiles::TitleListLine("A", "a", 123456, ".\\"), Padded("a", 61) + "123456 .\\"},
         {DbFiles::TitleListLine("A", "a", 1234567, ".\\"), Padded("a", 61) + "1234567.\\"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Sorter::TitleListReportLine(c.workLine), c.reportLine) << c.workLine;
+    for (const auto& c : cases) EXPECT_EQ(DbFiles::ReportEntry(c.workLine), c.reportLine) << c.workLine;
 }
 
 TEST_F(TitleListTest, MergesDatabasesWithoutFlaggedRecipes) {
@@ -70,7 +72,7 @@ TEST_F(TitleListTest, MergesDatabasesWithoutFlaggedRecipes) {
     Shell::PathAt(state.paths, 2, 4) = ".\\B\\";
     std::int64_t titlesGathered = 0;
 
-    Sorter::SaveTitleList(state, titlesGathered);
+    Sorter::WriteTitleList(state, titlesGathered);
 
     EXPECT_EQ(titlesGathered, 4);
     EXPECT_EQ(state.Section, 3300);
@@ -89,7 +91,7 @@ TEST_F(TitleListTest, EmptyPathTableGivesTheHeadingAlone) {
     Shell::ProgramState state = MakeState();
     std::int64_t titlesGathered = 0;
 
-    Sorter::SaveTitleList(state, titlesGathered);
+    Sorter::WriteTitleList(state, titlesGathered);
 
     EXPECT_EQ(titlesGathered, 0);
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/TITLES.TXT"), Heading);
@@ -103,7 +105,7 @@ TEST_F(TitleListTest, WritesIntoTheOutputDirectory) {
     state.paths.OutputPath = "OUT\\";
     std::int64_t titlesGathered = 10;  // the run's total so far is the base of the percentage
 
-    Sorter::SaveTitleList(state, titlesGathered);
+    Sorter::WriteTitleList(state, titlesGathered);
 
     EXPECT_EQ(titlesGathered, 11);
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/out/TITLES.TXT"), Heading + Padded("Soup", 61) + "     1 .\\\r\n");
@@ -116,7 +118,7 @@ TEST_F(TitleListTest, MissingOutputDirectoryFailsInItsSection) {
     state.paths.OutputPath = ".\\NOWHERE\\";
     std::int64_t titlesGathered = 0;
     try {
-        Sorter::SaveTitleList(state, titlesGathered);
+        Sorter::WriteTitleList(state, titlesGathered);
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 76);

@@ -9,8 +9,8 @@
 
 #include "platform/buffered_io.h"
 #include "platform/cp437.h"
-#include "shell/program_profiles.h"
 #include "shell/report_file.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(Utf8Reports, EveryByteConvertsAsIconvDoesAndBack) {
 TEST(Utf8Reports, OnlyAReportOfAUtf8RunIsConverted) {
     TestSupport::ScratchDirectory scratch;
     const std::string line = "Caf\x82 \xAE\xAB\xAF \xC9\xCD\xBB";  // "Café «½» ╔═╗"
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     for (bool utf8 : {false, true}) {

@@ -1,22 +1,22 @@
 // The work file: the two line layouts and their parsing, both builds with
 // their progress screens, and the sorting screen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 
 #include <filesystem>
 
+#include "checker/pondrel_profile.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "shell/program_profiles.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
+#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(WorkFile, DamagedTitleStaysOneLine) {
         EXPECT_EQ(line.substr(60, 17), "Soup with\r bread\r");
     }
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord(title, {}), MakeRecord("Pie", {})});
-    Shell::ProgramProfile profile = Shell::VelmoraProfile();
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
     state.profile = &profile;
     auto same = [](std::string_view text) { return std::string(text); };
@@ -116,7 +116,7 @@ TEST(WorkFile, RewriteLayout) {
 
 struct WorkFileBuild : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Shell::PondrelProfile();
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     WorkFileBuild() {
         state.profile = &profile;
@@ -134,10 +134,7 @@ TEST_F(WorkFileBuild, AllDatabasesInTableOrder) {
                             300);
     TestSupport::WriteIndex("B", {MakeHeader()});  // the header alone
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord("Pie", {})}, 0, "index.mme");
-    TestSupport::WriteIndex("C", {MakeHeader(), MakeRecord("Skipped", {})});
     Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 1, 3) = "..\\C\\";  // does not take part
-    Shell::PathAt(state.paths, 1, 4) = "1:\\C\\";  // does not take part
     Shell::PathAt(state.paths, 3, 2) = ".\\B\\";   // after two empty pages
     Shell::PathAt(state.paths, 4, 7) = ".\\INDEX.MME";
     TestSupport::WriteWholeFile("TMP001.TXT", "an old line that must go\r\n");
@@ -234,30 +231,26 @@ TEST_F(WorkFileBuild, MissingIndexFails) {
     }
 }
 
-TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndEndsTheProgram) {
+// The build stops by Platform::Interrupted, which the run driver turns into
+// the end by the signal.
+TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndStopsTheBuild) {
     std::vector<DbFiles::IndexRecord> records{MakeHeader()};
     for (int i = 0; i < 5000; ++i) records.push_back(MakeRecord("Dish", {}));
     TestSupport::WriteIndex(".", records);
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     for (int form = 0; form < 2; ++form) {
-        pid_t child = ::fork();
-        if (child == 0) {
-            int gathered = 0;
-            auto rules = NotFlagged();
-            rules.key = [&](std::string_view title) {
-                if (++gathered == 3000) Platform::SetInterruptRequested(SIGTERM);
-                return Shell::UpperCase(title);
-            };
-            try {
-                if (form == 0) DbFiles::BuildWorkFile(state, rules);
-                else DbFiles::BuildWorkFile(state, 1, ".\\", rules.key);
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << form;
+        TestSupport::InterruptMark mark;
+        int gathered = 0;
+        auto rules = NotFlagged();
+        rules.key = [&](std::string_view title) {
+            if (++gathered == 3000) Platform::SetInterruptRequested(SIGTERM);
+            return Shell::UpperCase(title);
+        };
+        if (form == 0)
+            EXPECT_THROW(DbFiles::BuildWorkFile(state, rules), Platform::Interrupted);
+        else
+            EXPECT_THROW(DbFiles::BuildWorkFile(state, 1, ".\\", rules.key), Platform::Interrupted);
+        EXPECT_EQ(gathered, 3000) << form;
         EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT")) << form;
     }
 }

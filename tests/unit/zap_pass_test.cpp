@@ -10,14 +10,15 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "shell/program_profiles.h"
+#include "shell/number_picture.h"
+#include "shell/screen_kit.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/category_rules.h"
 #include "zapper/report_lines.h"
 #include "zapper/run_zapper.h"
-#include "shell/number_picture.h"
-#include "shell/screen_kit.h"
+#include "zapper/tazorin_profile.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using TestSupport::MakeRecord;
 using TestSupport::ReadWholeFile;
 
 const Shell::ProgramProfile& Profile() {
-    static const Shell::ProgramProfile profile = Shell::TazorinProfile();
+    static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     return profile;
 }
 
@@ -38,12 +39,12 @@ Shell::ProgramState MakeState() {
     return state;
 }
 
-Shell::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
-    Shell::ZapperOptions options;
-    options.RemoveInvalid = invalid;
-    options.ChangeSubset = subset;
-    options.RemoveDuplicates = duplicates;
-    options.AddNone = none;
+Zapper::ZapperOptions Rules(const char* invalid, const char* subset, const char* duplicates, const char* none) {
+    Zapper::ZapperOptions options;
+    options.RemoveInvalid = Shell::IsYes(invalid);
+    options.ChangeSubset = Shell::IsYes(subset);
+    options.RemoveDuplicates = Shell::IsYes(duplicates);
+    options.AddNone = Shell::IsYes(none);
     return options;
 }
 
@@ -87,7 +88,7 @@ TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
 
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = "MM\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
 
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "Chili Con Carne" + std::string(46, ' ') +
@@ -125,10 +126,9 @@ TEST(ZapPass, EveryDatabaseIsRewrittenAndBackedUpEvenWhenNothingChanges) {
 
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = ".\\INDEX.MME";
-    Shell::PathAt(state.paths, 1, 2) = "..\\MM\\";  // does not take part
     Shell::PathAt(state.paths, 3, 4) = "P3\\";
     Shell::PathAt(state.paths, 9, 10) = "HEAD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("N", "N", "N", "N"), run);
 
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("N", "N", "N", "N") + "\r\n0 recipes had their categories zapped.\r\n");
@@ -161,7 +161,7 @@ TEST(ZapPass, DatabaseWithoutCategoryTableIsPassedOverUntouched) {
     Shell::PathAt(state.paths, 1, 1) = "NOCAT\\";
     Shell::PathAt(state.paths, 1, 2) = "TINY\\";
     Shell::PathAt(state.paths, 2, 1) = "GOOD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
     EXPECT_EQ(ReadWholeFile("NOCAT/INDEX.MME"), before);
@@ -190,7 +190,7 @@ TEST(ZapPass, ProgressScreen) {
     Shell::ProgramState state = MakeState();
     Shell::PathAt(state.paths, 1, 1) = "A1\\";
     Shell::PathAt(state.paths, 2, 1) = "B2\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
 
     auto row = [](int r) { return Platform::RowText(r); };
@@ -219,7 +219,7 @@ TEST(ZapPass, MissingOutputDirectoryStopsBeforeAnyDatabase) {
     Shell::ProgramState state = MakeState();
     state.paths.OutputPath = "NOSUCH\\";
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::RunTimeError);
     EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
     EXPECT_FALSE(FileExists("DB/INDEX.BAK"));
@@ -282,7 +282,7 @@ TEST(ZapPass, RealCategoriesAcrossSeveralDatabases) {
     Shell::PathAt(state.paths, 1, 1) = ".\\";
     Shell::PathAt(state.paths, 1, 5) = "SECOND\\";
     Shell::PathAt(state.paths, 3, 1) = "THIRD\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
     // Every recipe carries the rules' result; the changed ones are reported in order.
@@ -322,7 +322,9 @@ namespace {
 
 // An interrupt while the second database is written: the first stays
 // replaced and reported, the second keeps its index and loses its INDEX.NEW,
-// and the program ends by the signal.
+// the report is closed with what it holds, and the pass stops by
+// Platform::Interrupted (which the run driver turns into the end by the
+// signal).
 TEST(ZapPass, InterruptInTheSecondDatabase) {
     TestSupport::ScratchDirectory scratch;
     for (const char* name : {"ONE", "TWO"}) {
@@ -330,21 +332,21 @@ TEST(ZapPass, InterruptInTheSecondDatabase) {
         TestSupport::WriteCategoryFile(scratch.path + "/" + name, {"Pies"});
     }
     const std::string two = ReadWholeFile("TWO/INDEX.MME");
-    EXPECT_EXIT(
-        {
-            Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
-                if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.NEW") != std::string::npos)
-                    Platform::SetInterruptRequested(SIGTERM);
-                return 0;
-            });
-            Shell::ProgramState state = MakeState();
-            Shell::PathAt(state.paths, 1, 1) = "ONE\\";
-            Shell::PathAt(state.paths, 1, 2) = "TWO\\";
-            Zapper::ZapperRun run;
-            Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(SIGTERM), "");
+    {
+        TestSupport::InterruptMark mark;
+        FaultHookGuard guard;
+        Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
+            if (call == Platform::FileCall::Open && hostPath.find("TWO/INDEX.NEW") != std::string::npos)
+                Platform::SetInterruptRequested(SIGTERM);
+            return 0;
+        });
+        Shell::ProgramState state = MakeState();
+        Shell::PathAt(state.paths, 1, 1) = "ONE\\";
+        Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+        Zapper::ZapperRunTotals run;
+        EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::Interrupted);
+        EXPECT_EQ(run.changed, 1);
+    }
     EXPECT_TRUE(FileExists("ONE/INDEX.BAK"));
     EXPECT_EQ(ReadWholeFile("TWO/INDEX.MME"), two);
     EXPECT_FALSE(FileExists("TWO/INDEX.NEW"));
@@ -366,7 +368,7 @@ TEST(ZapPass, ADirectoryNamedTwiceIsZappedOnceAndKeepsItsOriginalBackup) {
     Shell::PathAt(state.paths, 1, 1) = "DB\\";
     Shell::PathAt(state.paths, 1, 2) = "db\\";
     Shell::PathAt(state.paths, 4, 1) = ".\\DB\\..\\DB\\";
-    Zapper::ZapperRun run;
+    Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), original);
     EXPECT_EQ(run.changed, 1);

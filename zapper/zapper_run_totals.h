@@ -1,7 +1,9 @@
-// ZapperRun: what the passes of one run hand to the run summary.
+// ZapperRunTotals: the counts and the passed-over databases of one run of
+// tazorin, which the passes hand to the run summary.
 //
-// The run driver makes one ZapperRun with everything at zero before the
-// passes; the zap pass adds to it; the summary reads it.
+// The run driver (run_zapper.cpp) makes one with everything at zero before
+// the passes; the zap pass adds to it; the summary (zapper_summary.h) reads
+// it.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,7 @@ struct PassedOverDatabase {
     std::string reason;  // "no CATFILE.MME", ...
 };
 
-struct ZapperRun {
+struct ZapperRunTotals {
     std::int64_t changed = 0;  // recipes whose category list changed
     std::int64_t total = 0;    // recipes read by the zap pass
     std::vector<PassedOverDatabase> passedOver;

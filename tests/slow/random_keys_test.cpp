@@ -19,7 +19,7 @@ namespace {
 
 using namespace ShellTest;
 using Shell::NextScreen;
-using Shell::ProgramKind;
+using TestSupport::ProgramKind;
 
 // Keys with weights: navigation often, typing often, the rare keys rarely.
 struct WeightedKey {

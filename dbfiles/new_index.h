@@ -1,0 +1,72 @@
+// NewIndex: the one owner of a database's INDEX.NEW, from its creation to
+// the replacement of INDEX.MME by it.
+//
+// Calling sequence:
+//   NewIndex out = OpenNewIndex(dir);        // dir + "INDEX.NEW", created empty
+//   WriteRecord(out, header); ...            // or WriteRecords: record 1 first
+//   FinishNewIndex(out);                     // flush, fsync, close, size check
+//   CommitNewIndex(out);                     // INDEX.NEW replaces INDEX.MME
+// Programs do not call this sequence themselves: RewriteDatabaseIndex
+// (index_rewrite.h) runs it around their record transform.
+//
+// Ownership works as a lock file does: a NewIndex that goes away before its
+// commit (a failure, an interrupt unwinding the pass, a rewrite that stops)
+// closes and removes its INDEX.NEW, and so leaves INDEX.MME as it was. Once
+// committed, or moved from, it removes nothing. It is move-only; nothing else
+// in the programs removes or renames INDEX.NEW.
+//
+// Failures throw Platform::RunTimeError: the create, write, fsync and close
+// errors of INDEX.NEW (a missing directory 76, refused access 70, a full
+// disk 61); a finished file whose length is not the records written, 57;
+// writing to a finished index or committing an unfinished one, 51. The
+// commit fails as ReplaceIndex (index_replace.h) does; a commit that fails
+// before its rename leaves INDEX.NEW to the owner, which removes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbfiles/index_record.h"
+#include "platform/host_files.h"
+
+namespace DbFiles {
+
+struct NewIndex {
+    Platform::File file;
+    std::string directory;
+    std::int64_t recordsWritten = 0;
+    std::vector<std::uint8_t> buffer;
+    // INDEX.NEW belongs to this object: it is removed when the object goes.
+    bool owned = false;
+
+    NewIndex() = default;
+    NewIndex(NewIndex&& other) noexcept;
+    NewIndex& operator=(NewIndex&& other) noexcept;
+    NewIndex(const NewIndex&) = delete;
+    NewIndex& operator=(const NewIndex&) = delete;
+    // Closes and removes an INDEX.NEW not committed; never throws.
+    ~NewIndex();
+};
+
+// Creates directory + "INDEX.NEW" empty (one left by an earlier run is
+// emptied and taken over).
+NewIndex OpenNewIndex(std::string_view directory);
+
+// Appends the next record (record 1 first).
+void WriteRecord(NewIndex& index, const IndexRecord& record);
+
+// Appends count records at once, written straight from the caller's array
+// (after any records WriteRecord still holds). Fails as WriteRecord does.
+void WriteRecords(NewIndex& index, const IndexRecord* records, std::size_t count);
+
+// Flushes, fsyncs and closes INDEX.NEW, and checks its length.
+void FinishNewIndex(NewIndex& index);
+
+// Makes the finished INDEX.NEW the index through ReplaceIndex; from then on
+// the file is INDEX.MME and no longer this owner's.
+void CommitNewIndex(NewIndex& index);
+
+}  // namespace DbFiles

@@ -1,0 +1,66 @@
+#include "shell/title_list_file.h"
+
+#include "dbfiles/report_entry.h"
+#include "dbfiles/work_file.h"
+#include "platform/buffered_io.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/interrupted_pass.h"
+#include "shell/number_picture.h"
+#include "shell/report_file.h"
+#include "shell/screen_kit.h"
+
+namespace Shell {
+
+namespace {
+
+// The counter is drawn every so many lines and after the last one, so the
+// final screen is the same as with a draw per line.
+constexpr std::int64_t DrawInterval = 64;
+
+void DrawCounterPanel() {
+    Platform::WriteAt(11, 15, "Saving sorted titles list: ");
+    Platform::WriteAt(12, 40, ":");
+    DrawDoubleBox(9, 13, 14, 54);
+}
+
+void ShowCount(std::int64_t lines, std::int64_t titlesGathered) {
+    Platform::WriteAt(11, 43, FormatPicture("#,###,###", static_cast<double>(lines)));
+    double percent =
+        titlesGathered > 0 ? static_cast<double>(lines) * 100.0 / static_cast<double>(titlesGathered) : 0.0;
+    Platform::WriteAt(12, 46, FormatPicture("###.##%", percent));
+}
+
+}  // namespace
+
+void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::string>& headLines,
+                        std::int64_t titlesGathered) {
+    DrawPlainHeader(state);
+    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
+    Platform::BufferedWriter report = CreateReportFile(state, state.paths.OutputPath + TitleListName);
+    for (const std::string& line : headLines) Platform::WriteLine(report, line);
+    Platform::WriteLine(report, DbFiles::ReportHeading("Title", "Number", "Database"));
+    Platform::WriteLine(report, DbFiles::ReportHeading("-----", "------", "--------"));
+    Platform::WriteLine(report, "");
+
+    DrawCounterPanel();
+    std::int64_t lines = 0;
+    std::string workLine;
+    std::string entry;
+    KeepReportOnInterrupt(report, [&] {
+        while (Platform::ReadLine(sorted, workLine)) {
+            ++lines;
+            if (lines % DrawInterval == 1) ShowCount(lines, titlesGathered);
+            entry.clear();
+            DbFiles::AppendReportEntry(entry, workLine);
+            Platform::WriteLine(report, entry);
+            Platform::FlushIfDue();
+            Platform::StopIfInterrupted();
+        }
+    });
+    if (lines > 0) ShowCount(lines, titlesGathered);
+    Platform::Close(sorted);
+    Platform::Finish(report);
+}
+
+}  // namespace Shell

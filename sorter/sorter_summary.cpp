@@ -1,0 +1,35 @@
+#include "sorter/sorter_summary.h"
+
+#include <string_view>
+
+#include "shell/title_list_file.h"
+#include "platform/screen.h"
+#include "shell/path_table.h"
+#include "shell/screen_kit.h"
+
+namespace Sorter {
+
+namespace {
+
+void PrintLine(std::string_view text) {
+    Platform::WriteText(text);
+    Platform::EndLine();
+}
+
+}  // namespace
+
+void DrawSorterSummary(Shell::ProgramState& state, const SorterOptions& options) {
+    Shell::DrawPlainHeader(state);
+    if (options.KeepSortedList) {
+        PrintLine("");
+        PrintLine("A sorted list of recipes have been saved in: " +
+                  Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
+    }
+    if (options.SortDatabases) {
+        PrintLine("");
+        PrintLine("Your database(s) have been sorted and filtered.");
+        PrintLine("");
+    }
+}
+
+}  // namespace Sorter

@@ -1,0 +1,16 @@
+// The run summary of velmora, drawn under the plain header from row 4.
+//
+// With KeepSortedList on: an empty line and where TITLES.TXT was saved. With
+// SortDatabases on: an empty line, "Your database(s) have been sorted and
+// filtered." and another empty line. Report names are shown as
+// ReportDisplayName gives them.
+#pragma once
+
+#include "shell/program_state.h"
+#include "sorter/sorter_options.h"
+
+namespace Sorter {
+
+void DrawSorterSummary(Shell::ProgramState& state, const SorterOptions& options);
+
+}  // namespace Sorter

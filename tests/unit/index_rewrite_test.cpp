@@ -1,0 +1,271 @@
+// The owner of INDEX.NEW and the rewrite skeleton: INDEX.NEW goes on every
+// way out but the commit, a rewrite that does not complete leaves INDEX.MME
+// byte for byte, a committed one leaves the new index with its backup.
+#include "dbfiles/index_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host_files.h"
+#include "platform/run_time_error.h"
+#include "platform/terminal.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/interrupt_mark.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using DbFiles::IndexRecord;
+using TestSupport::FileExists;
+using TestSupport::ReadWholeFile;
+
+std::vector<IndexRecord> Records(int recipes, std::uint32_t seed) {
+    std::vector<IndexRecord> records{TestSupport::MakeHeader(seed)};
+    for (int i = 0; i < recipes; ++i)
+        records.push_back(TestSupport::MakeRecord("Dish " + std::to_string(i), {"Soups"}, 0, seed + 1 + i));
+    return records;
+}
+
+std::string Bytes(const std::vector<IndexRecord>& records) {
+    std::string bytes;
+    for (const IndexRecord& record : records) bytes.append(reinterpret_cast<const char*>(record.bytes.data()), 634);
+    return bytes;
+}
+
+struct FaultHookGuard {
+    ~FaultHookGuard() { Platform::SetFaultHook(nullptr); }
+};
+
+// A database DB/ with an old index (and a partial record after it) and an
+// older backup; the rewrites below turn it into `fresh`.
+struct RewriteOwner : ::testing::Test {
+    TestSupport::ScratchDirectory scratch;
+    const std::vector<IndexRecord> old = Records(2500, 10);  // more than one write block
+    const std::vector<IndexRecord> fresh = Records(1200, 40);
+    std::string oldBytes;
+
+    void SetUp() override {
+        TestSupport::WriteIndex("DB", old, 100);
+        TestSupport::WriteWholeFile("DB/INDEX.BAK", "older backup");
+        oldBytes = ReadWholeFile("DB/INDEX.MME");
+    }
+
+    // The database as it was before the rewrite, and no INDEX.NEW.
+    void ExpectUntouched(const std::string& what) {
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), oldBytes) << what;
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), "older backup") << what;
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW")) << what;
+    }
+
+    void ExpectReplaced() {
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Bytes(fresh));
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), oldBytes);
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+    }
+
+    void WriteFresh(DbFiles::NewIndex& out, std::size_t from = 0) {
+        for (std::size_t i = from; i < fresh.size(); ++i) DbFiles::WriteRecord(out, fresh[i]);
+    }
+};
+
+TEST_F(RewriteOwner, AnOwnerThatGoesBeforeItsCommitRemovesIndexNew) {
+    const struct {
+        const char* what;
+        int recordsWritten;  // -1: all of them
+        bool finished;
+    } cases[] = {
+        {"just created", 0, false},
+        {"part written", 1500, false},
+        {"all written", -1, false},
+        {"finished", -1, true},
+    };
+    for (const auto& c : cases) {
+        {
+            DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+            const std::size_t count = c.recordsWritten < 0 ? fresh.size() : static_cast<std::size_t>(c.recordsWritten);
+            for (std::size_t i = 0; i < count; ++i) DbFiles::WriteRecord(out, fresh[i]);
+            if (c.finished) DbFiles::FinishNewIndex(out);
+            EXPECT_TRUE(FileExists("DB/INDEX.NEW")) << c.what;
+        }
+        ExpectUntouched(c.what);
+    }
+}
+
+TEST_F(RewriteOwner, ACommittedOwnerLeavesTheReplacedIndex) {
+    {
+        DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+        WriteFresh(out);
+        DbFiles::FinishNewIndex(out);
+        DbFiles::CommitNewIndex(out);
+        ExpectReplaced();
+    }
+    ExpectReplaced();  // and still so once the owner is gone
+}
+
+TEST_F(RewriteOwner, OwnershipMovesWithTheOwner) {
+    std::filesystem::create_directory("OTHER");
+    TestSupport::WriteIndex("OTHER", old);
+    DbFiles::NewIndex kept;
+    {
+        DbFiles::NewIndex first = DbFiles::OpenNewIndex(".\\DB\\");
+        DbFiles::NewIndex second(std::move(first));
+        kept = std::move(second);
+    }
+    EXPECT_TRUE(FileExists("DB/INDEX.NEW"));  // the moved-from owners removed nothing
+    WriteFresh(kept);
+    DbFiles::FinishNewIndex(kept);
+    DbFiles::CommitNewIndex(kept);
+    ExpectReplaced();
+
+    // Assigning over an owner that still holds an INDEX.NEW removes that one.
+    DbFiles::NewIndex holder = DbFiles::OpenNewIndex(".\\OTHER\\");
+    holder = DbFiles::OpenNewIndex(".\\DB\\");
+    EXPECT_FALSE(FileExists("OTHER/INDEX.NEW"));
+    EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
+}
+
+TEST_F(RewriteOwner, OnlyAFinishedIndexIsCommittedAndOnlyOnce) {
+    {
+        DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+        WriteFresh(out);
+        try {
+            DbFiles::CommitNewIndex(out);
+            ADD_FAILURE() << "an unfinished index was committed";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, Platform::ErrorInternal);
+        }
+    }
+    ExpectUntouched("unfinished");
+
+    DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+    WriteFresh(out);
+    DbFiles::FinishNewIndex(out);
+    DbFiles::CommitNewIndex(out);
+    EXPECT_THROW(DbFiles::CommitNewIndex(out), Platform::RunTimeError);
+    EXPECT_THROW(DbFiles::WriteRecord(out, fresh[0]), Platform::RunTimeError);
+    ExpectReplaced();
+}
+
+TEST_F(RewriteOwner, TheSkeletonReplacesTheIndexWithWhatTheBodyWrote) {
+    std::int64_t seen = 0;
+    const DbFiles::RewriteOutcome outcome =
+        DbFiles::RewriteDatabaseIndex(".\\DB\\", [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& out) {
+            seen = oldIndex.recordCount;
+            EXPECT_EQ(DbFiles::ReadRecord(oldIndex, 1).bytes, old[0].bytes);
+            WriteFresh(out);
+        });
+    EXPECT_EQ(outcome, DbFiles::RewriteOutcome::Replaced);
+    EXPECT_EQ(seen, static_cast<std::int64_t>(old.size()));
+    ExpectReplaced();
+}
+
+// Whatever stops the body, and an interrupt that only comes while it runs,
+// leave the database exactly as it was: also a leftover INDEX.NEW of an
+// earlier run, which the owner took over, is gone.
+TEST_F(RewriteOwner, ARewriteThatDoesNotCompleteLeavesTheIndexByteForByte) {
+    enum class Stop { RunTimeError, OtherException, Interrupted, InterruptMarkedOnly };
+    const struct {
+        const char* what;
+        Stop stop;
+    } cases[] = {
+        {"a run-time error", Stop::RunTimeError},
+        {"another exception", Stop::OtherException},
+        {"the interrupt exception from a record loop", Stop::Interrupted},
+        {"an interrupt marked during the body, which finishes", Stop::InterruptMarkedOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteWholeFile("DB/INDEX.NEW", std::string(634 * 3, 'n'));
+        TestSupport::InterruptMark mark;
+        bool stopped = false;
+        auto body = [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
+            for (std::size_t i = 0; i < fresh.size(); ++i) {
+                DbFiles::WriteRecord(out, fresh[i]);
+                if (i != 700) continue;
+                switch (c.stop) {
+                case Stop::RunTimeError: throw Platform::RunTimeError(Platform::ErrorDiskFull);
+                case Stop::OtherException: throw std::logic_error("stop");
+                case Stop::Interrupted:
+                    Platform::SetInterruptRequested(SIGTERM);
+                    Platform::StopIfInterrupted();
+                    break;
+                case Stop::InterruptMarkedOnly: Platform::SetInterruptRequested(SIGHUP); break;
+                }
+            }
+            stopped = true;
+        };
+        try {
+            DbFiles::RewriteDatabaseIndex(".\\DB\\", body);
+            ADD_FAILURE() << "the rewrite completed";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(c.stop, Stop::RunTimeError);
+            EXPECT_EQ(error.number, Platform::ErrorDiskFull);
+        } catch (const std::logic_error&) {
+            EXPECT_EQ(c.stop, Stop::OtherException);
+        } catch (const Platform::Interrupted&) {
+            EXPECT_TRUE(c.stop == Stop::Interrupted || c.stop == Stop::InterruptMarkedOnly);
+        }
+        EXPECT_EQ(stopped, c.stop == Stop::InterruptMarkedOnly);
+        ExpectUntouched(c.what);
+    }
+}
+
+TEST_F(RewriteOwner, AFailedCommitLeavesTheOldIndexAndNoIndexNew) {
+    // The old backup cannot be removed: the replacement fails before its rename.
+    FaultHookGuard guard;
+    Platform::SetFaultHook([](Platform::FileCall call, const std::string& path) {
+        return call == Platform::FileCall::Delete && path.find("INDEX.BAK") != std::string::npos ? EACCES : 0;
+    });
+    try {
+        DbFiles::RewriteDatabaseIndex(".\\DB\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); });
+        ADD_FAILURE() << "no error";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, Platform::ErrorPermissionDenied);
+    }
+    Platform::SetFaultHook(nullptr);
+    ExpectUntouched("backup not removable");
+}
+
+TEST(RewriteSkeleton, AnIndexWithoutAWholeRecordIsLeftAlone) {
+    for (const std::string& content : {std::string(), std::string("short"), std::string(633, 'x')}) {
+        TestSupport::ScratchDirectory scratch;
+        TestSupport::WriteWholeFile("INDEX.MME", content);
+        bool ran = false;
+        std::vector<std::string> created;
+        FaultHookGuard guard;
+        Platform::SetFaultHook([&](Platform::FileCall call, const std::string& path) {
+            if (call == Platform::FileCall::Open && path.find("INDEX.NEW") != std::string::npos) created.push_back(path);
+            return 0;
+        });
+        EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; }),
+                  DbFiles::RewriteOutcome::NoWholeRecord);
+        Platform::SetFaultHook(nullptr);
+        EXPECT_FALSE(ran) << content.size();
+        EXPECT_TRUE(created.empty()) << content.size();
+        EXPECT_EQ(ReadWholeFile("INDEX.MME"), content);
+        EXPECT_FALSE(FileExists("INDEX.NEW"));
+        EXPECT_FALSE(FileExists("INDEX.BAK"));
+    }
+}
+
+TEST(RewriteSkeleton, AMissingIndexCreatesNothing) {
+    TestSupport::ScratchDirectory scratch;
+    bool ran = false;
+    try {
+        DbFiles::RewriteDatabaseIndex(".\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; });
+        ADD_FAILURE() << "no error";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, Platform::ErrorFileNotFound);
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(FileExists("INDEX.NEW"));
+}
+
+}  // namespace
