@@ -51,6 +51,7 @@
 #include "platform/terminal.h"
 #include "shell/parameter_file.h"
 #include "shell/path_table.h"
+#include "shell/work_file_screens.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ void MakeBaselineWorkFile(const fs::path& root, int databases) {
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return Checker::GathersRecipe(record, options); },
         [&options](std::string_view title) { return Checker::MakeComparisonKey(title, options); }};
-    DbFiles::BuildWorkFile(state, rules);
+    Shell::BuildWorkFileOnScreen(state, rules);
     fs::rename(DbFiles::WorkFileName, "BASELINE.TXT");
 }
 

@@ -41,7 +41,9 @@
 #include "platform/buffered_io.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
+#include "shell/work_file_screens.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/rewrite_work_file.h"
 #include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"
 #include "sorter/velmora_profile.h"
@@ -147,11 +149,11 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
     char phases[256] = "";
     if (mode == "breakdown") {
         // The steps of RewriteIndex one by one, with the peak memory after each.
-        std::int64_t gathered = DbFiles::BuildWorkFile(
+        std::int64_t gathered = Sorter::BuildRewriteWorkFileOnScreen(
             state, 1, ".\\", [&options](std::string_view title) { return Sorter::FilterTitle(title, options); });
         double built = Now();
         long builtPeak = PeakMegabytesSoFar();
-        DbFiles::SortWorkFile(state, gathered);
+        Shell::SortWorkFileOnScreen(state, gathered);
         double sorted = Now();
         long sortedPeak = PeakMegabytesSoFar();
         // The steps of the rewrite skeleton (index_rewrite.h) by hand, so

@@ -31,6 +31,7 @@
 #include "platform/buffered_io.h"
 #include "shell/path_table.h"
 #include "shell/program_state.h"
+#include "shell/work_file_screens.h"
 
 namespace {
 
@@ -63,10 +64,10 @@ long WorkCycle(Shell::ProgramState& state) {
     DbFiles::GatherRules rules{[](const DbFiles::IndexRecord& record) { return !DbFiles::IsFlaggedForDeletion(record); },
                                [](std::string_view title) { return Shell::UpperCase(title); }};
     auto start = Clock::now();
-    std::int64_t count = DbFiles::BuildWorkFile(state, rules);
+    std::int64_t count = Shell::BuildWorkFileOnScreen(state, rules);
     phases[0] = Since(start);
     start = Clock::now();
-    DbFiles::SortWorkFile(state, count);
+    Shell::SortWorkFileOnScreen(state, count);
     phases[1] = Since(start);
     start = Clock::now();
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     // The work file is about as big as the sorted file: measure it once more.
     DbFiles::GatherRules rules{[](const DbFiles::IndexRecord&) { return true; },
                                [](std::string_view title) { return std::string(title); }};
-    DbFiles::BuildWorkFile(state, rules);
+    Shell::BuildWorkFileOnScreen(state, rules);
     std::uintmax_t workBytes = std::filesystem::file_size(DbFiles::WorkFileName);
     std::filesystem::remove(DbFiles::WorkFileName);
 

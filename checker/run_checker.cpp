@@ -8,8 +8,10 @@
 #include "checker/find_duplicates.h"
 #include "checker/title_list.h"
 #include "dbfiles/work_file.h"
+#include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
 #include "shell/run_driver_start.h"
+#include "shell/work_file_screens.h"
 
 namespace Checker {
 
@@ -23,10 +25,10 @@ void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, Ch
         [&options](const DbFiles::IndexRecord& record) { return GathersRecipe(record, options); },
         [&options](std::string_view title) { return MakeComparisonKey(title, options); },
     };
-    std::int64_t gathered = DbFiles::BuildWorkFile(state, rules);
+    std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
     run.titlesGathered += gathered;
     state.Section = SortSection;
-    DbFiles::SortWorkFile(state, gathered);
+    Shell::SortWorkFileOnScreen(state, gathered);
 }
 
 }  // namespace
@@ -39,9 +41,11 @@ void RunChecker(Shell::ProgramState& state) {
     const bool listing = options.KeepSortedList;
     const bool checking = options.CheckDuplicates;
     CheckerRunTotals run;
-    if (listing || checking) GatherAndSort(state, options, run);
-    if (checking) FindDuplicates(state, options, run);
-    if (listing) WriteTitleList(state, options, run);
+    DbFiles::FreeWorkFilesOnDiskFull([&] {
+        if (listing || checking) GatherAndSort(state, options, run);
+        if (checking) FindDuplicates(state, options, run);
+        if (listing) WriteTitleList(state, options, run);
+    });
     state.Section = DriverSection;
     DrawCheckerSummary(state, options, run);
     if (listing || checking) Platform::DeleteFile(DbFiles::SortedFileName);

@@ -6,7 +6,10 @@
 // instant: every spelling of INDEX.BAK removed, INDEX.MME hard-linked (or
 // copied and synced) as INDEX.BAK, INDEX.NEW renamed over INDEX.MME under the
 // name it has on disk, the directory synced, signals held meanwhile; then the
-// sizes are checked.
+// sizes are checked. With keeping, the previous INDEX.MME is also kept as the
+// newest generation before the rename and the oldest beyond
+// keeping->keepCount are dropped after the check (index_generations.h); a
+// failure to keep it leaves INDEX.MME unreplaced.
 //
 // It is the commit of the owner of INDEX.NEW (CommitNewIndex, new_index.h),
 // and the programs reach it only that way; tests also call it on files they
@@ -21,6 +24,8 @@
 
 namespace DbFiles {
 
-void ReplaceIndex(std::string_view directory);
+struct GenerationKeeping;
+
+void ReplaceIndex(std::string_view directory, const GenerationKeeping* keeping = nullptr);
 
 }  // namespace DbFiles

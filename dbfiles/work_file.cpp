@@ -7,10 +7,7 @@
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
-#include "platform/screen.h"
 #include "platform/terminal.h"
-#include "shell/number_picture.h"
-#include "shell/screen_kit.h"
 
 namespace DbFiles {
 
@@ -32,65 +29,6 @@ void AppendPadded(std::string& line, std::string_view text, std::size_t width) {
     line.append(width - text.size(), ' ');
 }
 
-// The row 12 label of the all-databases build depends on whether the second
-// entry of the path table, compared as a string, is not less than "A".
-bool SecondEntryNotLessThanA(const Shell::PathTable& table) {
-    const std::string& entry = Shell::PathAt(table, 1, 2);
-    return !entry.empty() && static_cast<unsigned char>(entry[0]) >= 'A';
-}
-
-// The progress of one build: counters are drawn into the grid every few
-// records and always after the last one, so a long pass spends its time on
-// the records and the screen still ends with the final values.
-struct Progress {
-    std::int64_t gathered = 0;
-    std::int64_t recordNumber = 0;
-    std::int64_t recordCount = 0;
-    bool drawn = true;
-};
-
-void DrawCounters(const Shell::ProgramState& state, Progress& progress) {
-    if (progress.drawn) return;
-    Shell::WriteNormal(state, 11, 45, Shell::FormatPicture("#,###,###", static_cast<double>(progress.gathered)));
-    double percent = static_cast<double>(progress.recordNumber) / static_cast<double>(progress.recordCount) * 100;
-    Shell::WriteNormal(state, 12, 48, Shell::FormatPicture("###.##%", percent));
-    progress.drawn = true;
-}
-
-void CountGathered(const Shell::ProgramState& state, Progress& progress, std::int64_t recordNumber) {
-    ++progress.gathered;
-    progress.recordNumber = recordNumber;
-    progress.drawn = false;
-    if ((progress.gathered & 63) == 0) DrawCounters(state, progress);
-    Platform::FlushIfDue();
-}
-
-// The owner of the work file a build is writing: an interrupt that unwinds
-// the build (Platform::Interrupted) leaves no work file behind. After a
-// failure the file stays as it is, and once finished it is the build's.
-struct UnfinishedWorkFile {
-    Platform::BufferedWriter& work;
-    bool finished = false;
-    explicit UnfinishedWorkFile(Platform::BufferedWriter& file) : work(file) {}
-    UnfinishedWorkFile(const UnfinishedWorkFile&) = delete;
-    UnfinishedWorkFile& operator=(const UnfinishedWorkFile&) = delete;
-    ~UnfinishedWorkFile() {
-        if (finished || !Platform::InterruptRequested()) return;
-        try {
-            Platform::CloseFile(work.file);
-        } catch (...) {
-        }
-        try {
-            Platform::DeleteFileIfExists(WorkFileName);
-        } catch (...) {
-        }
-    }
-};
-
-void DrawProgressHeader(const Shell::ProgramState& state, int row, const std::string& path) {
-    Shell::WriteNormal(state, 6, 1, Shell::FormatPicture("Building work file from Database File ##:", row));
-    Shell::WriteNormal(state, 7, 1, "     " + path + "INDEX.MME...               ");
-}
 
 }  // namespace
 
@@ -128,6 +66,24 @@ void MakeTitleListLine(std::string& line, std::string_view key, std::string_view
     line.append(databasePath);
 }
 
+// The marks of the title columns that hold a line feed: "+" and the column
+// (01-60) for each. Returns the count of bytes written to out (at most
+// LineFeedMarksRoom).
+constexpr std::size_t LineFeedMarksRoom = 3 * KeyColumns;
+
+std::size_t PutLineFeedMarks(std::string_view title, char* out) {
+    title = title.substr(0, KeyColumns);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if (title[i] != '\n') continue;
+        const std::size_t column = i + 1;
+        out[used++] = '+';
+        out[used++] = static_cast<char>('0' + column / 10);
+        out[used++] = static_cast<char>('0' + column % 10);
+    }
+    return used;
+}
+
 void MakeRewriteLine(std::string& line, std::string_view key, std::string_view title, std::int64_t recordNumber) {
     line.clear();
     AppendPadded(line, key, KeyColumns);
@@ -135,13 +91,16 @@ void MakeRewriteLine(std::string& line, std::string_view key, std::string_view t
     line += ' ';
     line += std::to_string(recordNumber);
     line += ' ';
+    char marks[LineFeedMarksRoom];
+    line.append(marks, PutLineFeedMarks(title, marks));
 }
 
 // A rewrite line with its CR LF, built in place: the key is the title upper
 // cased as it is copied, both padded to their columns (a line feed byte
-// written as a space), then " " + record number + " ". The same bytes as
-// MakeRewriteLine with an upper case key, without a string per line.
-constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + 24;
+// written as a space), then " " + record number + " " and the line feed
+// marks. The same bytes as MakeRewriteLine with an upper case key, without a
+// string per line.
+constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + 24 + LineFeedMarksRoom;
 
 std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t recordNumber) {
     title = title.substr(0, KeyColumns);
@@ -168,6 +127,7 @@ std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t reco
     if (negative) *out++ = '-';
     while (count > 0) *out++ = digits[--count];
     *out++ = ' ';
+    out += PutLineFeedMarks(title, out);
     *out++ = '\r';
     *out++ = '\n';
     return static_cast<std::size_t>(out - line);
@@ -235,99 +195,97 @@ WorkLine ParseRewriteLine(std::string_view line) {
         ++position;
     }
     fields.recordNumber = negative ? -value : value;
+    if (position < line.size()) RestoreLineFeeds(line.substr(position), fields.title.data());
     return fields;
 }
 
-std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules) {
-    state.Section = 3100;
-    Shell::DrawPlainHeader(state);
-    Platform::BufferedWriter work = Platform::CreateTextFile(WorkFileName);
-    UnfinishedWorkFile unfinished{work};
-    Progress progress;
-    const bool percentLabel = SecondEntryNotLessThanA(state.paths);
-
-    Shell::WalkPathTable(state.paths, [&](int, int row, const std::string& path) {
-        DrawProgressHeader(state, row, path);
-        IndexReader index = OpenIndexForReading(path);
-
-        Shell::WriteNormal(state, 11, 15, "Titles gathered to process:              ");
-        if (percentLabel) Shell::WriteNormal(state, 12, 15, "(% for this database only):              ");
-        else Shell::WriteNormal(state, 12, 41, ":");
-        Shell::UseNormal(state);
-        Shell::DrawDoubleBox(9, 13, 14, 56);
-        Platform::FlushIfDue();
-
-        progress.recordCount = index.recordCount;
-        std::string line;
-        for (std::int64_t record = 2; record <= index.recordCount; ++record) {
-            Platform::StopIfInterrupted();
-            IndexRecord entry = ReadRecord(index, record);
-            if (!rules.gathers(entry)) continue;
-            std::string_view title = TitleView(entry);
-            CountGathered(state, progress, record);
-            MakeTitleListLine(line, rules.key(title), title, record - 1, path);
-            Platform::WriteLine(work, line);
-        }
-        DrawCounters(state, progress);
-        CloseIndex(index);
-        Platform::FlushWriter(work);
-    });
-    Platform::Finish(work);
-    unfinished.finished = true;
-    Platform::FlushIfDue();
-    return progress.gathered;
+void RestoreLineFeeds(std::string_view marks, char* titleColumns) {
+    if (marks.empty() || marks[0] != ' ') return;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t at = 1; at + 2 < marks.size() && marks[at] == '+'; at += 3) {
+        if (!digit(marks[at + 1]) || !digit(marks[at + 2])) return;
+        const std::size_t column = static_cast<std::size_t>((marks[at + 1] - '0') * 10 + (marks[at + 2] - '0'));
+        if (column >= 1 && column <= KeyColumns && titleColumns[column - 1] == ' ') titleColumns[column - 1] = '\n';
+    }
 }
 
-std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::string& databasePath,
-                           const std::function<std::string(std::string_view title)>& filter) {
-    state.Section = 3200;
-    Shell::DrawPlainHeader(state);
-    Platform::BufferedWriter work = Platform::CreateTextFile(WorkFileName);
-    UnfinishedWorkFile unfinished{work};
-    Progress progress;
+WorkFileBuild StartWorkFile() { return WorkFileBuild{Platform::CreateTextFile(WorkFileName), 0}; }
 
-    DrawProgressHeader(state, row, databasePath);
+void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
+                       const BuildProgress& progress) {
     IndexReader index = OpenIndexForReading(databasePath);
-    Shell::WriteNormal(state, 11, 15, "Titles gathered to process: ");
-    Shell::WriteNormal(state, 12, 41, ":");
-    Shell::UseNormal(state);
-    Shell::DrawDoubleBox(9, 13, 14, 56);
-    Platform::FlushIfDue();
+    if (progress.opened) progress.opened(index.recordCount);
+    std::string line;
+    for (std::int64_t record = 2; record <= index.recordCount; ++record) {
+        Platform::StopIfInterrupted();
+        IndexRecord entry = ReadRecord(index, record);
+        if (!rules.gathers(entry)) continue;
+        std::string_view title = TitleView(entry);
+        ++build.gathered;
+        if (progress.gathered) progress.gathered(build.gathered, record);
+        MakeTitleListLine(line, rules.key(title), title, record - 1, databasePath);
+        Platform::WriteLine(build.work, line);
+    }
+    if (progress.finished) progress.finished();
+    CloseIndex(index);
+    Platform::FlushWriter(build.work);
+}
 
-    progress.recordCount = index.recordCount;
+void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
+                     const std::function<std::string(std::string_view title)>& filter,
+                     const BuildProgress& progress) {
+    IndexReader index = OpenIndexForReading(databasePath);
+    if (progress.opened) progress.opened(index.recordCount);
     char line[RewriteLineRoom];
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
         Platform::StopIfInterrupted();
         std::string title = filter(TitleView(ReadRecord(index, record)));
-        CountGathered(state, progress, record);
-        Platform::Write(work, std::string_view(line, PutRewriteLine(line, title, record)));
+        ++build.gathered;
+        if (progress.gathered) progress.gathered(build.gathered, record);
+        Platform::Write(build.work, std::string_view(line, PutRewriteLine(line, title, record)));
     }
-    DrawCounters(state, progress);
+    if (progress.finished) progress.finished();
     CloseIndex(index);
-    Platform::Finish(work);
-    unfinished.finished = true;
-    Platform::FlushIfDue();
-    return progress.gathered;
 }
 
-void SortWorkFile(Shell::ProgramState& state, std::int64_t count) {
-    state.Section = 3200;
-    Shell::DrawPlainHeader(state);
-    Platform::EndLine();
-    Platform::WriteText("Sorting " + Shell::GroupDigits(count) + " titles in the work file...");
-    static const char* const notice[] = {
-        "The titles are sorted by this program itself; no outside sort program is used.",
-        "A large work file is sorted in parts of at most 40 MB, which are kept for a",
-        "moment beside it in the current directory and then merged into TMP001.SRT.",
-        "Please wait: the work file TMP001.TXT is removed when the sort is done.",
-    };
-    for (int i = 0; i < 4; ++i) Shell::WriteNormal(state, 17 + i, 1, notice[i]);
-    Platform::Locate(6, 1);
-    Platform::FlushScreen();
+std::int64_t FinishWorkFile(WorkFileBuild& build) {
+    Platform::Finish(build.work);
+    build.finished = true;
+    return build.gathered;
+}
 
+WorkFileBuild::~WorkFileBuild() {
+    // An interrupt that unwinds the build (Platform::Interrupted) leaves no
+    // work file behind; after any other failure the file stays as it is.
+    if (finished || !Platform::InterruptRequested()) return;
+    try {
+        Platform::CloseFile(work.file);
+    } catch (...) {
+    }
+    try {
+        Platform::DeleteFileIfExists(WorkFileName);
+    } catch (...) {
+    }
+}
+
+std::int64_t BuildWorkFile(const std::vector<std::string>& databasePaths, const GatherRules& rules,
+                           const BuildProgress& progress) {
+    WorkFileBuild build = StartWorkFile();
+    for (const std::string& path : databasePaths) AddGatheredTitles(build, path, rules, progress);
+    return FinishWorkFile(build);
+}
+
+std::int64_t BuildWorkFile(const std::string& databasePath,
+                           const std::function<std::string(std::string_view title)>& filter,
+                           const BuildProgress& progress) {
+    WorkFileBuild build = StartWorkFile();
+    AddRewriteLines(build, databasePath, filter, progress);
+    return FinishWorkFile(build);
+}
+
+void SortWorkFile() {
     SortTextFile(WorkFileName, SortedFileName);
     Platform::DeleteFile(WorkFileName);
-    Shell::DrawPlainHeader(state);
 }
 
 }  // namespace DbFiles

@@ -1,19 +1,29 @@
 // WorkFile: the fixed-column sort lines of TMP001.TXT and TMP001.SRT in the
-// current directory, lines ending in CR LF.
+// current directory, lines ending in CR LF, and the passes that build and
+// sort them. Nothing here draws: a pass reports its progress through
+// BuildProgress, and runs as well with no screen at all.
 //
 // Title-list layout: key 1-60, title 61-120, recipe number "##,###" 121-126,
 // four spaces 127-130, database path from 131.
 // Rewrite layout: key 1-60, title 61-120, from 121 " " + record number + " ".
 //
-// BuildWorkFile (both forms) shows its progress screen, truncates TMP001.TXT
-// and appends one line per gathered record; SortWorkFile shows the sorting
-// screen, sorts TMP001.TXT into TMP001.SRT inside the program with bounded
-// memory (external_sort.h), and deletes TMP001.TXT.
+// Building is done in steps, so that a caller walks its own list of databases
+// and draws between them:
+//   WorkFileBuild build = StartWorkFile();             // truncates TMP001.TXT
+//   AddGatheredTitles(build, path, rules, progress);   // per database, in order
+//   std::int64_t count = FinishWorkFile(build);        // the lines written
+// AddGatheredTitles writes one title-list line per record the rules gather;
+// AddRewriteLines writes one rewrite line for every record 2..n of one
+// database (velmora's rewrite). The two BuildWorkFile forms do the steps for
+// a list of directories and for one database. SortWorkFile sorts TMP001.TXT
+// into TMP001.SRT inside the program with bounded memory (external_sort.h),
+// and deletes TMP001.TXT.
 //
-// Sections: the all-databases build sets state.Section to 3100; the
-// single-database build and SortWorkFile set it to 3200. The counters are
-// drawn into the grid every few records and always after a database's last
-// record; the screen is sent with Platform::FlushIfDue().
+// Progress: for each database, opened(recordCount) once its INDEX.MME is
+// open, gathered(count, recordNumber) for every record gathered, before its
+// line is written (count runs on across the databases of one build), and
+// finished() after its last record, before its index is closed. Any of them
+// may be empty. They are called per record: what they do must be cheap.
 //
 // Failures throw Platform::RunTimeError (an INDEX.MME that cannot be opened,
 // a full disk, a missing TMP001.TXT when sorting: 53). A signal during a
@@ -29,16 +39,23 @@
 //
 // A line feed byte in a key or title is written as a space, so that every
 // record stays one line (a carriage return is kept: only the CR LF pair or a
-// lone LF ends a line).
+// lone LF ends a line). A rewrite line still keeps every title byte: the
+// title columns that held a line feed are named after the record number,
+// "+" and the column as two digits for each ("... 12 +05+17"), and the
+// readers put the line feeds back. The marks follow the record number and
+// its blank, so they never change the order of two lines; a title without a
+// line feed gives exactly the fixed columns. A title-list line (the sorted
+// reports) shows a line feed as a space.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbfiles/index_record.h"
-#include "shell/program_state.h"
+#include "platform/buffered_io.h"
 
 namespace DbFiles {
 
@@ -62,7 +79,12 @@ struct WorkLine {
 };
 
 WorkLine ParseTitleListLine(std::string_view line);
-WorkLine ParseRewriteLine(std::string_view line);
+WorkLine ParseRewriteLine(std::string_view line);  // title with its line feeds
+
+// Puts the line feeds named by the marks at the start of `marks` (the text
+// after a rewrite line's record number) back into the 60 title columns.
+// Text that is not a mark of a blank column is passed over.
+void RestoreLineFeeds(std::string_view marks, char* titleColumns);
 
 // The program's gathering rules for the all-databases form.
 struct GatherRules {
@@ -70,16 +92,46 @@ struct GatherRules {
     std::function<std::string(std::string_view title)> key;  // the key (already upper case)
 };
 
-// All-databases form: returns the build's count; the caller adds it to the
-// run total. Walks state.paths (normalising entries).
-std::int64_t BuildWorkFile(Shell::ProgramState& state, const GatherRules& rules);
+// What a build reports as it goes; see above.
+struct BuildProgress {
+    std::function<void(std::int64_t recordCount)> opened;
+    std::function<void(std::int64_t gathered, std::int64_t recordNumber)> gathered;
+    std::function<void()> finished;
+};
 
-// Single-database form (velmora's rewrite): every record 2..n, rewrite layout,
-// with the title passed through filter. Returns the build's count.
-std::int64_t BuildWorkFile(Shell::ProgramState& state, int row, const std::string& databasePath,
-                           const std::function<std::string(std::string_view title)>& filter);
+// One build of TMP001.TXT, from StartWorkFile to FinishWorkFile. The build
+// owns the unfinished work file: an interrupt that unwinds it removes the file.
+struct WorkFileBuild {
+    Platform::BufferedWriter work;
+    std::int64_t gathered = 0;  // lines written so far
+    bool finished = false;
+    ~WorkFileBuild();
+};
 
-// Sorts TMP001.TXT into TMP001.SRT; count is the build's count of titles.
-void SortWorkFile(Shell::ProgramState& state, std::int64_t count);
+WorkFileBuild StartWorkFile();
+
+// Title-list lines of the records of databasePath's INDEX.MME that rules gather.
+void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
+                       const BuildProgress& progress = {});
+
+// Rewrite lines of every record 2..n, with the title passed through filter.
+void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
+                     const std::function<std::string(std::string_view title)>& filter,
+                     const BuildProgress& progress = {});
+
+// Closes TMP001.TXT; returns the build's count of lines.
+std::int64_t FinishWorkFile(WorkFileBuild& build);
+
+// All-databases form: the gathered titles of every directory, in order.
+std::int64_t BuildWorkFile(const std::vector<std::string>& databasePaths, const GatherRules& rules,
+                           const BuildProgress& progress = {});
+
+// Single-database form: the rewrite lines of one database.
+std::int64_t BuildWorkFile(const std::string& databasePath,
+                           const std::function<std::string(std::string_view title)>& filter,
+                           const BuildProgress& progress = {});
+
+// Sorts TMP001.TXT into TMP001.SRT and deletes TMP001.TXT.
+void SortWorkFile();
 
 }  // namespace DbFiles

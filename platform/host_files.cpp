@@ -78,6 +78,35 @@ std::string MatchEntry(const std::string& directory, const std::string& name) {
     throw RunTimeError(ErrorNumberForErrno(errorNumber, directoryMissing), std::string(dosPath));
 }
 
+// Only regular files are opened: a FIFO would block the open or the reads
+// for ever, a device (a link to /dev/zero) would be read as an endless or
+// empty file. An existing entry that is something else is refused before it
+// is opened at all; the descriptor is checked again after the open.
+void RefuseIfNotRegular(const std::string& hostPath, std::string_view dosPath, bool followLinks) {
+    struct stat info;
+    int result = followLinks ? ::stat(hostPath.c_str(), &info) : ::lstat(hostPath.c_str(), &info);
+    if (result == 0 && !S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
+}
+
+// A file the programs create is always a new file: whatever stands under the
+// name (a file, a symbolic or hard link planted there) is removed first, and
+// the file is then created exclusively, never through a link, so no other
+// file is ever truncated or written through the name. A directory under the
+// name is not removed (error 75).
+void RemoveWhatStands(const std::string& hostPath, std::string_view dosPath) {
+    struct stat info;
+    if (::lstat(hostPath.c_str(), &info) != 0) return;
+    if (S_ISDIR(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
+    if (!Allowed(FileCall::Delete, hostPath)) Fail(errno, hostPath, dosPath);
+    if (::unlink(hostPath.c_str()) != 0 && errno != ENOENT) Fail(errno, hostPath, dosPath);
+}
+
+// Something that appeared under the name meanwhile makes the create fail
+// (EEXIST, ELOOP: error 75) rather than be written through.
+int CreateFresh(const std::string& hostPath, int access) {
+    return ::open(hostPath.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 }  // namespace
 
 int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
@@ -88,7 +117,8 @@ int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
     case EPERM:
     case EROFS: return ErrorPermissionDenied;
     case ENOSPC:
-    case EDQUOT: return ErrorDiskFull;
+    case EDQUOT:
+    case EFBIG: return ErrorDiskFull;  // EFBIG: past the file size limit (ulimit -f)
     case EIO: return ErrorDeviceIo;
     case EMFILE:
     case ENFILE: return ErrorTooManyFiles;
@@ -99,6 +129,7 @@ int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM: return ErrorDiskNotReady;
+    case ENOLCK: return ErrorFeatureUnavailable;
     default: return ErrorPathFileAccess;
     }
 }
@@ -160,22 +191,35 @@ File OpenFile(std::string_view dosPath, OpenMode mode) {
     File file;
     file.hostPath = ResolveDosPath(dosPath);
     file.dosPath = dosPath;
-    int flags = O_CLOEXEC;
+    const std::string& path = file.hostPath;
+    if (!Allowed(FileCall::Open, path)) Fail(errno, path, dosPath);
+    int descriptor = -1;
     switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case OpenMode::Read:
+        RefuseIfNotRegular(path, dosPath, true);
+        descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        break;
+    case OpenMode::ReadWriteCreate:
+        RefuseIfNotRegular(path, dosPath, true);
+        descriptor = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0 && errno == ENOENT) descriptor = CreateFresh(path, O_RDWR);
+        break;
+    case OpenMode::CreateTruncate:
+        RemoveWhatStands(path, dosPath);
+        descriptor = CreateFresh(path, O_WRONLY);
+        break;
+    case OpenMode::Append:
+        RefuseIfNotRegular(path, dosPath, false);
+        descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        break;
     }
-    if (!Allowed(FileCall::Open, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
-    int descriptor = ::open(file.hostPath.c_str(), flags, 0666);
-    if (descriptor < 0) Fail(errno, file.hostPath, file.dosPath);
+    if (descriptor < 0) Fail(errno, path, dosPath);
+    file.descriptor = descriptor;  // closed by the File if a check below fails
     struct stat info;
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(descriptor);
-        throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
-    }
-    file.descriptor = descriptor;
+    if (::fstat(descriptor, &info) != 0) Fail(errno, path, dosPath);
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
+    int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(errno, path, dosPath);
     return file;
 }
 

@@ -54,10 +54,20 @@ struct File {
 enum class OpenMode {
     Read,             // existing file, read only
     ReadWriteCreate,  // DOS binary access: read and write, created when missing
-    CreateTruncate,   // new or emptied file, write only
+    CreateTruncate,   // a new file, write only (what stood under the name is removed)
     Append,           // created when missing, writes go to the end
 };
 
+// Only regular files are opened; anything else (a directory, a FIFO, a
+// device, a link to one) is error 75, refused before it is opened where it
+// can be seen, and never waited for: the open does not block.
+//   Read, ReadWriteCreate: an existing file is reached through symbolic links.
+//   ReadWriteCreate, missing file: created as CreateTruncate creates.
+//   CreateTruncate: the entry under the name (a file, a symbolic or hard link)
+//     is removed, then a new file is created exclusively, not through a link:
+//     no other file is ever truncated or written through the name. Something
+//     planted there in between is error 75; a directory there is error 75.
+//   Append: a symbolic link under the name is error 75, not followed.
 File OpenFile(std::string_view dosPath, OpenMode mode);
 
 // Closes now and reports a failed close (delayed write errors).
@@ -97,7 +107,8 @@ void RenameFile(std::string_view fromDosPath, std::string_view toDosPath);
 // links (EPERM, EOPNOTSUPP, EXDEV, EMLINK), so the caller can copy instead.
 bool LinkFile(std::string_view fromDosPath, std::string_view toDosPath);
 
-// Copies a file's bytes into a new file and fsyncs it.
+// Copies a file's bytes into a new file (created as CreateTruncate creates)
+// and fsyncs it.
 void CopyFile(std::string_view fromDosPath, std::string_view toDosPath);
 
 // fsync of a directory, after renames and links in it.

@@ -43,6 +43,7 @@ inline constexpr int ErrorBadFilename = 64;
 inline constexpr int ErrorTooManyFiles = 67;
 inline constexpr int ErrorPermissionDenied = 70;
 inline constexpr int ErrorDiskNotReady = 71;
+inline constexpr int ErrorFeatureUnavailable = 73;
 inline constexpr int ErrorRenameAcrossDisks = 74;
 inline constexpr int ErrorPathFileAccess = 75;
 inline constexpr int ErrorPathNotFound = 76;

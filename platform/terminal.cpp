@@ -223,6 +223,9 @@ void InstallHandlers() {
     InstallHandler(SIGWINCH, OnResize);
     InstallHandler(SIGCONT, OnContinue);
     InstallHandler(SIGTSTP, OnStop);
+    // A write past the file size limit (ulimit -f) then fails with EFBIG,
+    // reported as a full disk, instead of killing the program.
+    InstallHandler(SIGXFSZ, SIG_IGN);
 }
 
 void RemoveHandlers() {

@@ -24,7 +24,8 @@
 // replacement; they arrive when the last hold ends. SIGTSTP (Ctrl+Z)
 // restores the terminal and stops; on SIGCONT raw mode comes back and the
 // whole screen is redrawn. Crashes (SIGSEGV, SIGABRT, ...) restore the
-// terminal before the default action.
+// terminal before the default action. SIGXFSZ is ignored: a write past the
+// file size limit fails (EFBIG, error 61 "Disk full") and is reported.
 //
 // Terminal size: while the terminal is smaller than 80 x 25, flushing shows a
 // plain message naming the size needed and the size it has instead of the

@@ -43,8 +43,6 @@ void LoadSavedSettings(ProgramState& state) {
     if (Platform::FileSizeIfExists("INDEX.MME") > 0) PathAt(state.paths, 1, 1) = ".\\";
 }
 
-void StartBatchProgress(ProgramState&) {}
-
 bool StartBatch(ProgramState& state, const CommandLine& line) {
     state.Section = SectionStartUp;
     CheckMessageTable();
@@ -60,7 +58,6 @@ bool StartBatch(ProgramState& state, const CommandLine& line) {
         PrintTo(stderr, PathFailureText(state) + "\n");
         return false;
     }
-    StartBatchProgress(state);
     return true;
 }
 

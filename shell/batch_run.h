@@ -20,10 +20,14 @@
 //   ReportBatchError(state, n, file)  a run-time error that ended the run:
 //                                one line on standard error (BatchErrorText);
 //                                returns the exit status 1.
-// Progress: the passes draw their progress into the grid, which nobody sees.
-// A line per database and pass on standard error (a one-line bar when it is
-// a terminal) belongs in StartBatchProgress, once the passes report their
-// progress through a callback instead of drawing it.
+// Progress: every pass draws its progress into the grid, which in a batch
+// run nobody sees. The work-file passes report it through BuildProgress
+// (dbfiles/work_file.h), which BuildOnScreen (shell/work_file_screens.h)
+// turns into panels; there, and where the other passes draw their panels
+// (zapper/progress_panel.h, the index rewrite, the report writers), a batch
+// run (state.Batch) is to report on standard error instead: a line per
+// database and pass, or a one-line bar with the counts when standard error
+// is a terminal.
 #pragma once
 
 #include <string>
@@ -45,9 +49,6 @@ int ReportBatchError(const ProgramState& state, int number, std::string_view fil
 // and changes no file; a file that ends early is read as far as it goes, as
 // at start-up. Throws as LoadParameterFile does.
 void LoadSavedSettings(ProgramState& state);
-
-// Where the progress of the passes would go to standard error.
-void StartBatchProgress(ProgramState& state);
 
 // The text rows of the grid between the title bar and the notice bar (2-22),
 // trimmed, the empty ones left out.

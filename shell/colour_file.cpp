@@ -1,5 +1,6 @@
 #include "shell/colour_file.h"
 
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 
@@ -14,7 +15,9 @@ void ApplyColourBytes(ColourScheme& scheme, const std::string& bytes) {
 void LoadColourFile(ColourScheme& scheme) {
     std::int64_t length = Platform::FileSizeIfExists(ColourFileName);
     if (length < 0) return;  // missing: nothing to create and delete again
-    if (length == 0) {
+    // Only an empty regular file is deleted: a FIFO or a device (size 0 as
+    // well) is not the programs' to remove, and the open below refuses it.
+    if (length == 0 && Platform::IsRegularFile(ColourFileName)) {
         Platform::DeleteFileIfExists(ColourFileName);
         return;
     }

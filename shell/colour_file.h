@@ -4,7 +4,8 @@
 //
 // LoadColourFile(scheme) is start-up step 3. A missing file leaves the
 // defaults and creates nothing; an empty file is deleted and the defaults
-// stay. A file of 1 to 7 bytes sets the slots it has; the others keep their
+// stay. Something that is not a regular file (a FIFO, a device) is neither
+// read nor deleted: error 75. A file of 1 to 7 bytes sets the slots it has; the others keep their
 // defaults. A failing read throws the error of the file operation.
 //
 // CheckColourScheme(scheme) throws RunTimeError(5) ("Illegal function") when

@@ -27,6 +27,18 @@ void WriteCell(int row, int column, char ch) {
     if (column >= 1 && column <= Platform::ScreenColumns) Platform::WriteAt(row, column, std::string(1, ch));
 }
 
+// The edited text is longer than the field shows (a path from the command
+// line or from a damaged parameter file, drawn cut).
+bool LongerThanField(const ProgramState& state) {
+    return FieldStart(state) + static_cast<int>(state.EditBuffer.size()) > LastTypedColumn + 1;
+}
+
+// The cursor's cell: after the last character, or after the field's last
+// column for a text longer than the field, so that it stays in the field.
+int CursorAfterText(const ProgramState& state) {
+    return LongerThanField(state) ? LastTypedColumn + 1 : FieldStart(state) + static_cast<int>(state.EditBuffer.size());
+}
+
 }  // namespace
 
 int FieldStart(const ProgramState& state) {
@@ -45,7 +57,7 @@ std::string& StoredFieldValue(ProgramState& state) {
 void EnterField(ProgramState& state) {
     if (state.FreshField) state.EditBuffer = StoredFieldValue(state);
     state.CursorRow = FieldRow(state);
-    state.CursorCol = FieldStart(state) + static_cast<int>(state.EditBuffer.size());
+    state.CursorCol = CursorAfterText(state);
     state.CursorGlyph = "_";
     state.GlyphPartner = " ";
 }
@@ -69,6 +81,14 @@ void TypeCharacter(ProgramState& state, char ch) {
 void EraseLastCharacter(ProgramState& state) {
     if (state.EditBuffer.empty()) return;
     state.FreshField = false;
+    if (LongerThanField(state)) {
+        // Drawn cut: drawn afresh, cut again until the rest fits.
+        state.EditBuffer.pop_back();
+        ClearField(state);
+        WritePathText(state, FieldRow(state), FieldStart(state), state.EditBuffer);
+        state.CursorCol = CursorAfterText(state);
+        return;
+    }
     state.EditBuffer.pop_back();
     UseNormal(state);
     WriteCell(state.CursorRow, state.CursorCol, ' ');

@@ -16,6 +16,9 @@
 //                              are ignored (51 in a database row, 43/48/45
 //                              in the output field);
 //   EraseLastCharacter(state)  Backspace on a non-empty EditBuffer;
+//                              a text longer than the field is shown cut
+//                              (WritePathText) with the cursor after the
+//                              field's last column, until it fits;
 //   CommitEntry(state)         before every move away and before F1, F3, F5,
 //                              Home, End and Insert: a final "\" is added, a
 //                              lone "\" becomes empty, the field is rewritten

@@ -44,14 +44,22 @@ void EnsureValues(ProgramState& state) {
     if (state.CurrentOption < 1 || state.CurrentOption > FieldCount(state)) state.CurrentOption = 1;
 }
 
+// A value as the screen shows it: no wider than its field (one character,
+// or the fifteen of a character list), so that a longer value (a damaged
+// parameter file) never runs over the rows below.
+std::string ShownValue(ProgramState& state, int number) {
+    const std::size_t width = FieldAt(state, number).kind == FieldKind::CharacterList ? 15 : 1;
+    return ValueOf(state, number).substr(0, width);
+}
+
 // A field's value at its value position: normal colours, a character list
 // in the highlight colours.
 void WriteValue(ProgramState& state, int number) {
     const OptionField& field = FieldAt(state, number);
     if (field.kind == FieldKind::CharacterList)
-        WriteHighlight(state, field.row, field.valueColumn, ValueOf(state, number));
+        WriteHighlight(state, field.row, field.valueColumn, ShownValue(state, number));
     else
-        WriteNormal(state, field.row, field.valueColumn, ValueOf(state, number));
+        WriteNormal(state, field.row, field.valueColumn, ShownValue(state, number));
 }
 
 void WritePieces(const ProgramState& state, int row, int column, const TextLine& pieces) {
@@ -93,7 +101,7 @@ void DrawOptionsScreen(ProgramState& state) {
 void MoveToField(ProgramState& state, int number) {
     WriteValue(state, state.CurrentOption);
     state.CurrentOption = number;
-    state.GlyphPartner = ValueOf(state, number);
+    state.GlyphPartner = ShownValue(state, number);
     state.CursorGlyph = "_";
     UseNormal(state);
 }
@@ -175,7 +183,7 @@ KeyOutcome Act(ProgramState& state) {
     switch (index) {
     case KeyEsc: RequestAbort(state);
     case KeyF1:
-        ShowOptionHelp(state, FieldAt(state, state.CurrentOption), ValueOf(state, state.CurrentOption));
+        ShowOptionHelp(state, FieldAt(state, state.CurrentOption), ShownValue(state, state.CurrentOption));
         return KeyOutcome::Redraw;
     case KeyF5: return KeyOutcome::ToPathScreen;
     case KeyF9:
@@ -197,7 +205,7 @@ KeyOutcome HandleOneKey(ProgramState& state) {
     const OptionField& current = FieldAt(state, state.CurrentOption);
     state.LastBlink = Platform::NowSeconds();
     state.CursorGlyph = "_";
-    state.GlyphPartner = ValueOf(state, state.CurrentOption);
+    state.GlyphPartner = ShownValue(state, state.CurrentOption);
     state.CursorRow = current.row;
     state.CursorCol = current.valueColumn;
     std::string key = ReadKey(state);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/directory_identity.h"
+#include "platform/same_directory.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "shell/error_handler.h"

@@ -16,7 +16,9 @@
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
+#include "shell/work_file_screens.h"
 #include "sorter/record_tally.h"
+#include "sorter/rewrite_work_file.h"
 #include "sorter/sorted_batch.h"
 #include "sorter/title_filter.h"
 
@@ -136,10 +138,10 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath) {
     state.Section = RewriteSection;
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
-    std::int64_t gathered = DbFiles::BuildWorkFile(
+    std::int64_t gathered = BuildRewriteWorkFileOnScreen(
         state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
     state.Section = RewriteSection;
-    DbFiles::SortWorkFile(state, gathered);
+    Shell::SortWorkFileOnScreen(state, gathered);
     RewriteSortedIndex(state, databasePath, gathered);
 }
 

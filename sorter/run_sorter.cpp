@@ -1,12 +1,13 @@
 #include "sorter/run_sorter.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "dbfiles/work_file.h"
+#include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
+#include "platform/same_directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
@@ -22,20 +23,13 @@ namespace Sorter {
 
 namespace {
 
-// One text for every spelling of the same directory (case, "..", links).
-std::string SameDirectoryKey(const std::string& database) {
-    std::error_code failed;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(Platform::ResolveDosPath(database), failed);
-    return failed ? Platform::ResolveDosPath(database) : resolved.string();
-}
-
 // Sorts every database of the path table once. A directory that an earlier
 // entry already named is passed over: sorting it again would replace the
 // backup of its original index with the index this run has just written.
 void SortDatabases(Shell::ProgramState& state) {
-    std::set<std::string> sorted;
+    std::set<Platform::DirectoryIdentity> sorted;
     Shell::WalkPathTable(state.paths, [&state, &sorted](int, int row, const std::string& path) {
-        if (!sorted.insert(SameDirectoryKey(path)).second) return;
+        if (!sorted.insert(Platform::IdentifyDirectory(path)).second) return;
         RewriteIndex(state, row, path);
         // A signal held back during the replacement ends the run here, with
         // this database complete.
@@ -48,9 +42,11 @@ void SortDatabases(Shell::ProgramState& state) {
 void RunSorter(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
-    if (options.SortDatabases) SortDatabases(state);
-    std::int64_t titlesGathered = 0;
-    if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
+    DbFiles::FreeWorkFilesOnDiskFull([&] {
+        if (options.SortDatabases) SortDatabases(state);
+        std::int64_t titlesGathered = 0;
+        if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
+    });
     state.Section = DriverSection;
     DrawSorterSummary(state, options);
     // A run whose passes had no database to work on made no sorted file.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 
 namespace Sorter {
@@ -23,8 +24,9 @@ constexpr int LineBits = 24;
 constexpr std::uint64_t LineMask = (std::uint64_t(1) << LineBits) - 1;
 
 // One rewrite-layout line, read as DbFiles::ParseRewriteLine reads it, without
-// making strings: its title (columns 61-120, padded with spaces) appended to
-// titles, and the numeric value of the text from column 121 returned.
+// making strings: its title (columns 61-120, padded with spaces, its line
+// feeds put back) appended to titles, and the numeric value of the text from
+// column 121 returned.
 std::int64_t TakeRewriteLine(std::string_view line, std::string& titles) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     const std::size_t titleStart = TitleColumns;  // column 61
@@ -42,6 +44,8 @@ std::int64_t TakeRewriteLine(std::string_view line, std::string& titles) {
         value = value * 10 + (line[position] - '0');
         ++position;
     }
+    if (position < line.size())
+        DbFiles::RestoreLineFeeds(line.substr(position), titles.data() + titles.size() - TitleColumns);
     return negative ? -value : value;
 }
 

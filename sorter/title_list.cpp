@@ -4,6 +4,8 @@
 #include "shell/title_list_file.h"
 #include "dbfiles/work_file.h"
 #include "shell/path_table.h"
+#include "shell/work_file_screens.h"
+#include "sorter/sorter_sections.h"
 
 namespace Sorter {
 
@@ -13,10 +15,10 @@ void WriteTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
         [](const DbFiles::IndexRecord& record) { return !DbFiles::IsFlaggedForDeletion(record); },
         [](std::string_view title) { return Shell::UpperCase(title); },
     };
-    std::int64_t gathered = DbFiles::BuildWorkFile(state, rules);
+    std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
     titlesGathered += gathered;
     state.Section = RewriteSection;
-    DbFiles::SortWorkFile(state, gathered);
+    Shell::SortWorkFileOnScreen(state, gathered);
 
     state.Section = TitleListSection;
     Shell::WriteTitleListFile(state, {}, titlesGathered);

@@ -1,12 +1,12 @@
 #include "zapper/zap_pass.h"
 
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
 #include "platform/host_files.h"
+#include "platform/same_directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
@@ -69,13 +69,6 @@ void PassOver(const Shell::ProgramState& state, ZapperRunTotals& run, int page, 
     ShowPassedOver(state, run);
 }
 
-// One text for every spelling of the same directory (case, "..", links).
-std::string SameDirectoryKey(const std::string& database) {
-    std::error_code failed;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(Platform::ResolveDosPath(database), failed);
-    return failed ? Platform::ResolveDosPath(database) : resolved.string();
-}
-
 // Rewrites one database through the category rules; NoWholeRecord leaves
 // it as it is. The recipes it changes are counted in changed, and their
 // report entries collected in entries: these reach the report only once the
@@ -129,11 +122,11 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
 
     // Host directories already rewritten: a second entry naming one of them
     // would zap it twice and replace the backup of its original index.
-    std::set<std::string> rewritten;
+    std::set<Platform::DirectoryIdentity> rewritten;
     auto zapDatabase = [&](int page, int row, const std::string& database) {
         Platform::StopIfInterrupted();
         ShowDatabase(state, row, database);
-        const std::string hostDirectory = SameDirectoryKey(database);
+        const Platform::DirectoryIdentity hostDirectory = Platform::IdentifyDirectory(database);
         if (rewritten.contains(hostDirectory)) {
             PassOver(state, run, page, row, database, "named before in the list");
             return;

@@ -2,7 +2,8 @@
 // (line feeds, NULs, length bytes above 60 or counting blanks), a partial
 // last record and any filter settings: the new index holds the header and
 // every old recipe exactly once, in the order of their work lines, with only
-// the title field and its length byte changed; the old index is the backup;
+// the title field and its length byte changed (to the filtered title, line
+// feeds included); the old index is the backup;
 // no INDEX.NEW or TMP001.TXT is left.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -38,11 +39,17 @@ std::string ReadHostFile(const std::string& path) {
 
 bool Switch(FuzzedDataProvider& input) { return input.ConsumeBool(); }
 
-// The 60 title columns of a work line: the filtered title cut and padded, a
-// line feed written as a space.
-std::string WorkTitle(const std::string& storedTitle, const Sorter::SorterOptions& options) {
+// The new title field: the filtered title cut and padded, every byte kept.
+std::string NewTitle(const std::string& storedTitle, const Sorter::SorterOptions& options) {
     std::string title = Sorter::FilterTitle(storedTitle, options).substr(0, 60);
     title.resize(60, ' ');
+    return title;
+}
+
+// The 60 title columns of a work line, which decide the order: the new
+// title with a line feed written as a space.
+std::string WorkTitle(const std::string& storedTitle, const Sorter::SorterOptions& options) {
+    std::string title = NewTitle(storedTitle, options);
     std::replace(title.begin(), title.end(), '\n', ' ');
     return title;
 }
@@ -116,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t from = lines[k - 1].second;
         const char* source = reinterpret_cast<const char*>(old[from].bytes.data());
         FUZZ_REQUIRE(std::memcmp(record + 61, source + 61, DbFiles::RecordSize - 61) == 0);
-        const std::string title = lines[k - 1].first.substr(60, 60);
+        const std::string title = NewTitle(DbFiles::TitleOf(old[from]), options);
         FUZZ_REQUIRE(std::memcmp(record + 1, title.data(), 60) == 0);
         const std::size_t length = title.find_last_not_of(' ') == std::string::npos ? 0 : title.find_last_not_of(' ') + 1;
         FUZZ_REQUIRE(static_cast<std::uint8_t>(record[0]) == length);

@@ -1,6 +1,7 @@
 // The work-file lines on any key and title bytes, recipe and record numbers
 // and database paths: a line is one line (no line feed), every field sits in
-// its columns, and the reader gives back what was written.
+// its columns, and the reader gives back what was written (a rewrite line's
+// title with its line feeds).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -68,9 +69,15 @@ void CheckRewriteLine(const std::string& key, const std::string& title, std::int
     if (number < 0 || number > INT64_MAX / DbFiles::RecordSize) return;
     const std::string line = DbFiles::RewriteLine(key, title, number);
     FUZZ_REQUIRE(line.find('\n') == std::string::npos);
-    FUZZ_REQUIRE(line == Column(key) + Column(title) + " " + std::to_string(number) + " ");
+    // The columns, then a mark "+cc" for each title column that held a line feed.
+    std::string exact = title.substr(0, 60);
+    exact.resize(60, ' ');
+    std::string marks;
+    for (std::size_t i = 0; i < 60; ++i)
+        if (exact[i] == '\n') marks += "+" + std::to_string((i + 1) / 10) + std::to_string((i + 1) % 10);
+    FUZZ_REQUIRE(line == Column(key) + Column(title) + " " + std::to_string(number) + " " + marks);
     DbFiles::WorkLine read = DbFiles::ParseRewriteLine(line + "\r\n");
-    FUZZ_REQUIRE(read.title == Column(title));
+    FUZZ_REQUIRE(read.title == exact);
     FUZZ_REQUIRE(read.recordNumber == number);
 }
 

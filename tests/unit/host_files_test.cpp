@@ -219,6 +219,7 @@ TEST(ErrorNumberForErrno, MapsTheMessageTableNumbers) {
         {EACCES, 70}, {EPERM, 70},  {EROFS, 70},        {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 57},
         {EMFILE, 67}, {ENFILE, 67}, {ENAMETOOLONG, 64}, {EINVAL, 64}, {EISDIR, 75}, {EXDEV, 74},
         {ENXIO, 71},  {ENODEV, 71}, {ENOMEDIUM, 71},    {ENOTDIR, 76}, {EBUSY, 75}, {ENOENT, 53},
+        {EFBIG, 61},  {ENOLCK, 73},
     };
     for (const auto& [errorNumber, expected] : cases) EXPECT_EQ(ErrorNumberForErrno(errorNumber), expected) << errorNumber;
     EXPECT_EQ(ErrorNumberForErrno(ENOENT, true), 76);

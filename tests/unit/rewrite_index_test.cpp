@@ -312,7 +312,8 @@ TEST_F(RewriteTest, LargeDatabaseOverSeveralBatches) {
 }
 
 // A title holding a line feed must not split its work-file line: the work
-// file carries it as a space, and the recipe keeps its place and its bytes.
+// file carries it as a space marked after the record number, and the recipe
+// keeps its place and its bytes, the line feed among them.
 TEST_F(RewriteTest, TitleWithALineFeedKeepsItsRecipe) {
     std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader(), MakeRecord("Two\nLines", {}, 0, 2),
                                            MakeRecord("A", {}, 0, 3)};
@@ -324,7 +325,7 @@ TEST_F(RewriteTest, TitleWithALineFeedKeepsItsRecipe) {
     std::vector<IndexRecord> newRecords = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
     ASSERT_EQ(newRecords.size(), 3u);
     EXPECT_EQ(DbFiles::TitleOf(newRecords[1]), "A");
-    EXPECT_EQ(DbFiles::TitleOf(newRecords[2]), "Two Lines");
+    EXPECT_EQ(DbFiles::TitleOf(newRecords[2]), "Two\nLines");
     EXPECT_EQ(OldPositionOf(oldRecords, newRecords[2]), 1u);
 }
 

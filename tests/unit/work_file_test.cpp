@@ -1,22 +1,17 @@
-// The work file: the two line layouts and their parsing, both builds with
-// their progress screens, and the sorting screen.
+// The work file: the two line layouts and their parsing, and the builds and
+// the sort with no screen (their screens: tests/screen/work_file_screens_test.cpp).
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
 
-#include <filesystem>
-
-#include "checker/pondrel_profile.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
-#include "shell/screen_kit.h"
-#include "sorter/velmora_profile.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -91,16 +86,16 @@ TEST(WorkFile, DamagedTitleStaysOneLine) {
         EXPECT_EQ(line.substr(60, 17), "Soup with\r bread\r");
     }
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord(title, {}), MakeRecord("Pie", {})});
-    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
-    Shell::ProgramState state;
-    state.profile = &profile;
     auto same = [](std::string_view text) { return std::string(text); };
-    std::int64_t count = DbFiles::BuildWorkFile(state, 1, ".\\", same);
-    DbFiles::SortWorkFile(state, count);
+    EXPECT_EQ(DbFiles::BuildWorkFile(".\\", same), 2);
+    DbFiles::SortWorkFile();
     std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.SRT"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).recordNumber, 2);
-    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).title.substr(0, 17), "Soup with\r bread\r");
+    // The sorted line still sorts with a space there; the reader gives the
+    // title back with its line feeds.
+    EXPECT_EQ(lines[1].substr(60, 17), "Soup with\r bread\r");
+    EXPECT_EQ(DbFiles::ParseRewriteLine(lines[1]).title.substr(0, 17), title);
 }
 
 TEST(WorkFile, RewriteLayout) {
@@ -114,172 +109,105 @@ TEST(WorkFile, RewriteLayout) {
     EXPECT_LT(DbFiles::RewriteLine("A", "a", 10), DbFiles::RewriteLine("A", "a", 9));
 }
 
-struct WorkFileBuild : ::testing::Test {
-    TestSupport::ScratchDirectory scratch;
-    Shell::ProgramProfile profile = Checker::PondrelProfile();
-    Shell::ProgramState state;
-    WorkFileBuild() {
-        state.profile = &profile;
-        state.paths = Shell::CreatePathTable();
-    }
-    static DbFiles::GatherRules NotFlagged() {
-        return {[](const DbFiles::IndexRecord& record) { return !DbFiles::IsFlaggedForDeletion(record); },
-                [](std::string_view title) { return Shell::UpperCase(title); }};
+DbFiles::GatherRules NotFlagged() {
+    return {[](const DbFiles::IndexRecord& record) { return !DbFiles::IsFlaggedForDeletion(record); },
+            [](std::string_view title) { return Shell::UpperCase(title); }};
+}
+
+// What a build reported, one text per call.
+struct ProgressLog {
+    std::vector<std::string> calls;
+    DbFiles::BuildProgress Progress() {
+        return {[this](std::int64_t recordCount) { calls.push_back("opened " + std::to_string(recordCount)); },
+                [this](std::int64_t gathered, std::int64_t record) {
+                    calls.push_back("gathered " + std::to_string(gathered) + " of record " + std::to_string(record));
+                },
+                [this] { calls.push_back("finished"); }};
     }
 };
 
-TEST_F(WorkFileBuild, AllDatabasesInTableOrder) {
+TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
+    TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex("A", {MakeHeader(), MakeRecord("Soup", {}), MakeRecord("Flagged", {}, 30000),
-                                  MakeRecord("Salad", {}, -32768)},
-                            300);
-    TestSupport::WriteIndex("B", {MakeHeader()});  // the header alone
-    TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord("Pie", {})}, 0, "index.mme");
-    Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 3, 2) = ".\\B\\";   // after two empty pages
-    Shell::PathAt(state.paths, 4, 7) = ".\\INDEX.MME";
+                                  MakeRecord("salad", {})});
+    TestSupport::WriteIndex("B", {MakeHeader()});
+    TestSupport::WriteIndex("C", {MakeHeader(), MakeRecord("Pie", {}), MakeRecord("apple", {})});
     TestSupport::WriteWholeFile("TMP001.TXT", "an old line that must go\r\n");
+    const std::uint64_t generation = Platform::TheScreen().generation;
 
-    EXPECT_EQ(DbFiles::BuildWorkFile(state, NotFlagged()), 3);
-    EXPECT_EQ(state.Section, 3100);
-    EXPECT_EQ(Shell::PathAt(state.paths, 4, 7), ".\\");
+    ProgressLog log;
+    EXPECT_EQ(DbFiles::BuildWorkFile({".\\A\\", "B\\", ".\\C\\"}, NotFlagged(), log.Progress()), 4);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"opened 4", "gathered 1 of record 2", "gathered 2 of record 4",
+                                                   "finished", "opened 1", "finished", "opened 3",
+                                                   "gathered 3 of record 2", "gathered 4 of record 3", "finished"}));
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
               (std::vector<std::string>{DbFiles::TitleListLine("SOUP", "Soup", 1, ".\\A\\"),
-                                        DbFiles::TitleListLine("SALAD", "Salad", 3, ".\\A\\"),
-                                        DbFiles::TitleListLine("PIE", "Pie", 1, ".\\")}));
+                                        DbFiles::TitleListLine("SALAD", "salad", 3, ".\\A\\"),
+                                        DbFiles::TitleListLine("PIE", "Pie", 1, ".\\C\\"),
+                                        DbFiles::TitleListLine("APPLE", "apple", 2, ".\\C\\")}));
+    DbFiles::SortWorkFile();
+    EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT"));
+    EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.SRT")),
+              (std::vector<std::string>{DbFiles::TitleListLine("APPLE", "apple", 2, ".\\C\\"),
+                                        DbFiles::TitleListLine("PIE", "Pie", 1, ".\\C\\"),
+                                        DbFiles::TitleListLine("SALAD", "salad", 3, ".\\A\\"),
+                                        DbFiles::TitleListLine("SOUP", "Soup", 1, ".\\A\\")}));
 
-    // The last database's progress: its row within its page, the counter
-    // running on across databases, 100% of the last one.
-    EXPECT_EQ(Platform::RowText(6), Padded("Building work file from Database File  7:", 80));
-    EXPECT_EQ(Platform::RowText(7), Padded("     .\\INDEX.MME...", 80));
-    const std::string side = "\xba";
-    EXPECT_EQ(Platform::RowText(11).substr(12, 44),
-              side + " Titles gathered to process:" + "   " + "        3" + "  " + side);
-    // Entry 2 of page 1 is empty: the percentage has the colon alone.
-    EXPECT_EQ(Platform::RowText(12).substr(12, 44), side + std::string(27, ' ') + ":" + "      " + "100.00%" + " " + side);
-    EXPECT_EQ(Platform::CellAt(9, 13).character, 201);
-    EXPECT_EQ(Platform::CellAt(9, 56).character, 187);
-    EXPECT_EQ(Platform::CellAt(14, 13).character, 200);
-    EXPECT_EQ(Platform::CellAt(14, 56).character, 188);
-    EXPECT_EQ(Platform::CellAt(12, 56).character, 186);
-}
-
-TEST_F(WorkFileBuild, PercentLabelAndBlankedFields) {
-    TestSupport::WriteIndex("A", {MakeHeader(), MakeRecord("One", {}), MakeRecord("Two", {}), MakeRecord("Three", {}),
-                                  MakeRecord("Gone", {}, 31000)});
-    TestSupport::WriteIndex("B", {MakeHeader(), MakeRecord("Gone too", {}, 30000)});
-    Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 1, 2) = "B\\";
-    EXPECT_EQ(DbFiles::BuildWorkFile(state, NotFlagged()), 3);
-    // Every recipe of the last database flagged: its fields stay blank.
-    EXPECT_EQ(Platform::RowText(11).substr(14, 41), "Titles gathered to process:              ");
-    EXPECT_EQ(Platform::RowText(12).substr(14, 41), "(% for this database only):              ");
-}
-
-TEST_F(WorkFileBuild, PercentOfTheLastGatheredRecord) {
-    std::vector<DbFiles::IndexRecord> records{MakeHeader()};
-    for (int i = 0; i < 7; ++i) records.push_back(MakeRecord("Dish", {}, i == 6 ? 30000 : 0));
-    TestSupport::WriteIndex(".", records);
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    Shell::PathAt(state.paths, 1, 2) = ".\\MISSING\\";
-    EXPECT_THROW(DbFiles::BuildWorkFile(state, NotFlagged()), Platform::RunTimeError);
-    // Record 7 of 8 was the last gathered before the failing database.
-    EXPECT_EQ(Platform::RowText(12).substr(47, 7), " 87.50%");
-    EXPECT_EQ(Platform::RowText(11).substr(44, 9), "        6");
-}
-
-TEST_F(WorkFileBuild, SingleDatabaseEveryRecordInRewriteLayout) {
-    TestSupport::WriteIndex("DB", {MakeHeader(), MakeRecord("Soup  &  bread", {}), MakeRecord("Flagged", {}, 30000)}, 5);
-    auto filter = [](std::string_view title) { return std::string(title.substr(0, 4)) + "\xe9"; };
-    EXPECT_EQ(DbFiles::BuildWorkFile(state, 3, ".\\DB\\", filter), 2);
-    EXPECT_EQ(state.Section, 3200);
+    // The rewrite form: every record, flagged ones too; no progress calls at all.
+    auto same = [](std::string_view title) { return std::string(title); };
+    EXPECT_EQ(DbFiles::BuildWorkFile(".\\A\\", same), 3);
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
-              (std::vector<std::string>{DbFiles::RewriteLine("SOUP\xe9", "Soup\xe9", 2),
-                                        DbFiles::RewriteLine("FLAG\xe9", "Flag\xe9", 3)}));
-    EXPECT_EQ(Platform::RowText(6), Padded("Building work file from Database File  3:", 80));
-    EXPECT_EQ(Platform::RowText(11).substr(14, 31), "Titles gathered to process:    ");
-    EXPECT_EQ(Platform::RowText(11).substr(44, 9), "        2");
-    EXPECT_EQ(Platform::RowText(12).substr(14, 41), std::string(26, ' ') + ":      100.00% ");
+              (std::vector<std::string>{DbFiles::RewriteLine("SOUP", "Soup", 2),
+                                        DbFiles::RewriteLine("FLAGGED", "Flagged", 3),
+                                        DbFiles::RewriteLine("SALAD", "salad", 4)}));
+    log.calls.clear();
+    EXPECT_EQ(DbFiles::BuildWorkFile("C\\", same, log.Progress()), 2);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"opened 3", "gathered 1 of record 2", "gathered 2 of record 3",
+                                                   "finished"}));
+    EXPECT_EQ(Platform::TheScreen().generation, generation) << "a screen-free pass drew on the screen";
 }
 
-TEST_F(WorkFileBuild, SingleDatabaseLinesMatchTheirLayoutForAnyFilteredTitle) {
+TEST(WorkFilePasses, MissingFilesFail) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex("A", {MakeHeader(), MakeRecord("Soup", {})});
+    struct Case {
+        const char* pass;
+        std::function<void()> run;
+        int error;
+    };
+    const Case cases[] = {
+        {"sort without a work file", [] { DbFiles::SortWorkFile(); }, 53},
+        {"a database after A is missing", [] { DbFiles::BuildWorkFile({".\\A\\", ".\\NOWHERE\\"}, NotFlagged()); }, 76},
+        {"rewrite of a missing database", [] { DbFiles::BuildWorkFile("NOWHERE\\", [](std::string_view) { return std::string(); }); }, 76},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.pass << ": no failure";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, c.error) << c.pass;
+        }
+    }
+}
+
+TEST(WorkFilePasses, RewriteLinesMatchTheirLayoutForAnyFilteredTitle) {
     // Filtered titles of every kind the filter can give: empty, 61 bytes (the
     // key and title keep 60), lower case and bytes above 127 (only a-z are
     // upper cased), a line feed; record numbers past 9, 99 and 999.
+    TestSupport::ScratchDirectory scratch;
     const std::string filtered[] = {"", " ", "apple pie ", std::string(61, 'q'), "Caf\xe9 \x82z~ ", "a\nb ",
                                     std::string(59, 'x') + "yz"};
     std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
     for (int i = 0; i < 1200; ++i) records.push_back(MakeRecord("t" + std::to_string(i), {}));
     TestSupport::WriteIndex("DB", records);
     auto filter = [&](std::string_view title) { return filtered[std::stoi(std::string(title.substr(1))) % 7]; };
-    EXPECT_EQ(DbFiles::BuildWorkFile(state, 1, ".\\DB\\", filter), 1200);
+    EXPECT_EQ(DbFiles::BuildWorkFile(".\\DB\\", filter), 1200);
     std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.TXT"));
     ASSERT_EQ(lines.size(), 1200u);
     for (int i = 0; i < 1200; ++i) {
         const std::string& title = filtered[i % 7];
         ASSERT_EQ(lines[i], DbFiles::RewriteLine(Shell::UpperCase(title), title, i + 2)) << i;
     }
-}
-
-TEST_F(WorkFileBuild, MissingIndexFails) {
-    Shell::PathAt(state.paths, 1, 1) = ".\\NOWHERE\\";
-    try {
-        DbFiles::BuildWorkFile(state, NotFlagged());
-        ADD_FAILURE() << "no failure";
-    } catch (const Platform::RunTimeError& error) {
-        EXPECT_EQ(error.number, 76);
-        EXPECT_EQ(state.Section, 3100);
-    }
-}
-
-// The build stops by Platform::Interrupted, which the run driver turns into
-// the end by the signal.
-TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndStopsTheBuild) {
-    std::vector<DbFiles::IndexRecord> records{MakeHeader()};
-    for (int i = 0; i < 5000; ++i) records.push_back(MakeRecord("Dish", {}));
-    TestSupport::WriteIndex(".", records);
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    for (int form = 0; form < 2; ++form) {
-        TestSupport::InterruptMark mark;
-        int gathered = 0;
-        auto rules = NotFlagged();
-        rules.key = [&](std::string_view title) {
-            if (++gathered == 3000) Platform::SetInterruptRequested(SIGTERM);
-            return Shell::UpperCase(title);
-        };
-        if (form == 0)
-            EXPECT_THROW(DbFiles::BuildWorkFile(state, rules), Platform::Interrupted);
-        else
-            EXPECT_THROW(DbFiles::BuildWorkFile(state, 1, ".\\", rules.key), Platform::Interrupted);
-        EXPECT_EQ(gathered, 3000) << form;
-        EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT")) << form;
-    }
-}
-
-TEST_F(WorkFileBuild, SortingScreenAndFiles) {
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord("Baked beans 2", {}), MakeRecord("Baked beans", {}),
-                                  MakeRecord("apple", {}), MakeRecord("Baked beans", {})});
-    std::int64_t count = DbFiles::BuildWorkFile(state, NotFlagged());
-    DbFiles::SortWorkFile(state, count);
-    EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT"));
-    EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.SRT")),
-              (std::vector<std::string>{DbFiles::TitleListLine("APPLE", "apple", 3, ".\\"),
-                                        DbFiles::TitleListLine("BAKED BEANS", "Baked beans", 2, ".\\"),
-                                        DbFiles::TitleListLine("BAKED BEANS", "Baked beans", 4, ".\\"),
-                                        DbFiles::TitleListLine("BAKED BEANS 2", "Baked beans 2", 1, ".\\")}));
-    // Afterwards the screen is a plain header again.
-    EXPECT_EQ(Platform::RowText(5), std::string(80, ' '));
-    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
-}
-
-TEST_F(WorkFileBuild, SortingScreenText) {
-    // Without a work file the sort fails at once and leaves its screen.
-    EXPECT_THROW(DbFiles::SortWorkFile(state, 1234567), Platform::RunTimeError);
-    EXPECT_EQ(state.Section, 3200);
-    EXPECT_EQ(Platform::RowText(5), Padded("Sorting 1,234,567 titles in the work file...", 80));
-    for (int row = 17; row <= 20; ++row) EXPECT_NE(Platform::RowText(row), std::string(80, ' ')) << row;
-    EXPECT_EQ(Platform::RowText(21), std::string(80, ' '));
-    EXPECT_EQ(Platform::TheScreen().cursorRow, 6);
 }
 
 }  // namespace

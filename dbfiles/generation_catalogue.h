@@ -1,0 +1,73 @@
+// GenerationCatalogue: INDEX.GEN, the record of a database directory's kept
+// index generations (see index_generations.h for what they are).
+//
+// The file names, 8.3 and beside INDEX.MME:
+//   sequence 0      "INDEX.ORG"   the original
+//   sequence s > 0  "INDEX.nnn"   nnn = (s - 1) mod 999 + 1, three digits:
+//                                 INDEX.001 ... INDEX.999, then INDEX.001 again
+// The sequence grows by one (or more) with every generation kept, so it tells
+// the order; the name alone does not.
+//
+// INDEX.GEN is plain text, one line per kept index, each ending in CR LF:
+//   <sequence> <file name> <YYYY-MM-DD> <HH:MM:SS> <program>
+//   0 INDEX.ORG 2024-03-01 09:12:44 velmora
+//   7 INDEX.007 2024-03-09 18:30:05 tazorin
+// The date and time are local, when the index was replaced; the program is
+// the rest of the line (1 to 40 characters; a longer name is cut, and
+// characters outside printable ASCII are written and read as "?"). The
+// recipe count and size are not recorded: they are the generation file's own.
+//
+// Reading takes the lines as they are written and passes over any other line
+// (a line whose name is not the one its sequence gives among them, so that no
+// line can name a file other than a generation). A missing file reads as no
+// lines. At most the first 64 KiB are read.
+//
+// Writing is crash-safe: the lines go to INDEX.GNW, which is flushed, synced
+// and renamed over INDEX.GEN (under the spelling INDEX.GEN has on disk); then
+// the directory is synced. At every instant INDEX.GEN is the old catalogue or
+// the new one. A failure deletes INDEX.GNW and throws Platform::RunTimeError.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/local_time.h"
+
+namespace DbFiles {
+
+// Sequences of the catalogue: 0 the original, 1 ... the numbered generations.
+inline constexpr long long OriginalSequence = 0;
+inline constexpr int GenerationNameCount = 999;
+inline constexpr std::size_t MaxProgramLength = 40;
+
+inline constexpr const char* CatalogueName = "INDEX.GEN";
+inline constexpr const char* NewCatalogueName = "INDEX.GNW";
+inline constexpr const char* OriginalName = "INDEX.ORG";
+
+struct CatalogueEntry {
+    long long sequence = 0;
+    Platform::LocalDateTime replacedAt;
+    std::string program;
+
+    bool operator==(const CatalogueEntry&) const = default;
+};
+
+// "INDEX.ORG" for sequence 0, "INDEX.001" for 1, ... "INDEX.999", "INDEX.001" for 1000.
+std::string GenerationFileName(long long sequence);
+
+// One line without its CR LF, and back; nullopt for a line not as written.
+std::string FormatCatalogueLine(const CatalogueEntry& entry);
+std::optional<CatalogueEntry> ParseCatalogueLine(std::string_view line);
+
+// "YYYY-MM-DD HH:MM:SS".
+std::string FormatDateTime(const Platform::LocalDateTime& when);
+
+// directory + "INDEX.GEN": its lines in file order; none when it is missing.
+std::vector<CatalogueEntry> ReadCatalogue(std::string_view directory);
+
+// Replaces directory + "INDEX.GEN" by these lines, as told above.
+void WriteCatalogue(std::string_view directory, const std::vector<CatalogueEntry>& entries);
+
+}  // namespace DbFiles

@@ -1,0 +1,69 @@
+// What a name stands for on the host: which file it is, of what kind, and the
+// owner and permissions that a replacement carries over.
+//
+// FileIdentity is one look at a file: device and inode, size, modification
+// time and kind. Two looks that are SameFile() saw the same file with the
+// same contents as far as the file system tells: an index the DOS recipe
+// manager rewrote or edited in place meanwhile (it knows no lock) differs in
+// inode, size or modification time.
+//
+// Calling sequence of a replacement that must not lose an edit made during
+// the run:
+//   FileIdentity read = IdentityOf(reader.file);             // when opened
+//   ... the new file is written ...
+//   if (!SameFile(read, IdentityOf(indexPath, Links::Follow))) -> keep it
+//   CopyOwnerAndMode(indexPath, newPath);                    // before the rename
+//
+// Failures: IdentityOf() of a missing name (or one below a missing
+// directory) is a FileIdentity with exists false; other failures of the look
+// throw RunTimeError with the file's error number. CopyOwnerAndMode() throws
+// the error of a failing look, open or chmod; a change of owner that the
+// process may not make is left out (see there). These calls only look or
+// change metadata: the fault hook of host_files.h is not asked.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/host_files.h"
+
+namespace Platform {
+
+enum class FileKind { Missing, Regular, Directory, SymbolicLink, Other };
+enum class Links { Follow, DoNotFollow };
+
+struct FileIdentity {
+    bool exists = false;
+    FileKind kind = FileKind::Missing;  // SymbolicLink only from a look that does not follow
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+};
+
+// The file a DOS path names: through symbolic links (Follow) or the entry
+// itself (DoNotFollow).
+FileIdentity IdentityOf(std::string_view dosPath, Links links);
+
+// The file an open descriptor holds.
+FileIdentity IdentityOf(const File& file);
+
+// True when both looks found a file and it is the same inode with the same
+// size and modification time.
+bool SameFile(const FileIdentity& first, const FileIdentity& second);
+
+// The entry under the name is a symbolic link (dangling or not).
+bool IsSymbolicLink(std::string_view dosPath);
+
+// The name reaches a regular file (through symbolic links).
+bool IsRegularFile(std::string_view dosPath);
+
+// Gives the file toDosPath (a regular file, not reached through a link) the
+// permission bits of fromDosPath and, where the process may, its owner and
+// group: the owner only as root, the group where the process belongs to it;
+// an owner or group it may not give is left as it is. The owner is changed
+// first, because a change of owner clears the set-user-ID bit.
+void CopyOwnerAndMode(std::string_view fromDosPath, std::string_view toDosPath);
+
+}  // namespace Platform

@@ -1,0 +1,37 @@
+#include "shell/generation_history.h"
+
+#include "dbfiles/generation_catalogue.h"
+#include "shell/number_picture.h"
+
+namespace Shell {
+
+namespace {
+
+constexpr std::size_t NumberWidth = 3;
+constexpr std::size_t ProgramWidth = 20;
+constexpr std::size_t RecipesWidth = 9;
+constexpr std::size_t SizeWidth = 11;
+
+std::string RightAligned(std::string text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string LeftAligned(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation) {
+    std::string line = RightAligned(std::to_string(generation.number), NumberWidth);
+    line += "  " + (generation.recorded ? DbFiles::FormatDateTime(generation.replacedAt) : std::string("(date not recorded)"));
+    line += "  " + LeftAligned(generation.recorded ? generation.program : std::string("-"), ProgramWidth);
+    line += "  " + RightAligned(GroupDigits(generation.recipes), RecipesWidth) + " recipes";
+    line += "  " + RightAligned(GroupDigits(generation.size), SizeWidth) + " bytes";
+    line += "  " + generation.fileName;
+    if (generation.original) line += "  original";
+    return line;
+}
+
+}  // namespace Shell

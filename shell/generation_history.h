@@ -1,0 +1,23 @@
+// The lines of a database's history: one line per kept index, as
+// `--history DIR` prints them on standard output, newest first.
+//
+//   "  1  2024-03-09 18:30:05  tazorin                 100,000 recipes   63,400,634 bytes  INDEX.007"
+//   "  6  2024-03-01 09:12:44  velmora                 100,000 recipes   63,400,634 bytes  INDEX.ORG  original"
+//
+// The number (the one --restore takes) right-aligned in 3 columns, the local
+// date and time it was replaced, the program that replaced it (padded to 20;
+// a longer name takes the room it needs), the recipe count in 9 columns and
+// the size in 11, both with thousands separators, the file that holds it,
+// and "original" for the original. An original without a catalogue line
+// shows "(date not recorded)" and the program "-". No line end.
+#pragma once
+
+#include <string>
+
+#include "dbfiles/index_generations.h"
+
+namespace Shell {
+
+std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation);
+
+}  // namespace Shell

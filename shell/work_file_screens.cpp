@@ -1,0 +1,99 @@
+#include "shell/work_file_screens.h"
+
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/number_picture.h"
+#include "shell/path_table.h"
+#include "shell/screen_kit.h"
+
+namespace Shell {
+
+namespace {
+
+constexpr int AllDatabasesSection = 3100;
+constexpr int SortSection = 3200;
+
+// The row 12 label of the all-databases build depends on whether the second
+// entry of the path table, compared as a string, is not less than "A".
+bool SecondEntryNotLessThanA(const PathTable& table) {
+    const std::string& entry = PathAt(table, 1, 2);
+    return !entry.empty() && static_cast<unsigned char>(entry[0]) >= 'A';
+}
+
+void DrawCounters(const ProgramState& state, BuildCounters& counters) {
+    if (counters.drawn) return;
+    WriteNormal(state, 11, 45, FormatPicture("#,###,###", static_cast<double>(counters.gathered)));
+    double percent = static_cast<double>(counters.recordNumber) / static_cast<double>(counters.recordCount) * 100;
+    WriteNormal(state, 12, 48, FormatPicture("###.##%", percent));
+    counters.drawn = true;
+}
+
+}  // namespace
+
+void DrawBuildHeader(const ProgramState& state, int row, const std::string& databasePath) {
+    WriteNormal(state, 6, 1, FormatPicture("Building work file from Database File ##:", row));
+    WriteNormal(state, 7, 1, "     " + databasePath + "INDEX.MME...               ");
+}
+
+DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, BuildCounters& counters,
+                                     std::function<void()> drawLabels) {
+    DbFiles::BuildProgress progress;
+    progress.opened = [&state, &counters, drawLabels = std::move(drawLabels)](std::int64_t recordCount) {
+        drawLabels();
+        UseNormal(state);
+        DrawDoubleBox(9, 13, 14, 56);
+        Platform::FlushIfDue();
+        counters.recordCount = recordCount;
+    };
+    progress.gathered = [&state, &counters](std::int64_t gathered, std::int64_t recordNumber) {
+        counters.gathered = gathered;
+        counters.recordNumber = recordNumber;
+        counters.drawn = false;
+        if ((gathered & 63) == 0) DrawCounters(state, counters);
+        Platform::FlushIfDue();
+    };
+    progress.finished = [&state, &counters] { DrawCounters(state, counters); };
+    return progress;
+}
+
+std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRules& rules) {
+    state.Section = AllDatabasesSection;
+    DrawPlainHeader(state);
+    DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
+    BuildCounters counters;
+    const bool percentLabel = SecondEntryNotLessThanA(state.paths);
+    const DbFiles::BuildProgress progress = BuildOnScreen(state, counters, [&state, percentLabel] {
+        WriteNormal(state, 11, 15, "Titles gathered to process:              ");
+        if (percentLabel) WriteNormal(state, 12, 15, "(% for this database only):              ");
+        else WriteNormal(state, 12, 41, ":");
+    });
+
+    WalkPathTable(state.paths, [&](int, int row, const std::string& path) {
+        DrawBuildHeader(state, row, path);
+        DbFiles::AddGatheredTitles(build, path, rules, progress);
+    });
+    std::int64_t gathered = DbFiles::FinishWorkFile(build);
+    Platform::FlushIfDue();
+    return gathered;
+}
+
+void SortWorkFileOnScreen(ProgramState& state, std::int64_t count) {
+    state.Section = SortSection;
+    DrawPlainHeader(state);
+    Platform::EndLine();
+    Platform::WriteText("Sorting " + GroupDigits(count) + " titles in the work file...");
+    static const char* const notice[] = {
+        "The titles are sorted by this program itself; no outside sort program is used.",
+        "A large work file is sorted in parts of at most 40 MB, which are kept for a",
+        "moment beside it in the current directory and then merged into TMP001.SRT.",
+        "Please wait: the work file TMP001.TXT is removed when the sort is done.",
+    };
+    for (int i = 0; i < 4; ++i) WriteNormal(state, 17 + i, 1, notice[i]);
+    Platform::Locate(6, 1);
+    Platform::FlushScreen();
+
+    DbFiles::SortWorkFile();
+    DrawPlainHeader(state);
+}
+
+}  // namespace Shell

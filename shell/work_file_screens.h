@@ -1,0 +1,57 @@
+// The screens of the work-file passes of dbfiles/work_file.h: the progress
+// of a build and the sorting screen.
+//
+// BuildWorkFileOnScreen(state, rules) is the all-databases build (velmora's
+// title list, pondrel): it sets state.Section to 3100, draws the plain
+// header, truncates TMP001.TXT and walks the path table (WalkPathTable,
+// normalising entries), adding each database's gathered titles under its
+// progress screen. Returns the build's count; the caller adds it to the run
+// total.
+//
+// SortWorkFileOnScreen(state, count) sets state.Section to 3200, shows the
+// sorting screen with count (the build's count of titles), sorts TMP001.TXT
+// into TMP001.SRT, deletes TMP001.TXT and draws the plain header again.
+//
+// The progress screen of a build, shared with velmora's single-database
+// build: DrawBuildHeader draws rows 6 and 7 for a database; BuildOnScreen
+// gives the progress calls that draw its panel when its index is open
+// (drawLabels, then the double box at rows 9-14, columns 13-56) and the
+// counters of rows 11 and 12 (titles gathered, percent of this database's
+// records) every 64 gathered records and always after a database's last
+// record, so a long pass spends its time on the records and the screen
+// still ends with the final values. The screen is sent with
+// Platform::FlushIfDue().
+//
+// Failures are those of the passes (dbfiles/work_file.h); the screen is left
+// as it was at the failure.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "dbfiles/work_file.h"
+#include "shell/program_state.h"
+
+namespace Shell {
+
+std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRules& rules);
+
+void SortWorkFileOnScreen(ProgramState& state, std::int64_t count);
+
+// Rows 6 and 7: "Building work file from Database File ##:" and the path.
+void DrawBuildHeader(const ProgramState& state, int row, const std::string& databasePath);
+
+// The counters of one build as last reported.
+struct BuildCounters {
+    std::int64_t gathered = 0;
+    std::int64_t recordNumber = 0;
+    std::int64_t recordCount = 0;
+    bool drawn = true;
+};
+
+// The progress calls drawing into state's screen; counters must outlive the build.
+DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, BuildCounters& counters,
+                                     std::function<void()> drawLabels);
+
+}  // namespace Shell

@@ -1,0 +1,27 @@
+#include "sorter/rewrite_work_file.h"
+
+#include "dbfiles/work_file.h"
+#include "platform/terminal.h"
+#include "shell/screen_kit.h"
+#include "shell/work_file_screens.h"
+#include "sorter/rewrite_index.h"
+
+namespace Sorter {
+
+std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const std::string& databasePath,
+                                          const std::function<std::string(std::string_view title)>& filter) {
+    state.Section = RewriteSection;
+    Shell::DrawPlainHeader(state);
+    DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
+    Shell::DrawBuildHeader(state, row, databasePath);
+    Shell::BuildCounters counters;
+    DbFiles::AddRewriteLines(build, databasePath, filter, Shell::BuildOnScreen(state, counters, [&state] {
+        Shell::WriteNormal(state, 11, 15, "Titles gathered to process: ");
+        Shell::WriteNormal(state, 12, 41, ":");
+    }));
+    std::int64_t gathered = DbFiles::FinishWorkFile(build);
+    Platform::FlushIfDue();
+    return gathered;
+}
+
+}  // namespace Sorter

@@ -1,0 +1,26 @@
+// The work file of velmora's rewrite, built under its progress screen.
+//
+// BuildRewriteWorkFileOnScreen(state, row, databasePath, filter) sets
+// state.Section to 3200, draws the plain header, truncates TMP001.TXT and
+// writes one rewrite line (dbfiles/work_file.h) for every record 2..n of
+// databasePath's INDEX.MME, with the title passed through filter. The
+// progress screen names the database by row, its row within its page of the
+// path table, and shows the counters as the all-databases build does
+// (shell/work_file_screens.h). Returns the build's count.
+//
+// Failures are those of DbFiles::AddRewriteLines.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "shell/program_state.h"
+
+namespace Sorter {
+
+std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const std::string& databasePath,
+                                          const std::function<std::string(std::string_view title)>& filter);
+
+}  // namespace Sorter
