@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
+#include "shell/report_file.h"
 #include "shell/screen_kit.h"
 
 namespace Checker {
@@ -88,7 +89,7 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     Platform::WriteText("Finding duplicates:");
 
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + DuplicatesReportName);
+    Platform::BufferedWriter report = Shell::CreateReportFile(state, state.paths.OutputPath + DuplicatesReportName);
     WriteReportHead(report, options);
 
     const bool subset = options.SubsetMatches;

@@ -3,6 +3,7 @@
 #include "checker/checker_option_table.h"
 #include "checker/checker_options.h"
 #include "checker/checker_sections.h"
+#include "checker/checker_setting_names.h"
 #include "checker/run_checker.h"
 
 namespace Checker {
@@ -28,6 +29,7 @@ Shell::ProgramProfile PondrelProfile() {
     p.helpSection = HelpSection;
     p.defaultOptionValues = ValuesOf(CheckerOptions{});
     p.optionTable = CheckerOptionTable();
+    p.settingNames = CheckerSettingNames();
     p.runDriver = RunChecker;
     return p;
 }

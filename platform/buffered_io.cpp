@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/cp437.h"
+
 namespace Platform {
 
 namespace {
@@ -30,7 +32,10 @@ void FlushWriter(BufferedWriter& writer) {
     }
 }
 
-void Write(BufferedWriter& writer, std::string_view bytes) {
+namespace {
+
+// The bytes as they are, through the buffer.
+void WriteBytes(BufferedWriter& writer, std::string_view bytes) {
     if (writer.used + bytes.size() > writer.buffer.size()) {
         FlushWriter(writer);
         if (bytes.size() > writer.buffer.size()) {
@@ -40,6 +45,18 @@ void Write(BufferedWriter& writer, std::string_view bytes) {
     }
     std::memcpy(writer.buffer.data() + writer.used, bytes.data(), bytes.size());
     writer.used += bytes.size();
+}
+
+}  // namespace
+
+void Write(BufferedWriter& writer, std::string_view bytes) {
+    if (!writer.utf8) {
+        WriteBytes(writer, bytes);
+        return;
+    }
+    std::string converted;
+    AppendCp437AsUtf8(converted, bytes);
+    WriteBytes(writer, converted);
 }
 
 void WriteLine(BufferedWriter& writer, std::string_view line) {

@@ -3,6 +3,8 @@
 // BufferedWriter collects bytes and writes them in large blocks; Finish()
 // writes the rest and closes the file, reporting any failure. A writer that is
 // destroyed without Finish() drops its buffer (the file is incomplete anyway).
+// A writer with utf8 set writes code page 437 text in its UTF-8 form
+// (cp437.h); set it right after creating the file.
 //
 // BufferedReader reads one line at a time; the line end (CR LF, or a lone LF)
 // is not part of the line. A last line without a line end is still a line.
@@ -20,6 +22,7 @@ struct BufferedWriter {
     File file;
     std::vector<char> buffer;
     std::size_t used = 0;
+    bool utf8 = false;
 };
 
 BufferedWriter CreateTextFile(std::string_view dosPath);   // replaces an existing file

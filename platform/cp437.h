@@ -6,13 +6,22 @@
 // (U+263A ... U+2302), 0 as a blank. It never returns a control code, so no
 // byte of a title can reach the terminal as an escape sequence. Should iconv
 // lack the code page, bytes 128-255 show as "?".
+//
+// AppendCp437AsUtf8(out, bytes) appends the UTF-8 form of code page 437 text,
+// for reports read on Linux: bytes 128-255 become the characters of the code
+// page (a fixed table, no iconv needed), bytes 0-127 stay as they are, the
+// control bytes included, so that `iconv -f UTF-8 -t CP437` gives back the
+// original bytes exactly.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Platform {
 
 std::string_view Cp437Glyph(std::uint8_t byte);
+
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace Platform

@@ -351,6 +351,11 @@ bool OpenTerminal() {
     return true;
 }
 
+void CatchSignalsWithoutTerminal() {
+    if (terminalOpen) return;
+    InstallHandlers();
+}
+
 void RestoreTerminal() {
     if (!terminalOpen) return;
     WaitMask quiet;

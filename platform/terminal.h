@@ -52,6 +52,12 @@ struct ScriptEnded : std::runtime_error {
 // is not a terminal.
 bool OpenTerminal();
 
+// For a run without a screen (batch): the signal handling of OpenTerminal
+// alone, so that record loops see InterruptRequested() and put their files in
+// order as in a run on the terminal. The terminal is not touched: the grid is
+// never sent and PollKey() reads no key.
+void CatchSignalsWithoutTerminal();
+
 // Leaves the last screen in place, puts the cursor below it and restores the
 // terminal modes. Safe to call more than once and from a signal handler path.
 void RestoreTerminal();

@@ -1,5 +1,5 @@
-// pondrel: starts the shell with this program's profile.
+// pondrel: starts the shell with this program's profile and command line.
 #include "checker/pondrel_profile.h"
-#include "shell/flow.h"
+#include "shell/program_start.h"
 
-int main() { return Shell::StartProgram(Checker::PondrelProfile()); }
+int main(int argc, char** argv) { return Shell::StartProgram(Checker::PondrelProfile(), argc, argv); }

@@ -1,5 +1,5 @@
-// tazorin: starts the shell with this program's profile.
+// tazorin: starts the shell with this program's profile and command line.
 #include "zapper/tazorin_profile.h"
-#include "shell/flow.h"
+#include "shell/program_start.h"
 
-int main() { return Shell::StartProgram(Zapper::TazorinProfile()); }
+int main(int argc, char** argv) { return Shell::StartProgram(Zapper::TazorinProfile(), argc, argv); }

@@ -1,5 +1,5 @@
-// velmora: starts the shell with this program's profile.
+// velmora: starts the shell with this program's profile and command line.
 #include "sorter/velmora_profile.h"
-#include "shell/flow.h"
+#include "shell/program_start.h"
 
-int main() { return Shell::StartProgram(Sorter::VelmoraProfile()); }
+int main(int argc, char** argv) { return Shell::StartProgram(Sorter::VelmoraProfile(), argc, argv); }

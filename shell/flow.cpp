@@ -7,6 +7,8 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/abort.h"
+#include "shell/apply_command_line.h"
+#include "shell/batch_run.h"
 #include "shell/colour_file.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
@@ -16,6 +18,7 @@
 #include "shell/run_driver_start.h"
 #include "shell/screen_kit.h"
 #include "shell/title_screen.h"
+#include "shell/usage_text.h"
 
 namespace Shell {
 
@@ -27,8 +30,9 @@ constexpr int RestartLimit = 3;
 
 using Platform::ErrorOutOfMemory;
 
-// Start-up steps 1 to 11, in section 1. Esc at the prompt unwinds.
-void StartUp(ProgramState& state) {
+// Start-up steps 1 to 11, in section 1, the command line taken in after the
+// parameter file. Esc at the prompt unwinds.
+void StartUp(ProgramState& state, const CommandLine& line) {
     state.Section = SectionStartUp;
     Platform::SetColour(7, 0);
     Platform::ClearScreen();
@@ -40,6 +44,7 @@ void StartUp(ProgramState& state) {
     state.paths = CreatePathTable();
     EnsureParameterFile(state);
     LoadParameterFile(state);
+    ApplyCommandLine(state, line);
     state.ActiveWindow = Window::Output;
     WaitAnyKey(state);
     state.CurrentOption = 1;
@@ -84,32 +89,34 @@ int EndAfterError(ProgramState& state, int number, std::string_view path = {}) {
 }
 
 // One start of the program; returns the exit status, or -1 to start over.
-int RunOnce(const ProgramProfile& profile) {
+// A batch run takes the steps without screens and reports on standard error.
+int RunOnce(const ProgramProfile& profile, const CommandLine& line) {
     ProgramState state;
     state.profile = &profile;
     state.optionValues = profile.defaultOptionValues;
+    state.Batch = line.batch;
+    state.Utf8Reports = line.utf8Reports;
     try {
         try {
-            StartUp(state);
-            RunScreens(state);
+            if (state.Batch) {
+                if (!StartBatch(state, line)) return 1;
+            } else {
+                StartUp(state, line);
+                RunScreens(state);
+            }
         } catch (const AbortUnwind&) {
             state.AbortRequested = true;
         }
         RunDriver(state);
+        if (state.Batch) PrintBatchSummary();
         return 0;
     } catch (const Platform::RunTimeError& failure) {
+        if (state.Batch) return ReportBatchError(state, failure.number, failure.path);
         return EndAfterError(state, failure.number, failure.path);
     } catch (const std::bad_alloc&) {
+        if (state.Batch) return ReportBatchError(state, ErrorOutOfMemory, "");
         return EndAfterError(state, ErrorOutOfMemory);
     }
-}
-
-// The name the program is started by: the display name in lower case.
-std::string ProgramName(const ProgramProfile& profile) {
-    std::string name = profile.displayName;
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
 }
 
 // Puts the terminal back on every way out of StartProgram.
@@ -122,10 +129,10 @@ struct TerminalGuard {
 
 }  // namespace
 
-int RunProgram(const ProgramProfile& profile) {
+int RunProgram(const ProgramProfile& profile, const CommandLine& line) {
     int restarts = 0;
     for (;;) {
-        int status = RunOnce(profile);
+        int status = RunOnce(profile, line);
         if (status >= 0) return status;
         if (++restarts < RestartLimit) continue;
         // Ended early again after fresh defaults were written: report it.
@@ -136,13 +143,13 @@ int RunProgram(const ProgramProfile& profile) {
     }
 }
 
-int StartProgram(const ProgramProfile& profile) {
+int StartProgram(const ProgramProfile& profile, const CommandLine& line) {
     if (!Platform::OpenTerminal()) {
         std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName(profile).c_str());
         return 2;
     }
     TerminalGuard guard;
-    return RunProgram(profile);
+    return RunProgram(profile, line);
 }
 
 }  // namespace Shell

@@ -12,21 +12,28 @@
 // does: terminal restored, the signal's exit status. Returns the exit status. Without a terminal on
 // standard input and output it prints one line to standard error and
 // returns 2.
+//
+// The command line (command_line.h) acts on every start: its settings,
+// output path and databases are put into the state right after the
+// parameter file is loaded (apply_command_line.h), its --utf8 into
+// state.Utf8Reports. With line.batch set, RunProgram runs without the
+// screens (batch_run.h) and needs no terminal.
 #pragma once
 
+#include "shell/command_line.h"
 #include "shell/program_profile.h"
 
 namespace Shell {
 
 enum class NextScreen { PathScreen, OptionsScreen, RunDriver };
 
-int StartProgram(const ProgramProfile& profile);
+int StartProgram(const ProgramProfile& profile, const CommandLine& line = CommandLine{});
 
 // Everything StartProgram does once it has the terminal: the start-up
 // sequence, the screens and the run driver, starting over after a parameter
 // file that ended early. Screen tests call it with scripted keys (they have
 // no terminal). Returns the exit status: 0 after a run or an abort, 1 after
-// the error report.
-int RunProgram(const ProgramProfile& profile);
+// the error report (or a failed path check in a batch run).
+int RunProgram(const ProgramProfile& profile, const CommandLine& line = CommandLine{});
 
 }  // namespace Shell

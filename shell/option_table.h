@@ -22,6 +22,14 @@ using TextLine = std::vector<TextPiece>;
 
 enum class FieldKind { YesNo, CharacterList };
 
+// The characters a CharacterList field takes: neither letters nor digits
+// (codes 32-47, 58-64, 91-96, 123-126); it holds CharacterListLength of
+// them, blank-padded.
+inline bool IsListCharacter(unsigned char code) {
+    return (code >= 32 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
+           (code >= 123 && code <= 126);
+}
+
 struct OptionField {
     FieldKind kind = FieldKind::YesNo;
     int row = 0;
@@ -60,6 +68,13 @@ inline OptionField YesNoField(int row, int valueColumn, int labelColumn, TextLin
                        std::move(label),        YesNoValue(defaultValue),
                        std::move(helpHeader),   std::move(helpLines)};
 }
+
+// The command-line name of a field: --NAME (command_options.h). Each program
+// keeps the names of its fields in a list beside its option table.
+struct SettingName {
+    std::string longName;  // "keep-sorted-list"
+    int field = 0;         // 1-based field of the options screen
+};
 
 struct OptionTable {
     std::vector<OptionField> fields;

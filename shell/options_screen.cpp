@@ -44,11 +44,6 @@ void EnsureValues(ProgramState& state) {
     if (state.CurrentOption < 1 || state.CurrentOption > FieldCount(state)) state.CurrentOption = 1;
 }
 
-bool IsListCharacter(unsigned char code) {
-    return (code >= 32 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
-           (code >= 123 && code <= 126);
-}
-
 // A value as the screen shows it: no wider than its field (one character,
 // or the fifteen of a character list), so that a longer value (a damaged
 // parameter file) never runs over the rows below.

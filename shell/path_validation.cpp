@@ -38,10 +38,19 @@ std::int64_t ProbeLength(ProgramState& state, const std::string& dosPath) {
 // the index; pondrel only reads a database.
 bool RewritesDatabases(const ProgramState& state) { return state.profile->rewritesDatabases; }
 
-void WriteErrorText(const ProgramState& state, int screenRow) {
+// A failure of the entry: PathError set, the message kept in PathMessage
+// and, with messages on, written on the screen at (screenRow, column).
+void Fail(ProgramState& state, int screenRow, int column, const std::string& message) {
+    state.PathError = true;
+    state.PathMessage = message;
+    if (state.ShowMessages) WriteBlinking(state, screenRow, column, message);
+}
+
+void FailWithErrorText(ProgramState& state, int screenRow) {
     const std::string& text = MessageText(state.LastError);
-    WriteBlinking(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())),
-                  state.profile->pathErrorLead + text + "]");
+    // The message as shown, without the blank some programs put before it.
+    Fail(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())), state.profile->pathErrorLead + text + "]");
+    state.PathMessage.erase(0, state.PathMessage.find('['));
 }
 
 // Another entry names the same directory, in whatever spelling.
@@ -62,38 +71,27 @@ void ValidateOutputPath(ProgramState& state) {
     if (output == CurrentDirectory && state.ShowMessages)
         WriteNormal(state, OutputRow, state.profile->outputFieldStart, state.profile->outputInCurrentDirectory);
     state.LastError = 0;
-    if (!Absorb(state, [&] { Platform::CheckFileCanBeWritten(output + state.profile->reportFileName); })) {
-        state.PathError = true;
-        if (state.ShowMessages) WriteErrorText(state, OutputRow);
-    }
+    if (!Absorb(state, [&] { Platform::CheckFileCanBeWritten(output + state.profile->reportFileName); }))
+        FailWithErrorText(state, OutputRow);
 }
 
 void ValidateDatabasePath(ProgramState& state, int page, int row) {
     const int screenRow = 8 + row;
     state.PathError = false;
     const std::string path = PathAt(state.paths, page, row);
-    if (HasDuplicate(state.paths, page, row)) {
-        state.PathError = true;
-        if (state.ShowMessages) WriteBlinking(state, screenRow, DuplicateColumn, "[Duplicate Path]");
-    }
+    if (HasDuplicate(state.paths, page, row)) Fail(state, screenRow, DuplicateColumn, "[Duplicate Path]");
     std::int64_t length = ProbeLength(state, path + IndexFileName);
     if (length <= 0) {
         const bool missing = length < 0 && state.LastError == Platform::ErrorFileNotFound;
-        if (length < 0 && !missing) {
-            state.PathError = true;
-            if (state.ShowMessages) WriteErrorText(state, screenRow);
-        } else if (!state.PathError) {
-            // A duplicate's message is the one shown.
-            state.PathError = true;
-            if (state.ShowMessages)
-                WriteBlinking(state, screenRow, NotFoundColumn,
-                              missing ? "[INDEX.MME not found in this path]" : "[INDEX.MME holds no recipes]");
-        }
+        if (length < 0 && !missing)
+            FailWithErrorText(state, screenRow);
+        else if (!state.PathError)  // a duplicate's message is the one shown
+            Fail(state, screenRow, NotFoundColumn,
+                 missing ? "[INDEX.MME not found in this path]" : "[INDEX.MME holds no recipes]");
         return;
     }
     if (RewritesDatabases(state) && !Absorb(state, [&] { Platform::CheckDirectoryTakesNewFile(path); })) {
-        state.PathError = true;
-        if (state.ShowMessages) WriteErrorText(state, screenRow);
+        FailWithErrorText(state, screenRow);
         return;
     }
     if (!state.PathError && state.ShowMessages && path == CurrentDirectory)

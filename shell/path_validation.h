@@ -3,7 +3,9 @@
 //
 // ValidateEntry(state, page, row) checks the output path when
 // state.ActiveWindow is Output, else the database entry (page, row). It sets
-// state.PathError when the entry fails and clears it when it passes. Messages
+// state.PathError when the entry fails and clears it when it passes; a
+// failure also keeps its bracketed message (as below, without pondrel's
+// leading blank) in state.PathMessage, with messages on or off. Messages
 // are written only when state.ShowMessages is on, on the entry's screen row
 // (6 for the output path, 8 + row for a database row):
 //   output path ".\"              program's "in current directory" text at

@@ -38,6 +38,7 @@ struct ProgramProfile {
     bool rewritesDatabases = true;  // false: databases are only read (their directories need not be writable)
     std::vector<std::string> defaultOptionValues;  // options-screen order, as the parameter file holds them
     OptionTable optionTable;
+    std::vector<SettingName> settingNames;  // the command-line names of its fields
     // The run driver, entered after the screens (and after an Esc there, with
     // state.AbortRequested set). It runs the passes the settings ask for and
     // shows the summary; when it returns the program ends with status 0. A

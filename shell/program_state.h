@@ -48,6 +48,13 @@ struct ProgramState {
     // The section of the program now running, for the error report.
     int Section = 1;
 
+    // A run without a screen (--batch): the run driver saves no parameter
+    // file and nothing waits for a key.
+    bool Batch = false;
+
+    // Reports written in UTF-8 instead of code page 437 (--utf8).
+    bool Utf8Reports = false;
+
     PathTable paths;
 
     // The option values in options-screen order ("Y"/"N", or velmora's 15
@@ -65,9 +72,11 @@ struct ProgramState {
     std::string EditBuffer;
     bool FreshField = true;
 
-    // Path validation.
+    // Path validation. PathMessage: the bracketed message of the entry
+    // that failed last, as the path screen shows it.
     bool ShowMessages = true;
     bool LabelsSuppressed = false;
+    std::string PathMessage;
 
     // The key read last.
     int KeyCode = 0;

@@ -8,7 +8,7 @@ namespace Shell {
 
 bool BeginRunDriver(ProgramState& state) {
     state.Section = SectionAbsorbing;
-    Absorb(state, [&] { SaveParameterFile(state); });
+    if (!state.Batch) Absorb(state, [&] { SaveParameterFile(state); });
     state.Section = SectionRunDriver;
     DrawPlainHeader(state);
     return !state.AbortRequested;

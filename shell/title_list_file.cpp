@@ -7,6 +7,7 @@
 #include "platform/terminal.h"
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
+#include "shell/report_file.h"
 #include "shell/screen_kit.h"
 
 namespace Shell {
@@ -36,7 +37,7 @@ void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::strin
                         std::int64_t titlesGathered) {
     DrawPlainHeader(state);
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = Platform::CreateTextFile(state.paths.OutputPath + TitleListName);
+    Platform::BufferedWriter report = CreateReportFile(state, state.paths.OutputPath + TitleListName);
     for (const std::string& line : headLines) Platform::WriteLine(report, line);
     Platform::WriteLine(report, DbFiles::ReportHeading("Title", "Number", "Database"));
     Platform::WriteLine(report, DbFiles::ReportHeading("-----", "------", "--------"));

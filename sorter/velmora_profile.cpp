@@ -4,6 +4,7 @@
 #include "sorter/sorter_option_table.h"
 #include "sorter/sorter_options.h"
 #include "sorter/sorter_sections.h"
+#include "sorter/sorter_setting_names.h"
 
 namespace Sorter {
 
@@ -27,6 +28,7 @@ Shell::ProgramProfile VelmoraProfile() {
     p.helpSection = HelpSection;
     p.defaultOptionValues = ValuesOf(SorterOptions{});
     p.optionTable = SorterOptionTable();
+    p.settingNames = SorterSettingNames();
     p.runDriver = RunSorter;
     return p;
 }

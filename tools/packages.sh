@@ -1,5 +1,6 @@
-# Debian packages the build and the tests need; sourced by the tool scripts.
-RECIPE_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
+# Debian packages the build, the tests and the Debian package (dpkg-dev for
+# dpkg-shlibdeps) need; sourced by the tool scripts.
+RECIPE_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev dpkg-dev"
 # What tools/run-fuzz adds: clang and its libFuzzer and sanitizer runtimes.
 RECIPE_FUZZ_PACKAGES="clang libclang-rt-dev"
 

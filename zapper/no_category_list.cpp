@@ -6,6 +6,7 @@
 #include "platform/buffered_io.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
+#include "shell/report_file.h"
 #include "shell/screen_kit.h"
 #include "shell/interrupted_pass.h"
 #include "zapper/progress_panel.h"
@@ -37,7 +38,7 @@ bool HasNoCategory(const DbFiles::IndexRecord& record) {
 void RunNoCategoryList(Shell::ProgramState& state) {
     Shell::DrawPlainHeader(state);
     Platform::BufferedWriter report =
-        Platform::CreateTextFile(Platform::DosJoin(state.paths.OutputPath, NoCategoryReportName));
+        Shell::CreateReportFile(state, Platform::DosJoin(state.paths.OutputPath, NoCategoryReportName));
     Platform::WriteLine(report, "      The following recipes contain no category:");
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, "");

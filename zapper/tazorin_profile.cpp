@@ -4,6 +4,7 @@
 #include "zapper/zapper_option_table.h"
 #include "zapper/zapper_options.h"
 #include "zapper/zapper_sections.h"
+#include "zapper/zapper_setting_names.h"
 
 namespace Zapper {
 
@@ -27,6 +28,7 @@ Shell::ProgramProfile TazorinProfile() {
     p.helpSection = HelpSection;
     p.defaultOptionValues = ValuesOf(ZapperOptions{});
     p.optionTable = ZapperOptionTable();
+    p.settingNames = ZapperSettingNames();
     p.runDriver = RunZapper;
     return p;
 }

@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/number_picture.h"
+#include "shell/report_file.h"
 #include "shell/screen_kit.h"
 #include "zapper/category_rules.h"
 #include "zapper/category_table.h"
@@ -115,7 +116,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);
 
-    Platform::BufferedWriter report = Platform::CreateTextFile(Platform::DosJoin(state.paths.OutputPath, ZapReportName));
+    Platform::BufferedWriter report = Shell::CreateReportFile(state, Platform::DosJoin(state.paths.OutputPath, ZapReportName));
     WriteReportHead(report, options);
     Platform::FlushWriter(report);
 

@@ -1,0 +1,42 @@
+#include "shell/apply_command_line.h"
+
+#include "shell/program_profile.h"
+
+namespace Shell {
+
+namespace {
+
+void SetField(ProgramState& state, int field, const std::string& value) {
+    const OptionTable& table = state.profile->optionTable;
+    if (field < 1 || field > static_cast<int>(table.fields.size())) return;
+    for (std::size_t i = state.optionValues.size(); i < table.fields.size(); ++i)
+        state.optionValues.push_back(table.fields[i].defaultValue);
+    state.optionValues[field - 1] = value;
+    if (value != "Y" || table.exclusiveFirst == 0) return;
+    if (field == table.exclusiveFirst) state.optionValues[table.exclusiveSecond - 1] = "N";
+    if (field == table.exclusiveSecond) state.optionValues[table.exclusiveFirst - 1] = "N";
+}
+
+}  // namespace
+
+std::string HeldPath(std::string_view argument) {
+    std::string path(argument);
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    path = UpperCase(path);
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path;
+}
+
+void ApplyCommandLine(ProgramState& state, const CommandLine& line) {
+    for (const SettingValue& setting : line.settings) SetField(state, setting.field, setting.value);
+    if (line.outputGiven) state.paths.OutputPath = HeldPath(line.outputPath);
+    if (line.databases.empty()) return;
+    for (int page = 1; page <= PathPages; ++page)
+        for (int row = 1; row <= PathRows; ++row) PathAt(state.paths, page, row).clear();
+    for (std::size_t i = 0; i < line.databases.size() && i < static_cast<std::size_t>(PathPages * PathRows); ++i)
+        PathAt(state.paths, static_cast<int>(i) / PathRows + 1, static_cast<int>(i) % PathRows + 1) =
+            HeldPath(line.databases[i]);
+}
+
+}  // namespace Shell

@@ -1,0 +1,65 @@
+// A run without a screen (--batch), for scripts, cron and pipes.
+//
+// The run is the run on the screens without the screens: the same start-up
+// minus the colours, the title screen and its prompt; the same checks of
+// every path as F5 on the path screen (ValidateAll); the same run driver,
+// whose screens go into the grid only, since no terminal is ever opened. So
+// it writes the same files, byte for byte, as a run on the screens with the
+// same settings and paths. It never waits for a key and never saves the
+// parameter file.
+//
+// Calling sequence (flow.cpp, with state.Batch set):
+//   StartBatch(state, line)      section 1: the message table, the saved
+//                                settings (LoadSavedSettings), then the
+//                                command line; then the path checks. False
+//                                when a path fails: its message and the entry
+//                                are on standard error (PathFailureText).
+//   the run driver               as on the screens.
+//   PrintBatchSummary()          the summary, as text lines, on standard
+//                                output (SummaryLines).
+//   ReportBatchError(state, n, file)  a run-time error that ended the run:
+//                                one line on standard error (BatchErrorText);
+//                                returns the exit status 1.
+// Progress: every pass draws its progress into the grid, which in a batch
+// run nobody sees. The work-file passes report it through BuildProgress
+// (dbfiles/work_file.h), which BuildOnScreen (shell/work_file_screens.h)
+// turns into panels; there, and where the other passes draw their panels
+// (zapper/progress_panel.h, the index rewrite, the report writers), a batch
+// run (state.Batch) is to report on standard error instead: a line per
+// database and pass, or a one-line bar with the counts when standard error
+// is a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/program_state.h"
+
+namespace Shell {
+
+bool StartBatch(ProgramState& state, const CommandLine& line);
+void PrintBatchSummary();
+int ReportBatchError(const ProgramState& state, int number, std::string_view file);
+
+// The saved settings and paths of the parameter file when it exists and is
+// not empty; else the defaults a fresh file would get (output ".\", first
+// path ".\" when the current directory holds a non-empty INDEX.MME). Creates
+// and changes no file; a file that ends early is read as far as it goes, as
+// at start-up. Throws as LoadParameterFile does.
+void LoadSavedSettings(ProgramState& state);
+
+// The text rows of the grid between the title bar and the notice bar (2-22),
+// trimmed, the empty ones left out.
+std::vector<std::string> SummaryLines();
+
+// "velmora: database 2 "MAIN\": [Path not found]" for the entry that
+// ValidateAll left the cursor on ("output directory" for the output path).
+std::string PathFailureText(const ProgramState& state);
+
+// "velmora: error 61: Disk full, section 3100" and ", file NAME" when the
+// error names its file.
+std::string BatchErrorText(const ProgramState& state, int number, std::string_view file);
+
+}  // namespace Shell

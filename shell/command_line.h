@@ -1,0 +1,94 @@
+// The command line of a program, read from its arguments by a table of
+// options, the GNU way.
+//
+// ParseCommandLine(options, arguments) reads the arguments after the
+// program's name into a CommandLine record, or gives the text of the first
+// usage error. It touches nothing outside the record: no file, no terminal.
+//   --name                a long option, written in full (no abbreviations,
+//                         so that a later option cannot change what an
+//                         abbreviation in a script meant);
+//   --name=VALUE          its value; a Required option also takes the next
+//                         argument: --output DIR; one of valueCount 2 takes
+//                         the one after that too: --name=A B, --name A B;
+//   --name, --name=Y|N    a YesNo option: alone it is Y; Y, N, y or n after
+//   --no-name             "="; --no-name is N;
+//   -x                    a short option; several combine (-bV); the last
+//   -xVALUE, -x VALUE     may take the rest of the argument or the next one
+//                         as its value (-bo DIR, -boDIR, -oDIR);
+//   --                    ends the options: every later argument is a
+//                         database, even one that begins with "-";
+//   anything else         a database; a lone "-" is one too. Options and
+//                         databases may come in any order before "--".
+// --help and --version end the reading where they stand (what follows them
+// is not looked at), as in GNU programs. More than 90 databases, or an
+// empty one, is a usage error.
+//
+// Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
+// "invalid option -- 'x'", "option '--output' requires an argument") or
+// like the option's own check ("invalid value 'maybe' for '--sort-databases':
+// give Y or N"); the caller adds the program's name and the hint to --help.
+//
+// A new option is one row of the table: its names, its kind of value, its
+// line for --help and the function that takes it into the record (plus the
+// record's field that holds it). Which programs take it is decided where
+// the table is made (command_options.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Shell {
+
+inline constexpr int MostDatabases = 90;
+
+enum class CommandAction { Run, Help, Version };
+
+// One setting of the options screen given on the command line: the field
+// (1-based, options-screen order) and the value as the field holds it ("Y",
+// "N", or velmora's 15 blank-padded filter characters).
+struct SettingValue {
+    int field = 0;
+    std::string value{};
+    bool operator==(const SettingValue&) const = default;
+};
+
+struct CommandLine {
+    CommandAction action = CommandAction::Run;
+    bool batch = false;
+    bool utf8Reports = false;
+    bool outputGiven = false;
+    std::string outputPath{};              // as given
+    std::vector<std::string> databases{};  // as given, in order
+    std::vector<SettingValue> settings{};  // in command-line order
+    bool operator==(const CommandLine&) const = default;
+};
+
+enum class OptionArgument {
+    None,      // --name
+    Required,  // --name=VALUE or --name VALUE; -x VALUE or -xVALUE (valueCount values)
+    YesNo,     // --name[=Y|N] and --no-name
+};
+
+struct CommandOption {
+    std::string longName;   // without the dashes
+    char shortName = 0;     // 0: none
+    OptionArgument argument = OptionArgument::None;
+    std::string valueName;  // for --help: "DIR", "CHARS", "DIR N" for two values
+    std::string help;       // its line in --help
+    // Takes the option into the record: its values (none for None, "Y" or
+    // "N" for YesNo, valueCount of them for Required). Returns "" or the text
+    // of the usage error.
+    std::function<std::string(CommandLine& line, const std::vector<std::string>& values)> take;
+    int valueCount = 1;     // Required: how many values follow it
+};
+
+struct ParsedCommandLine {
+    CommandLine line;
+    std::string error;  // empty: no usage error
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<CommandOption>& options,
+                                   const std::vector<std::string>& arguments);
+
+}  // namespace Shell

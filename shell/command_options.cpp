@@ -1,0 +1,118 @@
+#include "shell/command_options.h"
+
+#include "shell/program_profile.h"
+
+namespace Shell {
+
+namespace {
+
+// A row of the common table: the option and the programs that take it.
+struct CommonOption {
+    CommandOption option;
+    bool rewritingOnly = false;  // only programs that rewrite databases take it
+};
+
+std::string TakeYesNoSetting(CommandLine& line, int field, const std::string& value) {
+    line.settings.push_back({field, value});
+    return "";
+}
+
+std::string TakeCharacterList(CommandLine& line, int field, const std::string& longName, const std::string& value) {
+    for (char c : value)
+        if (!IsListCharacter(static_cast<unsigned char>(c)))
+            return "invalid character '" + std::string(1, c) + "' for '--" + longName +
+                   "': only characters that are neither letters nor digits";
+    if (value.size() > CharacterListLength)
+        return "too many characters for '--" + longName + "': at most " + std::to_string(CharacterListLength);
+    std::string list = value;
+    list.resize(CharacterListLength, ' ');
+    line.settings.push_back({field, list});
+    return "";
+}
+
+std::string DefaultShown(const OptionField& field) {
+    if (field.kind == FieldKind::CharacterList)
+        return field.defaultValue.find_first_not_of(' ') == std::string::npos ? "none" : field.defaultValue;
+    return field.defaultValue;
+}
+
+const std::vector<CommonOption>& CommonOptions() {
+    static const std::vector<CommonOption> options = {
+        {{"batch", 'b', OptionArgument::None, "", "run without a screen, for scripts and cron",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.batch = true;
+              return std::string();
+          }}},
+        {{"output", 'o', OptionArgument::Required, "DIR", "write the reports into DIR",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              if (values[0].empty()) return std::string("empty output directory");
+              line.outputGiven = true;
+              line.outputPath = values[0];
+              return std::string();
+          }}},
+        {{"utf8", 0, OptionArgument::None, "", "write the reports in UTF-8, not code page 437",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.utf8Reports = true;
+              return std::string();
+          }}},
+        {{"help", 'h', OptionArgument::None, "", "display this help and exit",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.action = CommandAction::Help;
+              return std::string();
+          }}},
+        {{"version", 'V', OptionArgument::None, "", "output version information and exit",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.action = CommandAction::Version;
+              return std::string();
+          }}},
+    };
+    return options;
+}
+
+}  // namespace
+
+std::vector<CommandOption> CommonCommandOptions(const ProgramProfile& profile) {
+    std::vector<CommandOption> options;
+    for (const CommonOption& row : CommonOptions())
+        if (!row.rewritingOnly || profile.rewritesDatabases) options.push_back(row.option);
+    return options;
+}
+
+std::string SettingLabel(const OptionField& field) {
+    std::string text;
+    for (const TextPiece& piece : field.label) text += piece.text;
+    text = text.substr(0, text.rfind(':'));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '?')) text.pop_back();
+    return text;
+}
+
+std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const std::vector<SettingName>& names) {
+    std::vector<CommandOption> options;
+    for (const SettingName& name : names) {
+        const OptionField& field = table.fields.at(static_cast<std::size_t>(name.field - 1));
+        const std::string help = SettingLabel(field) + " (" + DefaultShown(field) + ")";
+        const int number = name.field;
+        if (field.kind == FieldKind::CharacterList) {
+            const std::string longName = name.longName;
+            options.push_back({name.longName, 0, OptionArgument::Required, "CHARS", help,
+                               [number, longName](CommandLine& line, const std::vector<std::string>& values) {
+                                   return TakeCharacterList(line, number, longName, values[0]);
+                               }});
+        } else {
+            options.push_back({name.longName, 0, OptionArgument::YesNo, "", help,
+                               [number](CommandLine& line, const std::vector<std::string>& values) {
+                                   return TakeYesNoSetting(line, number, values[0]);
+                               }});
+        }
+    }
+    return options;
+}
+
+std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile) {
+    std::vector<CommandOption> options = CommonCommandOptions(profile);
+    for (CommandOption& option : SettingCommandOptions(profile.optionTable, profile.settingNames))
+        options.push_back(std::move(option));
+    return options;
+}
+
+}  // namespace Shell

@@ -1,0 +1,41 @@
+// The command-line options of a program: the ones all three share, and one
+// per setting of its options screen.
+//
+// CommonCommandOptions(profile): -h/--help, -V/--version, -b/--batch,
+// -o/--output=DIR and --utf8, which all three take. A row of its table may
+// be marked for the programs that rewrite databases only (velmora and
+// tazorin: profile.rewritesDatabases).
+//
+// SettingCommandOptions(table, names): for each SettingName, an option of
+// that long name for field `field` of the options table: a YesNo field gives
+// --NAME[=Y|N] and --NO-NAME; a CharacterList field gives --NAME=CHARS, which
+// takes at most 15 characters that are neither letters nor digits (the
+// characters the options screen takes; anything else is a usage error), held
+// blank-padded to 15 as the screen holds them. Each option's help line is the
+// field's label from the table and its default. The names of a program are
+// kept beside its option table (sorter/, zapper/, checker/) and handed over
+// in its profile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/option_table.h"
+#include "shell/program_profile.h"
+
+namespace Shell {
+
+std::vector<CommandOption> CommonCommandOptions(const ProgramProfile& profile);
+
+std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const std::vector<SettingName>& names);
+
+// Both lists for the program (its option table and profile.settingNames),
+// the common options first.
+std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile);
+
+// A field's label as a sentence: "Generate and keep a sorted list of recipes"
+// for "Generate and keep a sorted list of recipes ?   : < >".
+std::string SettingLabel(const OptionField& field);
+
+}  // namespace Shell

@@ -1,0 +1,20 @@
+// The entry of a program from main(): its command line first, then the run.
+//
+// StartProgram(profile, argc, argv) reads the arguments with the program's
+// options (command_options.h: the common ones and profile.settingNames).
+// --help and --version print on standard output and return 0; a usage error
+// prints one line and "Try 'NAME --help'." on standard error and returns 2.
+// All three happen before anything else: no file is read or made, the
+// terminal is not touched. Otherwise a batch run (-b) starts with the signal
+// handling of the terminal backend but without the terminal; every other
+// start goes to the screens (flow.h), exactly as without arguments when
+// there are none. Returns the exit status.
+#pragma once
+
+#include "shell/program_profile.h"
+
+namespace Shell {
+
+int StartProgram(const ProgramProfile& profile, int argc, char** argv);
+
+}  // namespace Shell

@@ -1,0 +1,184 @@
+// Batch runs in-process: the settings they start from, the message of a
+// failing path check, the summary on standard output, a run-time error on
+// standard error, and that nothing waits for a key or saves the parameter
+// file.
+#include "shell/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+#include "shell/apply_command_line.h"
+#include "shell/flow.h"
+#include "shell/parameter_file.h"
+#include "shell/path_validation.h"
+#include "shell/screen_kit.h"
+#include "tests/screen/shell_screen_helpers.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace ShellTest;
+using TestSupport::FileExists;
+using TestSupport::ReadWholeFile;
+
+struct BatchOutput {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A batch run of RunProgram with its standard output and error caught. No
+// key is there to read: a screen that waited for one would end the test.
+BatchOutput RunBatch(const Shell::ProgramProfile& profile, Shell::CommandLine line) {
+    line.batch = true;
+    BatchOutput result;
+    ScriptedKeys noKeys({});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    result.status = Shell::RunProgram(profile, line);
+    result.err = ::testing::internal::GetCapturedStderr();
+    result.out = ::testing::internal::GetCapturedStdout();
+    return result;
+}
+
+TEST(BatchRun, StartsFromTheSavedSettingsOrTheDefaultsAndMakesNoFile) {
+    for (bool indexHere : {false, true}) {
+        TestSupport::ScratchDirectory scratch;
+        if (indexHere) TestSupport::WriteWholeFile("INDEX.MME", std::string(634 * 2, 'x'));
+        const std::set<std::string> before = Listing();
+        for (ProgramKind kind : AllPrograms) {
+            Shell::ProgramState state;
+            state.profile = &ProfileOf(kind);
+            Shell::LoadSavedSettings(state);
+            EXPECT_EQ(Shell::ParameterLines(state.optionValues, state.paths),
+                      Shell::DefaultParameterLines(state, indexHere));
+        }
+        EXPECT_EQ(Listing(), before);
+    }
+    TestSupport::ScratchDirectory scratch;
+    Shell::ProgramState saved = FreshState(ProgramKind::Tazorin);
+    saved.optionValues = {"Y", "N", "Y", "N", "Y", "Y"};
+    Shell::PathAt(saved.paths, 2, 3) = "\\SOME\\WHERE\\";
+    Shell::SaveParameterFile(saved);
+    const std::string file = ReadWholeFile("TAZO.PRM");
+    Shell::ProgramState state;
+    state.profile = &ProfileOf(ProgramKind::Tazorin);
+    Shell::LoadSavedSettings(state);
+    EXPECT_EQ(state.optionValues, saved.optionValues);
+    EXPECT_EQ(Shell::PathAt(state.paths, 2, 3), "\\SOME\\WHERE\\");
+    EXPECT_EQ(ReadWholeFile("TAZO.PRM"), file);
+}
+
+TEST(BatchRun, AFailingPathNamesTheEntryWithThePathScreensMessage) {
+    struct Case {
+        ProgramKind program;
+        std::vector<std::string> databases;
+        std::string output;  // "" for the saved ".\"
+        std::string expected;
+    };
+    const Case cases[] = {
+        {ProgramKind::Velmora, {"db/", "nope/"}, "", "velmora: database 2 \"NOPE\\\": [Path not found]"},
+        {ProgramKind::Velmora, {"db/", "empty/"}, "", "velmora: database 2 \"EMPTY\\\": [INDEX.MME not found in this path]"},
+        {ProgramKind::Tazorin, {"DB/", "db"}, "", "tazorin: database 1 \"DB\\\": [Duplicate Path]"},
+        {ProgramKind::Tazorin, {}, "", "tazorin: database 1 \".\\\": [INDEX.MME not found in this path]"},
+        {ProgramKind::Pondrel, {"db/"}, "nowhere/", "pondrel: output directory \"NOWHERE\\\": [Path not found]"},
+        {ProgramKind::Pondrel, {"db/", "nope/x/"}, "", "pondrel: database 2 \"NOPE\\X\\\": [Path not found]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TestSupport::ScratchDirectory scratch;
+        MakeDatabase("DB");
+        std::filesystem::create_directory("EMPTY");
+        const std::set<std::string> before = Listing();
+        Shell::ProgramState state = FreshState(c.program);
+        Shell::ApplyCommandLine(state, {.outputGiven = !c.output.empty(), .outputPath = c.output, .databases = c.databases});
+        ASSERT_FALSE(Shell::ValidateAll(state));
+        EXPECT_EQ(Shell::PathFailureText(state), c.expected);
+        EXPECT_EQ(Listing(), before) << "the checks leave no file behind";
+    }
+}
+
+TEST(BatchRun, ARunPrintsTheSummaryAndSavesNoSettings) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {}),
+                                                   TestSupport::MakeRecord("PIE", {}), TestSupport::MakeRecord("Cake", {})});
+    const Shell::ProgramProfile& profile = ProfileOf(ProgramKind::Pondrel);
+    BatchOutput run = RunBatch(profile, {.databases = {"db/"}, .settings = {{1, "Y"}}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "A sorted list of recipes have been saved in: TITLES.TXT\n"
+              "In your Meal-Master (tm) 8.0x database(s)  ...\n"
+              "1 out of 3 Titles (i.e.: 33.33 %) are potential duplicates.\n"
+              "A report has been saved in: DUPES.TXT\n");
+    EXPECT_TRUE(FileExists("DUPES.TXT"));
+    EXPECT_TRUE(FileExists("TITLES.TXT"));
+    EXPECT_FALSE(FileExists("PONR.PRM"));
+    EXPECT_FALSE(FileExists("TMP001.SRT"));
+}
+
+TEST(BatchRun, AFailingPathEndsWithStatusOneBeforeAnyPass) {
+    TestSupport::ScratchDirectory scratch;
+    MakeDatabase("DB");
+    const std::set<std::string> before = Listing();
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Velmora), {.databases = {"db/", "gone/"}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmora: database 2 \"GONE\\\": [Path not found]\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Listing(), before);
+}
+
+TEST(BatchRun, ARunTimeErrorIsOneLineOnStandardError) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {})});
+    const std::string index = ReadWholeFile("DB/INDEX.MME");
+    Platform::SetFaultHook([](Platform::FileCall call, const std::string& path) {
+        bool newIndex = path.size() >= 9 && path.compare(path.size() - 9, 9, "INDEX.NEW") == 0;
+        return call == Platform::FileCall::Write && newIndex ? ENOSPC : 0;
+    });
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Velmora), {.databases = {"db/"}});
+    Platform::SetFaultHook(nullptr);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("velmora: error 61: Disk full, section 3", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(", file DB\\INDEX.NEW\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), index);
+    EXPECT_FALSE(FileExists("VELM.PRM"));
+}
+
+TEST(BatchRun, AParameterFileThatEndsEarlyIsReadAsFarAsItGoesAndKept) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {})});
+    TestSupport::WriteWholeFile("PONR.PRM", "N\r\nY\r\n");
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Pondrel), {.databases = {"db/"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(FileExists("DUPES.TXT"));
+    EXPECT_FALSE(FileExists("TITLES.TXT"));
+    EXPECT_EQ(ReadWholeFile("PONR.PRM"), "N\r\nY\r\n");
+}
+
+TEST(BatchRun, SummaryLinesAreTheTrimmedRowsBetweenTheBars) {
+    Shell::ProgramState state = FreshState(ProgramKind::Tazorin);
+    Shell::DrawPlainHeader(state);
+    Platform::WriteAt(4, 1, "");
+    Platform::WriteAt(5, 1, "First line   ");
+    Platform::WriteAt(9, 6, "indented - kept words  inside");
+    Platform::WriteAt(22, 1, std::string(80, 'z'));
+    EXPECT_EQ(Shell::SummaryLines(),
+              (std::vector<std::string>{"First line", "indented - kept words  inside", std::string(80, 'z')}));
+}
+
+TEST(BatchRun, TheErrorLineNamesTheFileWhenThereIsOne) {
+    Shell::ProgramState state = FreshState(ProgramKind::Velmora);
+    state.Section = 3200;
+    EXPECT_EQ(Shell::BatchErrorText(state, 61, ""), "velmora: error 61: Disk full, section 3200");
+    EXPECT_EQ(Shell::BatchErrorText(state, 70, "\\MM\\INDEX.NEW"),
+              "velmora: error 70: Permission denied, section 3200, file \\MM\\INDEX.NEW");
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The command line: the parser read from a table of argument lists, the
+// setting options of each program, what a command line changes in the state,
+// and the help, version and usage texts.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checker/checker_option_table.h"
+#include "shell/apply_command_line.h"
+#include "shell/command_options.h"
+#include "shell/usage_text.h"
+#include "sorter/sorter_option_table.h"
+#include "tests/support/program_kind.h"
+
+namespace {
+
+using Shell::CommandAction;
+using Shell::CommandLine;
+using Shell::SettingValue;
+
+const Shell::ProgramProfile& Velmora() {
+    static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
+    return profile;
+}
+
+const std::vector<Shell::CommandOption>& VelmoraOptions() {
+    static const std::vector<Shell::CommandOption> options = Shell::ProgramCommandOptions(Velmora());
+    return options;
+}
+
+Shell::ParsedCommandLine Parse(const std::vector<std::string>& arguments) {
+    return Shell::ParseCommandLine(VelmoraOptions(), arguments);
+}
+
+std::string Filter(const std::string& characters) {
+    std::string list = characters;
+    list.resize(15, ' ');
+    return list;
+}
+
+std::vector<std::string> Many(int count) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) names.push_back("DB" + std::to_string(i) + "/");
+    return names;
+}
+
+TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandLine expected;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"-h"}, {.action = CommandAction::Help}},
+        {{"--help"}, {.action = CommandAction::Help}},
+        {{"-V"}, {.action = CommandAction::Version}},
+        {{"--version"}, {.action = CommandAction::Version}},
+        // --help and --version end the reading where they stand.
+        {{"--help", "--bogus"}, {.action = CommandAction::Help}},
+        {{"-bV", "-x"}, {.action = CommandAction::Version, .batch = true}},
+        {{"-b"}, {.batch = true}},
+        {{"--batch"}, {.batch = true}},
+        {{"--utf8"}, {.utf8Reports = true}},
+        // The output directory in every spelling, alone and combined.
+        {{"-o", "out/"}, {.outputGiven = true, .outputPath = "out/"}},
+        {{"-oout/"}, {.outputGiven = true, .outputPath = "out/"}},
+        {{"--output=out/"}, {.outputGiven = true, .outputPath = "out/"}},
+        {{"--output", "out/"}, {.outputGiven = true, .outputPath = "out/"}},
+        {{"-bo", "out/"}, {.batch = true, .outputGiven = true, .outputPath = "out/"}},
+        {{"-boout/"}, {.batch = true, .outputGiven = true, .outputPath = "out/"}},
+        {{"-o", "-b"}, {.outputGiven = true, .outputPath = "-b"}},
+        {{"--output=a=b"}, {.outputGiven = true, .outputPath = "a=b"}},
+        // Databases, in order, anywhere among the options; "--" ends the
+        // options; a lone "-" is a database.
+        {{"main/", "baking/"}, {.databases = {"main/", "baking/"}}},
+        {{"main/", "-b", "baking/"}, {.batch = true, .databases = {"main/", "baking/"}}},
+        {{"-b", "--", "-o", "--help", "x"}, {.batch = true, .databases = {"-o", "--help", "x"}}},
+        {{"-"}, {.databases = {"-"}}},
+        {{"--", "--"}, {.databases = {"--"}}},
+        {Many(90), {.databases = Many(90)}},
+        // Settings: alone Y, =Y/=N in either case, --no-NAME.
+        {{"--keep-sorted-list"}, {.settings = {{1, "Y"}}}},
+        {{"--keep-sorted-list=N"}, {.settings = {{1, "N"}}}},
+        {{"--sort-databases=n", "--tilde-to-comma=y"}, {.settings = {{2, "N"}, {5, "Y"}}}},
+        {{"--no-sort-databases"}, {.settings = {{2, "N"}}}},
+        {{"--squeeze-spaces", "--no-squeeze-spaces"}, {.settings = {{6, "Y"}, {6, "N"}}}},
+        // The character list, blank-padded to 15 as the screen holds it.
+        {{"--filter-characters=()"}, {.settings = {{7, Filter("()")}}}},
+        {{"--filter-characters", "#_{}\" "}, {.settings = {{7, Filter("#_{}\" ")}}}},
+        {{"--filter-characters="}, {.settings = {{7, Filter("")}}}},
+        {{"--filter-characters=" + std::string(15, '#')}, {.settings = {{7, std::string(15, '#')}}}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+        SCOPED_TRACE(shown);
+        Shell::ParsedCommandLine parsed = Parse(c.arguments);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.line, c.expected);
+    }
+}
+
+TEST(CommandLineParser, UsageErrorsNameTheArgument) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
+        // No abbreviations: a later option must not change an old script.
+        {{"--keep"}, "unrecognized option '--keep'"},
+        {{"--out=x/"}, "unrecognized option '--out=x/'"},
+        {{"--no-batch"}, "unrecognized option '--no-batch'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"-bx"}, "invalid option -- 'x'"},
+        {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
+        {{"-o"}, "option requires an argument -- 'o'"},
+        {{"-b", "-o"}, "option requires an argument -- 'o'"},
+        {{"--output"}, "option '--output' requires an argument"},
+        {{"--output="}, "empty output directory"},
+        {{"--filter-characters"}, "option '--filter-characters' requires an argument"},
+        {{"--batch=Y"}, "option '--batch' doesn't allow an argument"},
+        {{"--help=1"}, "option '--help' doesn't allow an argument"},
+        {{"--no-keep-sorted-list=Y"}, "option '--no-keep-sorted-list' doesn't allow an argument"},
+        {{"--keep-sorted-list=yes"}, "invalid value 'yes' for '--keep-sorted-list': give Y or N"},
+        {{"--keep-sorted-list="}, "invalid value '' for '--keep-sorted-list': give Y or N"},
+        {{"--filter-characters=a()"},
+         "invalid character 'a' for '--filter-characters': only characters that are neither letters nor digits"},
+        {{"--filter-characters=(7)"},
+         "invalid character '7' for '--filter-characters': only characters that are neither letters nor digits"},
+        {{"--filter-characters=" + std::string(16, '#')}, "too many characters for '--filter-characters': at most 15"},
+        {{""}, "empty database path"},
+        {{"--", ""}, "empty database path"},
+        {Many(91), "too many databases: 91 given, at most 90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string() : c.arguments.front());
+        Shell::ParsedCommandLine parsed = Parse(c.arguments);
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.line, CommandLine{}) << "a failed reading gives no half-read record";
+    }
+}
+
+TEST(CommandLineParser, ANewOptionIsOneRow) {
+    std::vector<Shell::CommandOption> options = VelmoraOptions();
+    options.push_back({"preview", 'n', Shell::OptionArgument::None, "", "show what a run would do",
+                       [](CommandLine& line, const std::vector<std::string>&) {
+                           line.databases.push_back("PREVIEW");
+                           return std::string();
+                       }});
+    options.push_back({"restore", 0, Shell::OptionArgument::Required, "DIR N", "put back copy N from DIR",
+                       [](CommandLine& line, const std::vector<std::string>& values) {
+                           line.databases.insert(line.databases.end(), values.begin(), values.end());
+                           return std::string();
+                       },
+                       2});
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> taken;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"-bn", "--preview"}, {"PREVIEW", "PREVIEW"}, ""},
+        {{"--restore", "old/", "3", "x/"}, {"old/", "3", "x/"}, ""},
+        {{"--restore=old/", "3"}, {"old/", "3"}, ""},
+        {{"--restore", "old/"}, {}, "option '--restore' requires 2 arguments"},
+        {{"--restore=old/"}, {}, "option '--restore' requires 2 arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(options, c.arguments);
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.line.databases, c.taken);
+    }
+}
+
+struct ProgramCase {
+    std::string name;
+    Shell::ProgramProfile profile;
+};
+
+std::vector<ProgramCase> Programs() {
+    return {
+        {"velmora", TestSupport::ProfileFor(TestSupport::ProgramKind::Velmora)},
+        {"tazorin", TestSupport::ProfileFor(TestSupport::ProgramKind::Tazorin)},
+        {"pondrel", TestSupport::ProfileFor(TestSupport::ProgramKind::Pondrel)},
+    };
+}
+
+TEST(CommandLineSettings, EveryFieldOfEveryProgramHasOneName) {
+    for (const ProgramCase& program : Programs()) {
+        SCOPED_TRACE(program.name);
+        const auto& fields = program.profile.optionTable.fields;
+        std::set<int> named;
+        std::set<std::string> spelled;
+        for (const Shell::SettingName& name : program.profile.settingNames) {
+            EXPECT_TRUE(named.insert(name.field).second) << "field " << name.field << " named twice";
+            EXPECT_TRUE(spelled.insert(name.longName).second) << name.longName;
+            EXPECT_GE(name.field, 1);
+            EXPECT_LE(name.field, static_cast<int>(fields.size()));
+        }
+        EXPECT_EQ(named.size(), fields.size());
+        // No setting takes the name of a common option or its --no- form.
+        for (const Shell::CommandOption& common : Shell::CommonCommandOptions(program.profile)) {
+            EXPECT_FALSE(spelled.count(common.longName)) << common.longName;
+            EXPECT_FALSE(spelled.count("no-" + common.longName)) << common.longName;
+        }
+        // Each setting option sets its own field and nothing else.
+        for (const Shell::SettingName& name : program.profile.settingNames) {
+            const bool list = fields[name.field - 1].kind == Shell::FieldKind::CharacterList;
+            Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(
+                Shell::ProgramCommandOptions(program.profile),
+                {"--" + name.longName + (list ? "=%" : "")});
+            ASSERT_EQ(parsed.error, "") << name.longName;
+            ASSERT_EQ(parsed.line.settings.size(), 1u);
+            EXPECT_EQ(parsed.line.settings[0], (SettingValue{name.field, list ? Filter("%") : "Y"}));
+        }
+    }
+}
+
+TEST(CommandLineSettings, TheHelpLineIsTheLabelOfTheOptionsScreen) {
+    const auto fields = Sorter::SorterOptionTable().fields;
+    EXPECT_EQ(Shell::SettingLabel(fields[0]), "Generate and keep a sorted list of recipes");
+    EXPECT_EQ(Shell::SettingLabel(fields[2]), "Change & to and");
+    EXPECT_EQ(Shell::SettingLabel(fields[6]), "Filter out the following characters");
+    EXPECT_EQ(Shell::SettingLabel(Checker::CheckerOptionTable().fields[3]),
+              "Ignore numerics ... such as 0123456789");
+}
+
+// A state as start-up leaves it after loading a parameter file.
+Shell::ProgramState LoadedState(const Shell::ProgramProfile& profile) {
+    Shell::ProgramState state;
+    state.profile = &profile;
+    state.optionValues = {"N", "Y", "N", "Y", "N", "N", Filter("#")};
+    state.paths.OutputPath = "\\REPORTS\\";
+    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.paths, 1, 2) = "SAVED\\";
+    Shell::PathAt(state.paths, 3, 4) = "FAR\\";
+    return state;
+}
+
+TEST(ApplyCommandLine, SettingsGoIntoTheirFieldsWithTheScreensExclusion) {
+    const ProgramCase velmora = Programs()[0];
+    Shell::ProgramState state = LoadedState(velmora.profile);
+    Shell::ApplyCommandLine(state, {.settings = {{1, "Y"}, {3, "Y"}, {7, Filter("()")}}});
+    EXPECT_EQ(state.optionValues, (std::vector<std::string>{"Y", "Y", "Y", "N", "N", "N", Filter("()")}));
+    Shell::ApplyCommandLine(state, {.settings = {{4, "Y"}}});
+    EXPECT_EQ(state.optionValues[2], "N");
+    EXPECT_EQ(state.optionValues[3], "Y");
+    // N for one of the pair leaves the other as it is.
+    Shell::ApplyCommandLine(state, {.settings = {{3, "N"}}});
+    EXPECT_EQ(state.optionValues[3], "Y");
+    // Nothing given: paths and settings as loaded.
+    Shell::ProgramState untouched = LoadedState(velmora.profile);
+    Shell::ApplyCommandLine(untouched, {});
+    EXPECT_EQ(untouched.optionValues, LoadedState(velmora.profile).optionValues);
+    EXPECT_EQ(Shell::PathAt(untouched.paths, 3, 4), "FAR\\");
+    EXPECT_EQ(untouched.paths.OutputPath, "\\REPORTS\\");
+}
+
+TEST(ApplyCommandLine, DatabasesReplaceTheWholeListAsThePathScreenHoldsThem) {
+    const ProgramCase velmora = Programs()[0];
+    Shell::ProgramState state = LoadedState(velmora.profile);
+    const std::string longPath = "/home/ann/" + std::string(200, 'q') + "/mm";
+    std::vector<std::string> databases = {"main/", "/home/ann/Baking", "c:\\mm", ".", "./", "\\"};
+    databases.push_back(longPath);
+    for (int i = 0; i < 4; ++i) databases.push_back("x" + std::to_string(i));
+    Shell::ApplyCommandLine(state, {.outputGiven = true, .outputPath = "out", .databases = databases});
+    EXPECT_EQ(state.paths.OutputPath, "OUT\\");
+    const std::vector<std::string> held = {"MAIN\\", "\\HOME\\ANN\\BAKING\\", "C:\\MM\\", ".\\", ".\\", "\\",
+                                           "\\HOME\\ANN\\" + std::string(200, 'Q') + "\\MM\\",
+                                           "X0\\", "X1\\", "X2\\", "X3\\"};
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(Shell::PathAt(state.paths, static_cast<int>(i) / 10 + 1, static_cast<int>(i) % 10 + 1), held[i]) << i;
+    for (int entry = static_cast<int>(held.size()); entry < 90; ++entry)
+        EXPECT_EQ(Shell::PathAt(state.paths, entry / 10 + 1, entry % 10 + 1), "") << entry;
+}
+
+TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
+    for (const ProgramCase& program : Programs()) {
+        SCOPED_TRACE(program.name);
+        const std::string help = Shell::HelpText(program.profile);
+        EXPECT_EQ(help.rfind("Usage: " + program.name + " [OPTION]... [DATABASE]...\n", 0), 0u);
+        for (const Shell::CommandOption& option : Shell::ProgramCommandOptions(program.profile))
+            EXPECT_NE(help.find("--" + option.longName), std::string::npos) << option.longName;
+        for (const char* spelling : {"-h, --help", "-V, --version", "-b, --batch", "-o, --output=DIR"})
+            EXPECT_NE(help.find(spelling), std::string::npos) << spelling;
+        std::size_t start = 0;
+        for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        EXPECT_EQ(Shell::VersionText(program.profile), program.name + " 1.00\n");
+        EXPECT_EQ(Shell::UsageErrorText(program.profile, "invalid option -- 'x'"),
+                  program.name + ": invalid option -- 'x'\nTry '" + program.name + " --help'.\n");
+    }
+}
+
+}  // namespace
