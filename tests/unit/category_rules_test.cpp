@@ -88,6 +88,37 @@ TEST(CategoryRules, RecordValuesRoundTrip) {
     EXPECT_EQ(Zapper::ReadCategoryValues(record), values);
 }
 
+TEST(CategoryRules, ValuesInPlaceReadWriteAndJoinAsTheStringForms) {
+    DbFiles::IndexRecord record = TestSupport::MakeRecord("Chili", {"Main dish", "Beef", "", "a,b"});
+    record.bytes[61 + 24] = 0;    // slot 3 empty, its name bytes left as they were
+    record.bytes[61 + 48] = 200;  // slot 5: length above 11
+    const Zapper::SlotValues slots = Zapper::ReadSlotValues(record);
+    const CategoryValues values = Zapper::ReadCategoryValues(record);
+    for (std::size_t k = 0; k < values.size(); ++k) EXPECT_EQ(slots[k].View(), values[k]) << k;
+
+    DbFiles::IndexRecord bySlots = record, byStrings = record;
+    Zapper::WriteSlotValues(bySlots, slots);
+    Zapper::WriteCategoryValues(byStrings, values);
+    EXPECT_EQ(bySlots.bytes, byStrings.bytes);
+
+    std::string list = "Old Categories: ";
+    Zapper::AppendCategoryList(list, slots);
+    EXPECT_EQ(list, "Old Categories: " + Zapper::CategoryList(values));
+
+    // The list decides "changed", not the values: a comma may move between slots.
+    auto inPlace = [](const CategoryValues& from) {
+        Zapper::SlotValues to;
+        for (std::size_t k = 0; k < from.size(); ++k) {
+            to[k].length = static_cast<std::uint8_t>(from[k].size());
+            std::copy(from[k].begin(), from[k].end(), to[k].bytes.begin());
+        }
+        return to;
+    };
+    EXPECT_TRUE(Zapper::SameCategoryList(inPlace({"a,", "b", "", "", ""}), inPlace({"a", ",b", "", "", ""})));
+    EXPECT_FALSE(Zapper::SameCategoryList(inPlace({"Beef", "", "", "", ""}), inPlace({"BEEF", "", "", "", ""})));
+    EXPECT_FALSE(Zapper::SameCategoryList(inPlace({"a", "", "", "", ""}), inPlace({"", "a", "", "", ""})));
+}
+
 TEST(CategoryRules, CategoryListAlwaysHasFourCommas) {
     EXPECT_EQ(Zapper::CategoryList({"Main dish", "Beef", "", "", ""}), "Main dish,Beef,,,");
     EXPECT_EQ(Zapper::CategoryList({"", "", "", "", ""}), ",,,,");
