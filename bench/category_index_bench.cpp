@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     const Size sizes[] = {{20, 2000, "category_index_20_names"},
                           {400, 500, "category_index_400_names"},
                           {2000, 200, "category_index_2000_names"},
-                          {65535, 3, "category_index_65535_names"}};
+                          {10000, 20, "category_index_10000_names"}};
     const Zapper::RuleSettings all{true, true, true, true};
     const std::vector<Zapper::CategoryValues> sample = SampleRecipes(recipes, random);
     const std::vector<Zapper::CategoryValues> distinct = DistinctRecipes(recipes, random);
