@@ -17,7 +17,7 @@
 // 11 bytes (the width of a table record and of a recipe's category slot);
 // bytes of a longer name are not looked at.
 //
-// What is kept, all in proportion to the table (about 100 bytes a name):
+// What is kept, all in proportion to the table (under 200 bytes a name):
 //  - the upper-cased names, 16 bytes apart;
 //  - gram lists: every byte pair and byte triple of every upper-cased name,
 //    hashed to a bucket that lists, in increasing order, the entries holding
