@@ -13,52 +13,74 @@
 // Both are exact replays of the entry-by-entry comparison.
 //
 // Calling sequence: BuildCategoryIndex(table) once per database; then any
-// number of lookups. Building costs one pass over every substring of every
-// name (at most 66 per name of 11 characters).
+// number of lookups, none of which allocates. Names and values are at most
+// 11 bytes (the width of a table record and of a recipe's category slot);
+// bytes of a longer name are not looked at.
+//
+// What is kept, all in proportion to the table (under 200 bytes a name):
+//  - the upper-cased names, 16 bytes apart;
+//  - gram lists: every byte pair and byte triple of every upper-cased name,
+//    hashed to a bucket that lists, in increasing order, the entries holding
+//    a gram of that bucket. An entry whose name holds a value holds all of
+//    its pairs and triples, so the entries worth comparing with a value are
+//    those of its least-filled bucket;
+//  - first lists: the same with only the first three bytes (or fewer, for a
+//    shorter name) of each name, for the names that begin at a given byte of
+//    a value, and a bit map of those first bytes' hashes (16 bits a name) to
+//    pass over most starts without a look at the lists;
+//  - for every byte, the lowest entry whose name holds it;
+//  - every entry's chain end, worked out from the last entry back.
+// Building costs a few steps per byte of the table and, per entry, one walk
+// of a short list: a table of 2,000 names takes a fraction of a millisecond.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "zapper/category_table.h"
 
 namespace Zapper {
 
+// Buckets of entry numbers: bucket b lists entries[first[b]] up to
+// entries[first[b + 1]], increasing (an entry may be listed twice).
+struct EntryBuckets {
+    std::vector<int> first;
+    std::vector<int> entries;
+    int shift = 64;  // a gram's bucket: its hash >> shift
+};
+
 struct CategoryIndex {
+    int count = 0;
     std::vector<std::string> names;       // as in the table
-    std::vector<std::string> upperNames;  // the same, upper-cased
-    std::unordered_set<std::string> exactNames;
-    // Upper-cased name -> the entries with that name, increasing.
-    std::unordered_map<std::string, std::vector<int>> entriesByName;
-    // Every substring of an upper-cased name -> the entries holding it, increasing.
-    std::unordered_map<std::string, std::vector<int>> entriesBySubstring;
+    std::vector<char> upperBytes;         // entry * 16: the upper-cased name, zero-filled
+    std::vector<std::uint8_t> lengths;    // entry: the length of its name
+    std::uint16_t lengthMask = 0;         // bit n: some name is n bytes long
+
+    EntryBuckets grams;                   // every pair and triple of every name
+    EntryBuckets firsts;                  // the first one to three bytes of each name
+    std::vector<std::uint64_t> firstFilter;  // a bit for the hash of each name's first bytes
+    int firstFilterShift = 64;
+    int lowestHolding[256] = {};          // byte -> the lowest entry whose upper name holds it, or NoEntry
+    int lowestEmpty = 0;                  // the lowest entry with an empty name, or NoEntry
+
     // Entry -> the entry its chain of replacements ends with.
     std::vector<int> chainEnd;
-
-    // A matching automaton over the upper-cased names: fed a value byte by
-    // byte, the state after each byte tells the lowest entry whose whole
-    // name ends there. Bytes that occur in no name share class 0.
-    std::vector<int> byteClass;      // 256 entries
-    int classCount = 1;
-    std::vector<int> transitions;    // state * classCount + class -> state
-    std::vector<int> lowestEnding;   // state -> lowest entry ending there, or NoEntry
 };
 
 inline constexpr int NoEntry = 1 << 30;
 
 CategoryIndex BuildCategoryIndex(const CategoryTable& table);
 
-// The lowest entry after `after` (-1: from the start) that matches the
-// upper-cased value; -1 when none does. The value must not be empty.
-int FirstMatch(const CategoryIndex& index, std::string_view upperValue, int after = -1);
+// The lowest entry that matches the upper-cased value; -1 when none does. The
+// value must not be empty.
+int FirstMatch(const CategoryIndex& index, std::string_view upperValue);
 
 // The entry a slot ends with after taking the name of entry `entry`.
 int ChainEnd(const CategoryIndex& index, int entry);
 
 // True when the table holds the value exactly (case counts).
-bool HoldsExactly(const CategoryIndex& index, const std::string& value);
+bool HoldsExactly(const CategoryIndex& index, std::string_view value);
 
 }  // namespace Zapper

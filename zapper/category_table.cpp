@@ -1,26 +1,31 @@
 #include "zapper/category_table.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/host_files.h"
+#include "platform/run_time_error.h"
 
 namespace Zapper {
 
 namespace {
 
-constexpr std::size_t ReadChunk = 64 * 1024;
-
-// Appends the names of whole records in bytes; returns false at the end mark.
-bool TakeRecords(std::string_view bytes, CategoryTable& table) {
+// Appends the names of the records in bytes (a partial last record as its
+// bytes followed by zero bytes), at most up to limit names; returns the
+// count of records read before the end mark, or limit + 1 when the records
+// go on past the limit.
+std::size_t TakeRecords(std::string_view bytes, CategoryTable& table, std::size_t limit) {
+    std::size_t records = 0;
     for (std::size_t at = 0; at < bytes.size(); at += CategoryRecordSize) {
-        char record[CategoryRecordSize] = {};
-        std::size_t available = std::min<std::size_t>(CategoryRecordSize, bytes.size() - at);
-        std::copy_n(bytes.data() + at, available, record);
-        auto length = static_cast<unsigned char>(record[0]);
-        if (length == 0) return false;
-        table.Names.emplace_back(record + 1, std::min<std::size_t>(length, CategoryRecordSize - 1));
+        const auto length = static_cast<unsigned char>(bytes[at]);
+        if (length == 0) break;
+        if (++records > limit) break;
+        const std::size_t available = std::min<std::size_t>(CategoryRecordSize, bytes.size() - at) - 1;
+        std::string name(std::min<std::size_t>(length, CategoryRecordSize - 1), '\0');
+        std::copy_n(bytes.data() + at + 1, std::min(available, name.size()), name.begin());
+        table.Names.push_back(std::move(name));
     }
-    return true;
+    return records;
 }
 
 }  // namespace
@@ -31,28 +36,34 @@ bool HasCategoryTable(std::string_view directory) {
 
 CategoryTable ParseCategoryTable(std::string_view fileBytes) {
     CategoryTable table;
-    TakeRecords(fileBytes, table);
+    TakeRecords(fileBytes, table, fileBytes.size());
     return table;
 }
 
-CategoryTable LoadCategoryTable(std::string_view directory) {
+CategoryTableRead ReadCategoryTable(std::string_view directory) {
     Platform::File file = Platform::OpenFile(Platform::DosJoin(directory, CategoryFileName), Platform::OpenMode::Read);
-    CategoryTable table;
-    std::string pending;
-    std::string chunk(ReadChunk, '\0');
-    std::int64_t offset = 0;
-    bool more = true;
-    while (more) {
-        std::size_t got = Platform::ReadAt(file, offset, chunk.data(), chunk.size());
-        offset += static_cast<std::int64_t>(got);
-        pending.append(chunk.data(), got);
-        // Whole records now; a partial record only once the file has ended.
-        std::size_t whole = got == 0 ? pending.size() : pending.size() - pending.size() % CategoryRecordSize;
-        more = TakeRecords(std::string_view(pending.data(), whole), table) && got != 0;
-        pending.erase(0, whole);
-    }
+    // The bytes of the limit's records and of one more, when the file has them.
+    constexpr std::int64_t Wanted = static_cast<std::int64_t>(CategoryTableLimit + 1) * CategoryRecordSize;
+    const std::int64_t length = std::min(Platform::FileLength(file), Wanted);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    // A file shortened meanwhile reads as ending where it now ends.
+    const std::size_t got = Platform::ReadAt(file, 0, bytes.data(), bytes.size());
+    bytes.resize(got);
     Platform::CloseFile(file);
-    return table;
+
+    CategoryTableRead result;
+    result.table.Names.reserve(std::min<std::size_t>(got / CategoryRecordSize + 1, CategoryTableLimit));
+    if (TakeRecords(bytes, result.table, CategoryTableLimit) > CategoryTableLimit) {
+        result.tooLarge = true;
+        result.table.Names = {};
+    }
+    return result;
+}
+
+CategoryTable LoadCategoryTable(std::string_view directory) {
+    CategoryTableRead read = ReadCategoryTable(directory);
+    if (read.tooLarge) throw Platform::RunTimeError(ErrorCategoryTableTooLarge);
+    return std::move(read.table);
 }
 
 }  // namespace Zapper

@@ -1,12 +1,13 @@
-// The category file reader on any contents: the table read from a file (in
-// chunks) and the one parsed from its bytes both equal the records read
-// plainly one by one. An optional run of ordinary records in front moves the
-// input across the reader's chunk boundary.
+// The category file reader on any contents: the table read from a file and
+// the one parsed from its bytes both equal the records read plainly one by
+// one, and a file of more names than the limit is refused whole. An optional
+// run of ordinary records in front moves the input across the limit.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/run_time_error.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "zapper/category_table.h"
@@ -31,21 +32,35 @@ std::vector<std::string> PlainNames(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    // A first byte with the top bit set asks for 5440-5567 records of
-    // "Breads" in front: the chunk of 65536 bytes ends in the fuzzed part.
+    // A first byte with the top bit set asks for 64 to 191 records of
+    // "Breads" fewer than the limit in front: the limit falls in the fuzzed part.
+    constexpr int FrontBase = Zapper::CategoryTableLimit - 0xBF;
     if (size > 0 && (data[0] & 0x80)) {
         static const std::string front = [] {
             std::string records;
-            for (int k = 0; k < 5440 + 0x7F; ++k) records.append("\x06" "Breads     ", 12);
+            for (int k = 0; k < FrontBase + 0x7F; ++k) records.append("\x06" "Breads     ", 12);
             return records;
         }();
-        bytes = front.substr(0, 12 * static_cast<std::size_t>(5440 + (data[0] & 0x7F))) + bytes.substr(1);
+        bytes = front.substr(0, 12 * static_cast<std::size_t>(FrontBase + (data[0] & 0x7F))) + bytes.substr(1);
     }
     Fuzz::WriteScratchFile(Zapper::CategoryFileName, bytes);
 
     const std::vector<std::string> expected = PlainNames(bytes);
     FUZZ_REQUIRE(Zapper::ParseCategoryTable(bytes).Names == expected);
     FUZZ_REQUIRE(Zapper::HasCategoryTable(Fuzz::ScratchDosPath()));
-    FUZZ_REQUIRE(Zapper::LoadCategoryTable(Fuzz::ScratchDosPath()).Names == expected);
+    const Zapper::CategoryTableRead read = Zapper::ReadCategoryTable(Fuzz::ScratchDosPath());
+    if (expected.size() > static_cast<std::size_t>(Zapper::CategoryTableLimit)) {
+        FUZZ_REQUIRE(read.tooLarge && read.table.Names.empty());
+        bool refused = false;
+        try {
+            Zapper::LoadCategoryTable(Fuzz::ScratchDosPath());
+        } catch (const Platform::RunTimeError& error) {
+            refused = error.number == Zapper::ErrorCategoryTableTooLarge;
+        }
+        FUZZ_REQUIRE(refused);
+    } else {
+        FUZZ_REQUIRE(!read.tooLarge && read.table.Names == expected);
+        FUZZ_REQUIRE(Zapper::LoadCategoryTable(Fuzz::ScratchDosPath()).Names == expected);
+    }
     return 0;
 }

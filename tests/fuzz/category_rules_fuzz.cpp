@@ -1,9 +1,11 @@
-// Zapper::ApplyCategoryRules (the indexed rules) on any table, recipe values
-// and settings against the rule steps done literally, entry by entry. Names
+// Zapper::ApplyCategoryRules and Zapper::ApplySlotRules (the indexed rules,
+// with strings and in place with the cache of outcomes) on any table, recipe
+// values and settings against the rule steps done literally, entry by entry. Names
 // come either from a few letters, so that they contain each other often, or
 // from any bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -64,12 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table.push_back(Name(input, fewLetters, 1));
         if (table.back().empty()) table.back() = "a";
     }
-    const Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, settings);
+    Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, settings);
 
     while (input.remaining_bytes() > 0) {
         Zapper::CategoryValues recipe;
         for (std::string& value : recipe) value = Value(input, fewLetters, table);
-        FUZZ_REQUIRE(Zapper::ApplyCategoryRules(rules, recipe) == TestSupport::LiteralCategoryRules(recipe, table, settings));
+        const Zapper::CategoryValues expected = TestSupport::LiteralCategoryRules(recipe, table, settings);
+        FUZZ_REQUIRE(Zapper::ApplyCategoryRules(rules, recipe) == expected);
+        Zapper::SlotValues slots;
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            slots[k].length = static_cast<std::uint8_t>(recipe[k].size());
+            std::copy(recipe[k].begin(), recipe[k].end(), slots[k].bytes.begin());
+        }
+        const Zapper::SlotValues inPlace = Zapper::ApplySlotRules(rules, slots);
+        for (std::size_t k = 0; k < slots.size(); ++k) FUZZ_REQUIRE(inPlace[k].View() == expected[k]);
     }
     return 0;
 }

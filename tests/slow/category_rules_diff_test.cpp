@@ -14,6 +14,21 @@ using Zapper::CategoryValues;
 
 using TestSupport::LiteralCategoryRules;
 
+Zapper::SlotValues InPlace(const CategoryValues& values) {
+    Zapper::SlotValues slots;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        slots[k].length = static_cast<std::uint8_t>(values[k].size());
+        std::copy(values[k].begin(), values[k].end(), slots[k].bytes.begin());
+    }
+    return slots;
+}
+
+CategoryValues AsStrings(const Zapper::SlotValues& slots) {
+    CategoryValues values;
+    for (std::size_t k = 0; k < slots.size(); ++k) values[k] = std::string(slots[k].View());
+    return values;
+}
+
 struct Generator {
     std::mt19937 random;
     // Few letters, so that names overlap a lot; a byte above 127 and a blank too.
@@ -83,6 +98,33 @@ TEST(CategoryRulesDifferential, IndexedRulesMatchTheLiteralSteps) {
     EXPECT_GT(compared, 0);
 }
 
+// The rules on values held in place remember each value's outcome: recipes
+// that come back (in any order, among others that share the cache's slots)
+// must still come out as the literal steps make them.
+TEST(CategoryRulesDifferential, RulesInPlaceWithTheirCacheMatchTheLiteralSteps) {
+    Generator generate{std::mt19937(99)};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> table = generate.Table();
+        if (round % 7 == 0) table.push_back(round % 2 ? std::string() : std::string("b\0", 2));
+        std::vector<CategoryValues> recipes;
+        for (int i = 0; i < 40; ++i) recipes.push_back(generate.Values(table));
+        for (int bits = 0; bits < 16; ++bits) {
+            Zapper::RuleSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+            Zapper::CategoryRules rules = Zapper::MakeCategoryRules(Zapper::CategoryTable{table}, settings);
+            for (int pass = 0; pass < 3; ++pass)
+                for (std::size_t i = 0; i < recipes.size(); ++i) {
+                    const CategoryValues& recipe = recipes[(i * (pass + 1) * 7) % recipes.size()];
+                    const Zapper::SlotValues after = Zapper::ApplySlotRules(rules, InPlace(recipe));
+                    ASSERT_EQ(AsStrings(after), LiteralCategoryRules(recipe, table, settings))
+                        << "round " << round << " rules " << bits << " recipe " << Zapper::CategoryList(recipe);
+                    EXPECT_EQ(Zapper::SameCategoryList(InPlace(recipe), after),
+                              Zapper::CategoryList(recipe) == Zapper::CategoryList(AsStrings(after)));
+                }
+        }
+    }
+}
+
+// Tables of thousands of names share the index's buckets between many grams.
 TEST(CategoryRulesDifferential, LargeTableOfLongNames) {
     Generator generate{std::mt19937(7)};
     generate.letters = "abcdeABCDE";
@@ -93,6 +135,7 @@ TEST(CategoryRulesDifferential, LargeTableOfLongNames) {
     for (int i = 0; i < 400; ++i) {
         CategoryValues recipe = generate.Values(table);
         ASSERT_EQ(Zapper::ApplyCategoryRules(rules, recipe), LiteralCategoryRules(recipe, table, all)) << i;
+        ASSERT_EQ(AsStrings(Zapper::ApplySlotRules(rules, InPlace(recipe))), LiteralCategoryRules(recipe, table, all)) << i;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/run_time_error.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -88,6 +89,37 @@ TEST(CategoryRules, RecordValuesRoundTrip) {
     EXPECT_EQ(Zapper::ReadCategoryValues(record), values);
 }
 
+TEST(CategoryRules, ValuesInPlaceReadWriteAndJoinAsTheStringForms) {
+    DbFiles::IndexRecord record = TestSupport::MakeRecord("Chili", {"Main dish", "Beef", "", "a,b"});
+    record.bytes[61 + 24] = 0;    // slot 3 empty, its name bytes left as they were
+    record.bytes[61 + 48] = 200;  // slot 5: length above 11
+    const Zapper::SlotValues slots = Zapper::ReadSlotValues(record);
+    const CategoryValues values = Zapper::ReadCategoryValues(record);
+    for (std::size_t k = 0; k < values.size(); ++k) EXPECT_EQ(slots[k].View(), values[k]) << k;
+
+    DbFiles::IndexRecord bySlots = record, byStrings = record;
+    Zapper::WriteSlotValues(bySlots, slots);
+    Zapper::WriteCategoryValues(byStrings, values);
+    EXPECT_EQ(bySlots.bytes, byStrings.bytes);
+
+    std::string list = "Old Categories: ";
+    Zapper::AppendCategoryList(list, slots);
+    EXPECT_EQ(list, "Old Categories: " + Zapper::CategoryList(values));
+
+    // The list decides "changed", not the values: a comma may move between slots.
+    auto inPlace = [](const CategoryValues& from) {
+        Zapper::SlotValues to;
+        for (std::size_t k = 0; k < from.size(); ++k) {
+            to[k].length = static_cast<std::uint8_t>(from[k].size());
+            std::copy(from[k].begin(), from[k].end(), to[k].bytes.begin());
+        }
+        return to;
+    };
+    EXPECT_TRUE(Zapper::SameCategoryList(inPlace({"a,", "b", "", "", ""}), inPlace({"a", ",b", "", "", ""})));
+    EXPECT_FALSE(Zapper::SameCategoryList(inPlace({"Beef", "", "", "", ""}), inPlace({"BEEF", "", "", "", ""})));
+    EXPECT_FALSE(Zapper::SameCategoryList(inPlace({"a", "", "", "", ""}), inPlace({"", "a", "", "", ""})));
+}
+
 TEST(CategoryRules, CategoryListAlwaysHasFourCommas) {
     EXPECT_EQ(Zapper::CategoryList({"Main dish", "Beef", "", "", ""}), "Main dish,Beef,,,");
     EXPECT_EQ(Zapper::CategoryList({"", "", "", "", ""}), ",,,,");
@@ -139,6 +171,54 @@ TEST(CategoryTable, KeepsMoreThanTwoThousandNamesAndFindsAMissingFile) {
     std::filesystem::create_directory("SUB");
     TestSupport::WriteCategoryFile(scratch.path + "/SUB", {"Beef"});
     EXPECT_EQ(Zapper::LoadCategoryTable(".\\sub\\").Names, std::vector<std::string>{"Beef"});
+}
+
+// A table over the limit is refused whole, never cut to the limit; an end
+// mark within the limit makes any longer file an ordinary table.
+TEST(CategoryTable, RefusesMoreNamesThanTheLimitAndNeverCutsATable) {
+    auto records = [](int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i) {
+            std::string name = "C" + std::to_string(i);
+            bytes += static_cast<char>(name.size()) + name + std::string(11 - name.size(), ' ');
+        }
+        return bytes;
+    };
+    const int limit = Zapper::CategoryTableLimit;
+    struct LimitCase {
+        const char* what;
+        std::string bytes;
+        bool tooLarge;
+        std::size_t names;
+    };
+    const LimitCase cases[] = {
+        {"exactly the limit", records(limit), false, static_cast<std::size_t>(limit)},
+        {"the limit and an end mark", records(limit) + std::string(12, '\0') + records(5), false,
+         static_cast<std::size_t>(limit)},
+        {"one more", records(limit + 1), true, 0},
+        {"one more, partial", records(limit) + "\x03" "Pi", true, 0},
+        {"many more", records(limit * 3), true, 0},
+        {"end mark early in a long file", records(4) + std::string(12, '\0') + records(limit * 2), false, 4},
+    };
+    TestSupport::ScratchDirectory scratch;
+    for (const auto& c : cases) {
+        TestSupport::WriteWholeFile("CATFILE.MME", c.bytes);
+        const Zapper::CategoryTableRead read = Zapper::ReadCategoryTable(".\\");
+        EXPECT_EQ(read.tooLarge, c.tooLarge) << c.what;
+        EXPECT_EQ(read.table.Names.size(), c.names) << c.what;
+        if (c.tooLarge) {
+            try {
+                Zapper::LoadCategoryTable(".\\");
+                ADD_FAILURE() << c.what << ": loaded";
+            } catch (const Platform::RunTimeError& error) {
+                EXPECT_EQ(error.number, Zapper::ErrorCategoryTableTooLarge) << c.what;
+            }
+        } else {
+            EXPECT_EQ(Zapper::LoadCategoryTable(".\\").Names, read.table.Names) << c.what;
+            EXPECT_EQ(Zapper::ParseCategoryTable(c.bytes).Names, read.table.Names) << c.what;
+        }
+    }
+    EXPECT_EQ(Zapper::ErrorCategoryTableTooLarge, 9);
 }
 
 }  // namespace
