@@ -52,16 +52,6 @@ std::vector<std::string> DatabasePaths(int databases) {
     return paths;
 }
 
-// A rewrite work line: key and title in 60 columns each, then the record
-// number between blanks (the sample titles hold no line feed).
-std::string RewriteWorkLine(const std::string& title, std::int64_t record) {
-    std::string key = Shell::UpperCase(title).substr(0, 60);
-    key.resize(60, ' ');
-    std::string shown = title.substr(0, 60);
-    shown.resize(60, ' ');
-    return key + shown + " " + std::to_string(record) + " ";
-}
-
 // The work file velmora's rewrite of this database sorts (no filter).
 void MakeRewriteWorkFile(const fs::path& directory) {
     std::ifstream in(directory / "INDEX.MME", std::ios::binary);
@@ -70,7 +60,7 @@ void MakeRewriteWorkFile(const fs::path& directory) {
     in.read(reinterpret_cast<char*>(record.bytes.data()), DbFiles::RecordSize);
     for (std::int64_t r = 2; in.read(reinterpret_cast<char*>(record.bytes.data()), DbFiles::RecordSize); ++r) {
         const std::string title = DbFiles::TitleOf(record);
-        out << RewriteWorkLine(title, r) << "\r\n";
+        out << SampleCollection::RewriteWorkLine(title, r) << "\r\n";
     }
 }
 

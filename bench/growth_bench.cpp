@@ -49,11 +49,11 @@
 #include "bench/bench_result.h"
 #include "bench/real_program_run.h"
 #include "bench/sample_collection.h"
+#include "checker/checker_options.h"
 #include "checker/comparison_key.h"
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
 #include "shell/path_table.h"
-#include "shell/settings.h"
 
 extern char** environ;
 
@@ -200,12 +200,12 @@ void RepeatFirstCategories(const fs::path& index) {
 void MakeWorkFiles(const fs::path& index, const fs::path& rewriteLines, const fs::path& titleLines) {
     std::ifstream in(index, std::ios::binary);
     std::ofstream rewrite(rewriteLines, std::ios::binary), titles(titleLines, std::ios::binary);
-    const Shell::CheckerOptions options{};
+    const Checker::CheckerOptions options{};
     DbFiles::IndexRecord record;
     in.read(reinterpret_cast<char*>(record.bytes.data()), DbFiles::RecordSize);
     for (std::int64_t r = 2; in.read(reinterpret_cast<char*>(record.bytes.data()), DbFiles::RecordSize); ++r) {
         const std::string title = DbFiles::TitleOf(record);
-        rewrite << DbFiles::RewriteLine(Shell::UpperCase(title), title, r) << "\r\n";
+        rewrite << SampleCollection::RewriteWorkLine(title, r) << "\r\n";
         if (Checker::GathersRecipe(record, options))
             titles << DbFiles::TitleListLine(Checker::MakeComparisonKey(title, options), title, r - 1, ".\\DB\\")
                    << "\r\n";
