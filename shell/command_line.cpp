@@ -33,7 +33,9 @@ struct Reader {
     ParsedCommandLine result;
 
     bool Failed() const { return !result.error.empty(); }
-    bool Ended() const { return result.line.action != CommandAction::Run; }
+    bool Ended() const {
+        return result.line.action == CommandAction::Help || result.line.action == CommandAction::Version;
+    }
 
     void Take(const CommandOption& option, std::vector<std::string> values) {
         result.error = option.take(result.line, values);
@@ -154,9 +156,17 @@ struct Reader {
             else
                 ReadShort(std::string_view(argument).substr(1));
         }
-        if (!Failed() && !Ended() && result.line.databases.size() > static_cast<std::size_t>(MostDatabases))
-            result.error = "too many databases: " + std::to_string(result.line.databases.size()) +
-                           " given, at most " + std::to_string(MostDatabases);
+        if (Failed() || Ended()) return;
+        const CommandLine& line = result.line;
+        const bool generations = line.action == CommandAction::History || line.action == CommandAction::Restore;
+        if (line.databases.size() > static_cast<std::size_t>(MostDatabases))
+            result.error = "too many databases: " + std::to_string(line.databases.size()) + " given, at most " +
+                           std::to_string(MostDatabases);
+        else if (generations && !line.databases.empty())
+            result.error = std::string("'--") + (line.action == CommandAction::History ? "history" : "restore") +
+                           "' takes no database: '" + line.databases.front() + "'";
+        else if (line.action == CommandAction::Restore && line.preview)
+            result.error = "'--preview' and '--restore' exclude each other";
     }
 };
 

@@ -21,7 +21,9 @@
 //                         databases may come in any order before "--".
 // --help and --version end the reading where they stand (what follows them
 // is not looked at), as in GNU programs. More than 90 databases, or an
-// empty one, is a usage error.
+// empty one, is a usage error. So are databases given with --history or
+// --restore (which name their one directory themselves), both of these
+// together, and --preview with --restore.
 //
 // Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
 // "invalid option -- 'x'", "option '--output' requires an argument") or
@@ -35,6 +37,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,10 @@ namespace Shell {
 
 inline constexpr int MostDatabases = 90;
 
-enum class CommandAction { Run, Help, Version };
+// Run: the screens or a batch run. Help, Version: print and end. History,
+// Restore: the kept indexes of one database (generationDirectory), listed or
+// one of them (generationNumber) put back; no run, no screen.
+enum class CommandAction { Run, Help, Version, History, Restore };
 
 // One setting of the options screen given on the command line: the field
 // (1-based, options-screen order) and the value as the field holds it ("Y",
@@ -61,6 +67,10 @@ struct CommandLine {
     std::string outputPath{};              // as given
     std::vector<std::string> databases{};  // as given, in order
     std::vector<SettingValue> settings{};  // in command-line order
+    bool preview = false;                  // -n: the passes run, no index is replaced
+    std::optional<int> keepGenerations{};  // --keep=N, 0-99
+    std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
+    int generationNumber = 0;              // --restore DIR N: N, 1 or more
     bool operator==(const CommandLine&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/command_options.h"
 
+#include "dbfiles/index_generations.h"
 #include "shell/program_profile.h"
 
 namespace Shell {
@@ -36,6 +37,27 @@ std::string DefaultShown(const OptionField& field) {
     return field.defaultValue;
 }
 
+// A whole number of at most maxDigits digits (no sign, no blanks), or -1.
+int PlainNumber(const std::string& text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits) return -1;
+    int number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+// --history and --restore: one of them, once.
+std::string TakeGenerationAction(CommandLine& line, CommandAction action, const std::string& directory) {
+    if (line.action == CommandAction::History || line.action == CommandAction::Restore)
+        return "only one '--history' or '--restore' is taken";
+    if (directory.empty()) return "empty database directory";
+    line.action = action;
+    line.generationDirectory = directory;
+    return "";
+}
+
 const std::vector<CommonOption>& CommonOptions() {
     static const std::vector<CommonOption> options = {
         {{"batch", 'b', OptionArgument::None, "", "run without a screen, for scripts and cron",
@@ -55,6 +77,42 @@ const std::vector<CommonOption>& CommonOptions() {
               line.utf8Reports = true;
               return std::string();
           }}},
+        {{"preview", 'n', OptionArgument::None, "",
+          "run as usual, but replace no index: change no database",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.preview = true;
+              return std::string();
+          }}},
+        {{"keep", 0, OptionArgument::Required, "N",
+          "keep N replaced indexes per database besides the original (0-99; " +
+              std::to_string(DbFiles::DefaultKeepCount) + ")",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              const int count = PlainNumber(values[0], 2);
+              if (count < 0 || count > DbFiles::MaxKeepCount)
+                  return "invalid value '" + values[0] + "' for '--keep': give a number from 0 to " +
+                         std::to_string(DbFiles::MaxKeepCount);
+              line.keepGenerations = count;
+              return std::string();
+          }},
+         true},
+        {{"history", 0, OptionArgument::Required, "DIR",
+          "list the kept indexes of the database in DIR, newest first, and exit",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              return TakeGenerationAction(line, CommandAction::History, values[0]);
+          }},
+         true},
+        {{"restore", 0, OptionArgument::Required, "DIR N",
+          "put kept index N of the database in DIR back as its INDEX.MME, and exit",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              const int number = PlainNumber(values[1], 9);
+              if (number < 1)
+                  return "invalid number '" + values[1] + "' for '--restore': give the number --history shows";
+              std::string error = TakeGenerationAction(line, CommandAction::Restore, values[0]);
+              if (error.empty()) line.generationNumber = number;
+              return error;
+          },
+          2},
+         true},
         {{"help", 'h', OptionArgument::None, "", "display this help and exit",
           [](CommandLine& line, const std::vector<std::string>&) {
               line.action = CommandAction::Help;

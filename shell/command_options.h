@@ -2,9 +2,11 @@
 // per setting of its options screen.
 //
 // CommonCommandOptions(profile): -h/--help, -V/--version, -b/--batch,
-// -o/--output=DIR and --utf8, which all three take. A row of its table may
-// be marked for the programs that rewrite databases only (velmora and
-// tazorin: profile.rewritesDatabases).
+// -o/--output=DIR, --utf8 and -n/--preview, which all three take, and
+// --keep=N, --history DIR and --restore DIR N, which only the programs that
+// rewrite databases take (velmora and tazorin: profile.rewritesDatabases).
+// --keep takes 0 to 99 (DbFiles::MaxKeepCount) as plain digits; --restore's
+// N is a number from 1 up; anything else is a usage error.
 //
 // SettingCommandOptions(table, names): for each SettingName, an option of
 // that long name for field `field` of the options table: a YesNo field gives

@@ -96,6 +96,8 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line) {
     state.optionValues = profile.defaultOptionValues;
     state.Batch = line.batch;
     state.Utf8Reports = line.utf8Reports;
+    state.Preview = line.preview;
+    if (line.keepGenerations) state.keepGenerations = *line.keepGenerations;
     try {
         try {
             if (state.Batch) {

@@ -16,7 +16,8 @@
 // The command line (command_line.h) acts on every start: its settings,
 // output path and databases are put into the state right after the
 // parameter file is loaded (apply_command_line.h), its --utf8 into
-// state.Utf8Reports. With line.batch set, RunProgram runs without the
+// state.Utf8Reports, -n into state.Preview and --keep into
+// state.keepGenerations. With line.batch set, RunProgram runs without the
 // screens (batch_run.h) and needs no terminal.
 #pragma once
 

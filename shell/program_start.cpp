@@ -6,6 +6,7 @@
 #include "platform/terminal.h"
 #include "shell/command_options.h"
 #include "shell/flow.h"
+#include "shell/generation_commands.h"
 #include "shell/usage_text.h"
 
 namespace Shell {
@@ -30,6 +31,10 @@ int StartProgram(const ProgramProfile& profile, int argc, char** argv) {
     // A failed write (a full disk behind the redirection) is status 1.
     case CommandAction::Help: Print(stdout, HelpText(profile)); return std::ferror(stdout) ? 1 : 0;
     case CommandAction::Version: Print(stdout, VersionText(profile)); return std::ferror(stdout) ? 1 : 0;
+    case CommandAction::History: return PrintHistory(profile, parsed.line);
+    case CommandAction::Restore:
+        Platform::CatchSignalsWithoutTerminal();
+        return RestoreFromCommandLine(profile, parsed.line);
     case CommandAction::Run: break;
     }
     if (parsed.line.batch) {

@@ -5,7 +5,9 @@
 // --help and --version print on standard output and return 0; a usage error
 // prints one line and "Try 'NAME --help'." on standard error and returns 2.
 // All three happen before anything else: no file is read or made, the
-// terminal is not touched. Otherwise a batch run (-b) starts with the signal
+// terminal is not touched. --history and --restore (velmora and tazorin) act
+// on their database and end, without the terminal and without a parameter
+// file (generation_commands.h). Otherwise a batch run (-b) starts with the signal
 // handling of the terminal backend but without the terminal; every other
 // start goes to the screens (flow.h), exactly as without arguments when
 // there are none. Returns the exit status.

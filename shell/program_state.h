@@ -55,6 +55,14 @@ struct ProgramState {
     // Reports written in UTF-8 instead of code page 437 (--utf8).
     bool Utf8Reports = false;
 
+    // A preview (-n, --preview): the run goes as usual, but no database is
+    // changed: every new index is dropped instead of replacing INDEX.MME.
+    bool Preview = false;
+
+    // How many replaced indexes of a database are kept besides the original
+    // (--keep=N, 0-99; DbFiles::DefaultKeepCount).
+    int keepGenerations = 5;
+
     PathTable paths;
 
     // The option values in options-screen order ("Y"/"N", or velmora's 15

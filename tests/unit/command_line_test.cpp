@@ -93,6 +93,21 @@ TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
         {{"--filter-characters", "#_{}\" "}, {.settings = {{7, Filter("#_{}\" ")}}}},
         {{"--filter-characters="}, {.settings = {{7, Filter("")}}}},
         {{"--filter-characters=" + std::string(15, '#')}, {.settings = {{7, std::string(15, '#')}}}},
+        // A preview, the count of kept indexes, history and restore.
+        {{"-n"}, {.preview = true}},
+        {{"--preview", "db/"}, {.databases = {"db/"}, .preview = true}},
+        {{"-bn"}, {.batch = true, .preview = true}},
+        {{"--keep=0"}, {.keepGenerations = 0}},
+        {{"--keep", "99"}, {.keepGenerations = 99}},
+        {{"--keep=07", "--keep=5"}, {.keepGenerations = 5}},
+        {{"--history", "db/"}, {.action = CommandAction::History, .generationDirectory = "db/"}},
+        {{"--history=/home/ann/mm"}, {.action = CommandAction::History, .generationDirectory = "/home/ann/mm"}},
+        {{"--restore", "db/", "3"}, {.action = CommandAction::Restore, .generationDirectory = "db/", .generationNumber = 3}},
+        {{"--restore=db/", "12"}, {.action = CommandAction::Restore, .generationDirectory = "db/", .generationNumber = 12}},
+        // Unlike --help, they do not end the reading: a later --keep counts.
+        {{"--restore", "db/", "1", "--keep=2"},
+         {.action = CommandAction::Restore, .keepGenerations = 2, .generationDirectory = "db/", .generationNumber = 1}},
+        {{"--history", "db/", "--help"}, {.action = CommandAction::Help, .generationDirectory = "db/"}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -113,7 +128,7 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
         // No abbreviations: a later option must not change an old script.
-        {{"--keep"}, "unrecognized option '--keep'"},
+        {{"--keep-sorted"}, "unrecognized option '--keep-sorted'"},
         {{"--out=x/"}, "unrecognized option '--out=x/'"},
         {{"--no-batch"}, "unrecognized option '--no-batch'"},
         {{"-x"}, "invalid option -- 'x'"},
@@ -137,6 +152,31 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
         {{""}, "empty database path"},
         {{"--", ""}, "empty database path"},
         {Many(91), "too many databases: 91 given, at most 90"},
+        // The count of kept indexes: plain digits, 0 to 99.
+        {{"--keep"}, "option '--keep' requires an argument"},
+        {{"--keep="}, "invalid value '' for '--keep': give a number from 0 to 99"},
+        {{"--keep=100"}, "invalid value '100' for '--keep': give a number from 0 to 99"},
+        {{"--keep=007"}, "invalid value '007' for '--keep': give a number from 0 to 99"},
+        {{"--keep=-1"}, "invalid value '-1' for '--keep': give a number from 0 to 99"},
+        {{"--keep=+5"}, "invalid value '+5' for '--keep': give a number from 0 to 99"},
+        {{"--keep= 5"}, "invalid value ' 5' for '--keep': give a number from 0 to 99"},
+        {{"--keep=5x"}, "invalid value '5x' for '--keep': give a number from 0 to 99"},
+        {{"--keep", "all"}, "invalid value 'all' for '--keep': give a number from 0 to 99"},
+        // History and restore: one directory, a number from 1, no databases.
+        {{"--history"}, "option '--history' requires an argument"},
+        {{"--history="}, "empty database directory"},
+        {{"--restore", "db/"}, "option '--restore' requires 2 arguments"},
+        {{"--restore", "db/", "x"}, "invalid number 'x' for '--restore': give the number --history shows"},
+        {{"--restore", "db/", "0"}, "invalid number '0' for '--restore': give the number --history shows"},
+        {{"--restore", "db/", "-1"}, "invalid number '-1' for '--restore': give the number --history shows"},
+        {{"--restore", "db/", "1234567890"},
+         "invalid number '1234567890' for '--restore': give the number --history shows"},
+        {{"--restore", "", "1"}, "empty database directory"},
+        {{"--history", "db/", "main/"}, "'--history' takes no database: 'main/'"},
+        {{"main/", "--restore", "db/", "1"}, "'--restore' takes no database: 'main/'"},
+        {{"--history", "a/", "--restore", "b/", "1"}, "only one '--history' or '--restore' is taken"},
+        {{"--history", "a/", "--history", "b/"}, "only one '--history' or '--restore' is taken"},
+        {{"-n", "--restore", "db/", "1"}, "'--preview' and '--restore' exclude each other"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? std::string() : c.arguments.front());
@@ -148,12 +188,12 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
 
 TEST(CommandLineParser, ANewOptionIsOneRow) {
     std::vector<Shell::CommandOption> options = VelmoraOptions();
-    options.push_back({"preview", 'n', Shell::OptionArgument::None, "", "show what a run would do",
+    options.push_back({"rehearse", 'r', Shell::OptionArgument::None, "", "show what a run would do",
                        [](CommandLine& line, const std::vector<std::string>&) {
                            line.databases.push_back("PREVIEW");
                            return std::string();
                        }});
-    options.push_back({"restore", 0, Shell::OptionArgument::Required, "DIR N", "put back copy N from DIR",
+    options.push_back({"bring-back", 0, Shell::OptionArgument::Required, "DIR N", "put back copy N from DIR",
                        [](CommandLine& line, const std::vector<std::string>& values) {
                            line.databases.insert(line.databases.end(), values.begin(), values.end());
                            return std::string();
@@ -165,11 +205,11 @@ TEST(CommandLineParser, ANewOptionIsOneRow) {
         std::string error;
     };
     const Case cases[] = {
-        {{"-bn", "--preview"}, {"PREVIEW", "PREVIEW"}, ""},
-        {{"--restore", "old/", "3", "x/"}, {"old/", "3", "x/"}, ""},
-        {{"--restore=old/", "3"}, {"old/", "3"}, ""},
-        {{"--restore", "old/"}, {}, "option '--restore' requires 2 arguments"},
-        {{"--restore=old/"}, {}, "option '--restore' requires 2 arguments"},
+        {{"-br", "--rehearse"}, {"PREVIEW", "PREVIEW"}, ""},
+        {{"--bring-back", "old/", "3", "x/"}, {"old/", "3", "x/"}, ""},
+        {{"--bring-back=old/", "3"}, {"old/", "3"}, ""},
+        {{"--bring-back", "old/"}, {}, "option '--bring-back' requires 2 arguments"},
+        {{"--bring-back=old/"}, {}, "option '--bring-back' requires 2 arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -219,6 +259,23 @@ TEST(CommandLineSettings, EveryFieldOfEveryProgramHasOneName) {
             ASSERT_EQ(parsed.error, "") << name.longName;
             ASSERT_EQ(parsed.line.settings.size(), 1u);
             EXPECT_EQ(parsed.line.settings[0], (SettingValue{name.field, list ? Filter("%") : "Y"}));
+        }
+    }
+}
+
+TEST(CommandLineOptions, OnlyTheProgramsThatRewriteTakeKeepHistoryAndRestore) {
+    const std::vector<std::vector<std::string>> rewritingOnly = {
+        {"--keep=3"}, {"--history", "db/"}, {"--restore", "db/", "1"}};
+    for (const ProgramCase& program : Programs()) {
+        SCOPED_TRACE(program.name);
+        const std::vector<Shell::CommandOption> options = Shell::ProgramCommandOptions(program.profile);
+        EXPECT_EQ(Shell::ParseCommandLine(options, {"-n"}).line.preview, true) << "all three take a preview";
+        for (const std::vector<std::string>& arguments : rewritingOnly) {
+            Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(options, arguments);
+            if (program.profile.rewritesDatabases)
+                EXPECT_EQ(parsed.error, "") << arguments[0];
+            else
+                EXPECT_EQ(parsed.error, "unrecognized option '" + arguments[0] + "'");
         }
     }
 }

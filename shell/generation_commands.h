@@ -1,0 +1,48 @@
+// --history DIR and --restore DIR N: the kept indexes of one database
+// (dbfiles/index_generations.h), from the command line. Neither needs a
+// terminal, shows a screen, or reads or makes a parameter file; both take
+// the directory as a database argument is taken (HeldPath) and end with the
+// exit status they return.
+//
+// PrintHistory(profile, line) lists the kept indexes of the database in
+// line.generationDirectory on standard output, newest first, one
+// FormatHistoryLine (generation_history.h) a line, the original last. It
+// changes no file and takes no lock. Returns 0; when nothing is kept yet,
+// standard output stays empty and standard error says so (status 0).
+//
+// RestoreFromCommandLine(profile, line) puts kept index
+// line.generationNumber back as INDEX.MME: it takes the directory's lock
+// exclusively first (platform/directory_lock.h), then RestoreGeneration
+// replaces the index as a run does, keeping the one it replaces as the
+// newest kept index (and the line.keepGenerations newest, default 5). One
+// line on standard output tells what was done. Returns 0, also when
+// INDEX.MME holds that index already (nothing is changed then). A signal
+// that arrives meanwhile lets the restore finish, then ends the program by
+// that signal.
+//
+// Failures: one line on standard error and status 1, with nothing changed:
+//   velmora: "DB\" is not a database: [Path not found]
+//   velmora: "DB\" is not a database: [INDEX.MME not found in this path]
+//   velmora: "DB\" is in use by another program; nothing was changed
+//   velmora: "DB\" has no kept index 7; velmora --history DB\ lists them
+//   velmora: error 70: Permission denied, file DB\INDEX.GEN
+// The last form is a run-time error of a file step; one that comes after the
+// replacement began leaves INDEX.MME complete, as ReplaceIndex tells.
+#pragma once
+
+#include <string>
+
+#include "shell/command_line.h"
+#include "shell/program_profile.h"
+
+namespace Shell {
+
+int PrintHistory(const ProgramProfile& profile, const CommandLine& line);
+
+int RestoreFromCommandLine(const ProgramProfile& profile, const CommandLine& line);
+
+// The one line of a failed file step: "velmora: error 53: File not found"
+// and ", file NAME" when the error names its file.
+std::string GenerationErrorText(const ProgramProfile& profile, int number, const std::string& file);
+
+}  // namespace Shell
