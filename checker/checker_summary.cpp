@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
+#include "shell/preview_notice.h"
 #include "shell/screen_kit.h"
 
 namespace Checker {
@@ -42,6 +43,9 @@ void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& option
         PrintLine("A report has been saved in: " +
                   Shell::ReportDisplayName(state.paths.OutputPath, DuplicatesReportName));
     }
+    // pondrel never changes a database, but a preview was asked for: the
+    // summary answers it as the other programs' summaries do.
+    Shell::PrintPreviewNotice(state);
 }
 
 }  // namespace Checker

@@ -2,7 +2,10 @@
 // KeepSortedList is on; the duplicates part when CheckDuplicates is on
 // (the count, the titles read, the percentage to two places, and where the
 // report was saved). Report names are bare for an output path beginning
-// ".\", otherwise the output path in upper case and the name.
+// ".\", otherwise the output path in upper case and the name. A preview
+// (-n) ends with an empty line and "This was a preview: no database has
+// been changed." as in the other programs, although pondrel changes no
+// database in any run: the summary answers the option that was given.
 #pragma once
 
 #include "checker/checker_options.h"

@@ -4,7 +4,7 @@
 
 namespace DbFiles {
 
-RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const RecordTransform& body) {
+RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const RecordTransform& body, RewriteMode mode) {
     IndexReader oldIndex = OpenIndexForReading(directory);
     if (oldIndex.recordCount < 1) {
         CloseIndex(oldIndex);
@@ -15,6 +15,8 @@ RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const RecordTran
     CloseIndex(oldIndex);
     FinishNewIndex(newIndex);
     Platform::StopIfInterrupted();
+    // A preview stops short of the replacement; the owner removes INDEX.NEW.
+    if (mode == RewriteMode::Preview) return RewriteOutcome::Previewed;
     CommitNewIndex(newIndex);
     return RewriteOutcome::Replaced;
 }

@@ -5,7 +5,7 @@
 //   RewriteOutcome outcome = RewriteDatabaseIndex(dir, [&](IndexReader& old, NewIndex& out) {
 //       WriteRecord(out, ReadRecord(old, 1));              // the header, copied
 //       ... every recipe of old, transformed, into out ...
-//   });
+//   }, mode);                                              // RewriteMode::Replace unless a preview
 //
 // The steps, in this order:
 //   1. (The lock of the database directory will be taken here, before
@@ -22,7 +22,10 @@
 //      (Platform::StopIfInterrupted): the replacement is not begun.
 //      (Later checks belong here too: that INDEX.MME is still the file read
 //      in step 2; that a new index identical to the old one keeps both and
-//      drops INDEX.NEW; that a preview replaces nothing.)
+//      drops INDEX.NEW.)
+//      In RewriteMode::Preview the rewrite ends here: INDEX.NEW is removed
+//      (its owner drops it), the database is left exactly as it was, and
+//      the outcome is Previewed.
 //   7. The replacement is committed (ReplaceIndex, index_replace.h): INDEX.NEW
 //      becomes INDEX.MME, the old one INDEX.BAK. (Older generations of
 //      replaced indexes will be kept here.) The outcome is Replaced.
@@ -45,10 +48,16 @@ namespace DbFiles {
 enum class RewriteOutcome {
     Replaced,       // INDEX.NEW replaced INDEX.MME, which is now INDEX.BAK
     NoWholeRecord,  // INDEX.MME shorter than one record: left alone
+    Previewed,      // the whole new index written and dropped: nothing changed
 };
+
+// Replace: the new index takes the place of INDEX.MME. Preview: everything
+// up to the replacement, which is left out (a run with -n).
+enum class RewriteMode { Replace, Preview };
 
 using RecordTransform = std::function<void(IndexReader& oldIndex, NewIndex& newIndex)>;
 
-RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const RecordTransform& body);
+RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const RecordTransform& body,
+                                    RewriteMode mode = RewriteMode::Replace);
 
 }  // namespace DbFiles

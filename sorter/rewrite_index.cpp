@@ -84,7 +84,8 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
 // started while the next batch is gathered (the batches get smaller towards
 // the end, so the final fsync has little left to wait for).
 void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& oldIndex,
-                       DbFiles::NewIndex& newIndex, Platform::EarlySync& early, std::int64_t gathered) {
+                       DbFiles::NewIndex& newIndex, Platform::EarlySync& early, std::int64_t gathered,
+                       SortPreview* preview) {
     RecordTally tally = StartTally(oldIndex.recordCount);
     SortedBatch batch;
     ProgressFields shown;
@@ -98,6 +99,7 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
             // The last record of a batch may be the last of all: its fields are kept too.
             const bool keep = newRecord % DrawEvery == 0 || i + 1 == size;
             if (keep) KeepOldTitle(shown, RecordNumberAt(batch, i), newRecord, record);
+            if (preview) NoteSortedRecord(*preview, record, RecordNumberAt(batch, i), newRecord, TitleAt(batch, i));
             DbFiles::SetTitle(record, TitleAt(batch, i));
             if (keep) {
                 KeepNewTitle(shown, record);
@@ -117,32 +119,35 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
 
 void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
                         Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
-                        DbFiles::NewIndex& newIndex) {
+                        DbFiles::NewIndex& newIndex, SortPreview* preview) {
     Platform::EarlySync early = Platform::StartEarlySync();
     DrawProgressLabels(state, databasePath);
     DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
-    CopySortedRecords(sorted, oldIndex, newIndex, early, gathered);
+    CopySortedRecords(sorted, oldIndex, newIndex, early, gathered, preview);
     Platform::Close(sorted);
     Platform::FinishEarlySync(early);
 }
 
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
-                                           std::int64_t gathered) {
+                                           std::int64_t gathered, SortPreview* preview) {
     state.Section = RewriteSection;
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
+    const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(databasePath, [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
-        WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex);
-    });
+        WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex, preview);
+    }, mode);
 }
 
-void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath) {
+void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath, SortPreview* preview) {
     state.Section = RewriteSection;
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
         state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
     state.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
-    RewriteSortedIndex(state, databasePath, gathered);
+    if (preview) BeginPreviewDatabase(*preview, databasePath);
+    const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, databasePath, gathered, preview);
+    if (preview) EndPreviewDatabase(*preview, outcome);
 }
 
 }  // namespace Sorter

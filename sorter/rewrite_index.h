@@ -19,6 +19,11 @@
 //     once: error 51 "Internal error";
 //   - failures of the replacement itself as DbFiles::ReplaceIndex reports them.
 // An INDEX.MME shorter than one record (no header) is not replaced.
+//
+// A preview (state.Preview) takes every step but the replacement: INDEX.NEW
+// is written whole and removed, and the database stays as it was. Given a
+// SortPreview (sort_preview.h), the database's part of PREVIEW.TXT is
+// written too: its heading, the titles the filters change, the counts.
 // An interrupt (SIGINT, SIGTERM, SIGHUP) during the build, the sort, the
 // rewrite or the flush of INDEX.NEW throws Platform::Interrupted with the
 // unfinished files removed and INDEX.MME alone; one held back during the
@@ -36,11 +41,13 @@
 #include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
 #include "shell/program_state.h"
+#include "sorter/sort_preview.h"
 #include "sorter/sorter_sections.h"
 
 namespace Sorter {
 
-void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath);
+void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath,
+                  SortPreview* preview = nullptr);
 
 // The rewrite step alone, after the build and the sort: TMP001.SRT in rewrite
 // layout into the new index of databasePath, with the progress screen, and
@@ -48,7 +55,7 @@ void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databa
 // base). Fails as RewriteIndex does; NoWholeRecord when INDEX.MME is shorter
 // than one record (left as it is, nothing created).
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
-                                           std::int64_t gathered);
+                                           std::int64_t gathered, SortPreview* preview = nullptr);
 
 // The record transform of that step, as RewriteDatabaseIndex runs it: the
 // progress screen, the header and the sorted records from sorted into
@@ -56,6 +63,6 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std
 // between two records when a signal asked the program to end.
 void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
                         Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
-                        DbFiles::NewIndex& newIndex);
+                        DbFiles::NewIndex& newIndex, SortPreview* preview = nullptr);
 
 }  // namespace Sorter

@@ -1,6 +1,7 @@
 #include "sorter/run_sorter.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -10,10 +11,12 @@
 #include "platform/same_directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/interrupted_pass.h"
 #include "shell/path_table.h"
 #include "shell/run_driver_start.h"
 #include "shell/screen_kit.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/sort_preview.h"
 #include "sorter/sorter_options.h"
 #include "sorter/sorter_sections.h"
 #include "sorter/sorter_summary.h"
@@ -26,15 +29,27 @@ namespace {
 // Sorts every database of the path table once. A directory that an earlier
 // entry already named is passed over: sorting it again would replace the
 // backup of its original index with the index this run has just written.
+// A preview also writes PREVIEW.TXT, kept with what it holds when a signal
+// stops the run.
 void SortDatabases(Shell::ProgramState& state) {
     std::set<Platform::DirectoryIdentity> sorted;
-    Shell::WalkPathTable(state.paths, [&state, &sorted](int, int row, const std::string& path) {
-        if (!sorted.insert(Platform::IdentifyDirectory(path)).second) return;
-        RewriteIndex(state, row, path);
-        // A signal held back during the replacement ends the run here, with
-        // this database complete.
-        Platform::StopIfInterrupted();
-    });
+    std::optional<SortPreview> preview;
+    if (state.Preview) preview = StartSortPreview(state);
+    auto sortAll = [&] {
+        Shell::WalkPathTable(state.paths, [&](int, int row, const std::string& path) {
+            if (!sorted.insert(Platform::IdentifyDirectory(path)).second) return;
+            RewriteIndex(state, row, path, preview ? &*preview : nullptr);
+            // A signal held back during the replacement ends the run here, with
+            // this database complete.
+            Platform::StopIfInterrupted();
+        });
+    };
+    if (!preview) {
+        sortAll();
+        return;
+    }
+    Shell::KeepReportOnInterrupt(preview->report, sortAll);
+    FinishSortPreview(*preview);
 }
 
 }  // namespace

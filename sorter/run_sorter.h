@@ -4,7 +4,9 @@
 //
 // RunSorter(state) saves the parameter file, sorts the databases and writes
 // TITLES.TXT as the settings ask, and shows the summary; the program then
-// ends.
+// ends. A preview (state.Preview) sorts without replacing any index and
+// writes PREVIEW.TXT (sort_preview.h) with what the sort would change;
+// TITLES.TXT then lists the databases as they are.
 #pragma once
 
 #include "shell/program_state.h"

@@ -5,7 +5,9 @@
 #include "shell/title_list_file.h"
 #include "platform/screen.h"
 #include "shell/path_table.h"
+#include "shell/preview_notice.h"
 #include "shell/screen_kit.h"
+#include "sorter/sort_preview.h"
 
 namespace Sorter {
 
@@ -25,11 +27,16 @@ void DrawSorterSummary(Shell::ProgramState& state, const SorterOptions& options)
         PrintLine("A sorted list of recipes have been saved in: " +
                   Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
     }
-    if (options.SortDatabases) {
+    if (options.SortDatabases && state.Preview) {
+        PrintLine("");
+        PrintLine("What the sort would change has been saved in: " +
+                  Shell::ReportDisplayName(state.paths.OutputPath, PreviewReportName));
+    } else if (options.SortDatabases) {
         PrintLine("");
         PrintLine("Your database(s) have been sorted and filtered.");
         PrintLine("");
     }
+    Shell::PrintPreviewNotice(state);
 }
 
 }  // namespace Sorter

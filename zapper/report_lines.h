@@ -1,22 +1,24 @@
 // Lines shared by the two reports of this program, CAT.TXT and NOCAT.TXT.
 //
 // A recipe line holds the title from column 1, the recipe number in the
-// picture "##,###" from column 62 and the database directory from column 69.
-// Columns are reached by writing spaces; a text that already reaches past a
-// column gets no spaces (and is never cut).
+// picture "##,###" from column 62 and the database directory from column 69
+// (shell/report_columns.h: numbers above 99,999 as plain digits). Columns
+// are reached by writing spaces; a text that already reaches past a column
+// gets no spaces (and is never cut).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "shell/report_columns.h"
+
 namespace Zapper {
 
 inline constexpr int NumberColumn = 62;
 inline constexpr int DatabaseColumn = 69;
 
-// The text followed by spaces up to (not including) the 1-based column.
-std::string PadToColumn(std::string text, int column);
+using Shell::PadToColumn;
 
 // "Title", "Number", "Database" and the line of dashes under them.
 std::string ColumnHeadLine();

@@ -73,10 +73,12 @@ void PassOver(const Shell::ProgramState& state, ZapperRunTotals& run, int page, 
 // it as it is. The recipes it changes are counted in changed, and their
 // report entries collected in entries: these reach the report only once the
 // index has been replaced, so that the report never names a change that was
-// not made.
+// not made (in a preview: once the whole new index has been written, so that
+// the report names what a run would change).
 DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings,
                                     const std::string& database, std::string& entries, std::int64_t& changed,
                                     std::int64_t& processed) {
+    const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(database, [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
         const CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
@@ -106,7 +108,7 @@ DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const Rule
             }
             Platform::FlushIfDue();
         }
-    });
+    }, mode);
 }
 
 }  // namespace

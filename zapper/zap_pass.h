@@ -14,6 +14,9 @@
 //   3. reports each changed recipe in four lines (title, number, database;
 //      old list; new list; empty) and closes with the count of changes.
 // run.changed grows by the recipes changed and run.total by those read.
+// In a preview (state.Preview) every step is taken but the replacement: each
+// new index is written whole and dropped, every database stays as it was,
+// and CAT.TXT lists what a run would change.
 //
 // Passed over, left exactly as they are, noted on the screen and in
 // run.passedOver: a database without CATFILE.MME (a missing table is not an

@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
+#include "shell/preview_notice.h"
 #include "shell/screen_kit.h"
 #include "zapper/no_category_list.h"
 #include "zapper/zap_pass.h"
@@ -40,10 +41,12 @@ void ListPassedOver(const ZapperRunTotals& run) {
 
 }  // namespace
 
-std::string ZapCountLine(std::int64_t changed, std::int64_t total) {
+std::string ZapCountLine(std::int64_t changed, std::int64_t total, bool preview) {
     double percent = total == 0 ? 0.0 : static_cast<double>(changed) * 100.0 / static_cast<double>(total);
     return Shell::GroupDigits(changed) + " out of " + Shell::GroupDigits(total) + " recipes (i.e.: " +
-           Shell::FormatPicture("##.## %) had their categories zapped.", percent);
+           Shell::FormatPicture(preview ? "##.## %) would have their categories zapped."
+                                        : "##.## %) had their categories zapped.",
+                                percent);
 }
 
 void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run) {
@@ -59,11 +62,13 @@ void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options,
         PrintLine("");
         PrintLine("In your Meal-Master (tm) 8.0x database(s)  ...");
         PrintLine("");
-        PrintLine(ZapCountLine(run.changed, run.total));
+        PrintLine(ZapCountLine(run.changed, run.total, state.Preview));
         PrintLine("");
         PrintLine("A report has been saved in: " + Shell::ReportDisplayName(output, ZapReportName));
-        if (!run.passedOver.empty()) ListPassedOver(run);
     }
+    // Before the list of databases passed over, which may fill the screen.
+    Shell::PrintPreviewNotice(state);
+    if (options.ZapCategories && !run.passedOver.empty()) ListPassedOver(run);
 }
 
 }  // namespace Zapper

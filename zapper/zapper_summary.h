@@ -6,7 +6,10 @@
 // %) had their categories zapped." and where CAT.TXT was saved; then, when the
 // zap pass passed databases over, which ones and why (as many as fit above
 // row 23, then how many more). A run that read no recipe shows 0.00. Report
-// names are shown as ReportDisplayName gives them.
+// names are shown as ReportDisplayName gives them. A preview (state.Preview)
+// counts what "would have their categories zapped" and adds, before the
+// databases passed over, an empty line and "This was a preview: no database
+// has been changed." (shell/preview_notice.h).
 #pragma once
 
 #include <string>
@@ -20,6 +23,7 @@ namespace Zapper {
 void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run);
 
 // "12 out of 480 recipes (i.e.:  2.50 %) had their categories zapped."
-std::string ZapCountLine(std::int64_t changed, std::int64_t total);
+// ("would have their categories zapped." for a preview).
+std::string ZapCountLine(std::int64_t changed, std::int64_t total, bool preview = false);
 
 }  // namespace Zapper

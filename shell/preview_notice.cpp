@@ -1,0 +1,14 @@
+#include "shell/preview_notice.h"
+
+#include "platform/screen.h"
+
+namespace Shell {
+
+void PrintPreviewNotice(const ProgramState& state) {
+    if (!state.Preview) return;
+    Platform::EndLine();
+    Platform::WriteText(PreviewNotice);
+    Platform::EndLine();
+}
+
+}  // namespace Shell
