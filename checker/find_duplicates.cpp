@@ -12,6 +12,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/batch_progress.h"
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
@@ -71,6 +72,7 @@ void ShowState(std::string_view head, std::string_view last, std::int64_t titles
     Platform::WriteAt(17, 42, Shell::FormatPicture("   ###.##%", Percent(titlesRead, gathered)));
     Platform::WriteAt(19, 42, Shell::FormatPicture("#,###,###", static_cast<double>(duplicates)));
     Platform::WriteAt(20, 42, Shell::FormatPicture("   ###.##%", Percent(duplicates, gathered)));
+    Shell::ShowBatchCounts(titlesRead, gathered);
 }
 
 void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::string_view line) {
@@ -87,6 +89,7 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     Platform::EndLine();
     Platform::EndLine();
     Platform::WriteText("Finding duplicates:");
+    Shell::ReportBatchStep(state, "finding duplicates among " + Shell::GroupDigits(run.titlesGathered) + " titles");
 
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
     Platform::BufferedWriter report = Shell::CreateReportFile(state, state.paths.OutputPath + DuplicatesReportName);

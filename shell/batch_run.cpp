@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/host_files.h"
+#include "platform/progress_line.h"
 #include "platform/screen.h"
 #include "shell/apply_command_line.h"
 #include "shell/error_handler.h"
@@ -71,6 +72,7 @@ std::vector<std::string> SummaryLines() {
 }
 
 void PrintBatchSummary() {
+    Platform::EndProgressLine();
     std::string text;
     for (const std::string& line : SummaryLines()) text += line + "\n";
     PrintTo(stdout, text);
@@ -97,6 +99,7 @@ std::string BatchErrorText(const ProgramState& state, int number, std::string_vi
 }
 
 int ReportBatchError(const ProgramState& state, int number, std::string_view file) {
+    Platform::EndProgressLine();
     PrintTo(stderr, BatchErrorText(state, number, file) + "\n");
     return 1;
 }

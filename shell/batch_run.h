@@ -21,13 +21,12 @@
 //                                one line on standard error (BatchErrorText);
 //                                returns the exit status 1.
 // Progress: every pass draws its progress into the grid, which in a batch
-// run nobody sees. The work-file passes report it through BuildProgress
-// (dbfiles/work_file.h), which BuildOnScreen (shell/work_file_screens.h)
-// turns into panels; there, and where the other passes draw their panels
-// (zapper/progress_panel.h, the index rewrite, the report writers), a batch
-// run (state.Batch) is to report on standard error instead: a line per
+// run nobody sees. Where the passes draw their headlines and counters
+// (BuildOnScreen and the sort screen in shell/work_file_screens.h,
+// zapper/progress_panel.h, the index rewrite, the report writers), a batch
+// run also reports on standard error (batch_progress.h): a line per
 // database and pass, or a one-line bar with the counts when standard error
-// is a terminal.
+// is a terminal. The summary and an error line blank that bar first.
 #pragma once
 
 #include <string>

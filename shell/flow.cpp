@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/progress_line.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -72,6 +73,7 @@ void RunDriver(ProgramState& state) {
         // put them back in order (no unfinished INDEX.NEW or work file, every
         // INDEX.MME complete) and its report was closed; what is left is to
         // end by that signal.
+        Platform::EndProgressLine();
         Platform::EndOnSignal();
     }
 }

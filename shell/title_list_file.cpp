@@ -5,6 +5,7 @@
 #include "platform/buffered_io.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/batch_progress.h"
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
@@ -29,6 +30,7 @@ void ShowCount(std::int64_t lines, std::int64_t titlesGathered) {
     double percent =
         titlesGathered > 0 ? static_cast<double>(lines) * 100.0 / static_cast<double>(titlesGathered) : 0.0;
     Platform::WriteAt(12, 46, FormatPicture("###.##%", percent));
+    ShowBatchCounts(lines, titlesGathered);
 }
 
 }  // namespace
@@ -44,6 +46,7 @@ void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::strin
     Platform::WriteLine(report, "");
 
     DrawCounterPanel();
+    ReportBatchStep(state, "saving the sorted titles list in " + ReportDisplayName(state.paths.OutputPath, TitleListName));
     std::int64_t lines = 0;
     std::string workLine;
     std::string entry;

@@ -2,6 +2,7 @@
 
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/batch_progress.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
@@ -25,6 +26,7 @@ void DrawCounters(const ProgramState& state, BuildCounters& counters) {
     WriteNormal(state, 11, 45, FormatPicture("#,###,###", static_cast<double>(counters.gathered)));
     double percent = static_cast<double>(counters.recordNumber) / static_cast<double>(counters.recordCount) * 100;
     WriteNormal(state, 12, 48, FormatPicture("###.##%", percent));
+    ShowBatchCounts(counters.recordNumber, counters.recordCount);
     counters.drawn = true;
 }
 
@@ -33,6 +35,7 @@ void DrawCounters(const ProgramState& state, BuildCounters& counters) {
 void DrawBuildHeader(const ProgramState& state, int row, const std::string& databasePath) {
     WriteNormal(state, 6, 1, FormatPicture("Building work file from Database File ##:", row));
     WriteNormal(state, 7, 1, "     " + databasePath + "INDEX.MME...               ");
+    ReportBatchStep(state, "building the work file from " + databasePath + "INDEX.MME");
 }
 
 DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, BuildCounters& counters,
@@ -82,6 +85,7 @@ void SortWorkFileOnScreen(ProgramState& state, std::int64_t count) {
     DrawPlainHeader(state);
     Platform::EndLine();
     Platform::WriteText("Sorting " + GroupDigits(count) + " titles in the work file...");
+    ReportBatchStep(state, "sorting " + GroupDigits(count) + " titles in the work file");
     static const char* const notice[] = {
         "The titles are sorted by this program itself; no outside sort program is used.",
         "A large work file is sorted in parts of at most 40 MB, which are kept for a",

@@ -14,6 +14,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/batch_progress.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "shell/work_file_screens.h"
@@ -35,6 +36,7 @@ void DrawProgressLabels(Shell::ProgramState& state, const std::string& databaseP
     Platform::WriteAt(12, 10, "                 :");
     Shell::DrawDoubleBox(9, 9, 13, 38);
     Shell::DrawDoubleBox(15, 1, 19, 80);
+    Shell::ReportBatchStep(state, "sorting " + databasePath + "INDEX.MME");
 }
 
 // What the progress screen shows of the record written last. The fields are
@@ -75,6 +77,7 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
     Platform::WriteAt(12, 29, Shell::FormatPicture("###.##%", percent));
     Platform::WriteAt(16, 10, std::string_view(fields.oldTitle, DbFiles::TitleWidth));
     Platform::WriteAt(18, 10, std::string_view(fields.newTitle, DbFiles::TitleWidth));
+    Shell::ShowBatchCounts(fields.newRecord - 1, gathered);
     fields.drawn = true;
 }
 

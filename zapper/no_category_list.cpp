@@ -5,6 +5,7 @@
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
 #include "platform/terminal.h"
+#include "shell/batch_progress.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
 #include "shell/screen_kit.h"
@@ -24,6 +25,7 @@ void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& 
     Shell::WriteNormal(state, 6, 1,
                        Shell::FormatPicture("Creating list of recipes with no categories from Database File ##:", row));
     Shell::WriteNormal(state, 7, 1, "     " + database + "INDEX.MME...               ");
+    Shell::ReportBatchStep(state, "listing recipes with no categories in " + database + "INDEX.MME");
 }
 
 }  // namespace

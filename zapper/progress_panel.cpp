@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "shell/batch_progress.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 
@@ -22,6 +23,7 @@ void DrawProgressPanel(const Shell::ProgramState& state, int countRow) {
 void ShowProgress(const Shell::ProgramState& state, int countRow, std::int64_t processed, double percent) {
     Shell::WriteNormal(state, countRow, 45, Shell::FormatPicture("#,###,###", static_cast<double>(processed)));
     Shell::WriteNormal(state, countRow + 1, 48, Shell::FormatPicture("###.##%", percent));
+    Shell::ShowBatchPercent(percent, processed, "recipes processed");
 }
 
 void ClearRow(const Shell::ProgramState& state, int row) {

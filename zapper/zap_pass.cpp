@@ -9,6 +9,7 @@
 #include "platform/same_directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/batch_progress.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
 #include "shell/screen_kit.h"
@@ -47,6 +48,7 @@ void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& 
     Shell::WriteNormal(state, 6, 1, Shell::FormatPicture("Zapping categories in Database File ##:", row));
     Shell::WriteNormal(state, 7, 1, "     " + database + "INDEX.MME...               ");
     Shell::WriteNormal(state, 9, 1, "A backup will be saved as " + database + "INDEX.BAK...");
+    Shell::ReportBatchStep(state, "zapping categories in " + database + "INDEX.MME");
 }
 
 // Rows 18 and 19: how many databases were passed over, and the latest one.

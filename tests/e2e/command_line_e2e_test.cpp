@@ -51,6 +51,23 @@ std::vector<std::string> Names(const std::map<std::string, std::string>& files) 
     return names;
 }
 
+// The lines of a batch run's standard error that are not its progress lines
+// (batch_progress.h): what is left when the run reported nothing else.
+std::string AllButProgress(const std::string& err, const std::string& program) {
+    const char* const steps[] = {"building the work file from ", "sorting ", "saving the sorted titles list in ",
+                                 "zapping categories in ", "listing recipes with no categories in ",
+                                 "finding duplicates among "};
+    std::string rest;
+    std::size_t start = 0;
+    for (std::size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = err.substr(start, end - start);
+        bool progress = false;
+        for (const char* step : steps) progress = progress || line.rfind(program + ": " + step, 0) == 0;
+        if (!progress) rest += line + "\n";
+    }
+    return rest + err.substr(start);
+}
+
 PipedEnd RunWithoutTerminal(const std::string& program, const std::string& directory, const std::vector<std::string>& arguments) {
     return TestSupport::RunPiped(TestSupport::ProgramPath(program), directory, arguments);
 }
@@ -248,7 +265,8 @@ TEST(CommandLineEndToEnd, BatchWritesTheSameFilesAsTheScreens) {
         ASSERT_TRUE(end.finished);
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.code, 0) << end.err;
-        EXPECT_EQ(end.err, "");
+        EXPECT_NE(end.err, "") << "a line per database and pass";
+        EXPECT_EQ(AllButProgress(end.err, fixture.program), "");
         EXPECT_EQ(end.out, summary);
 
         const auto written = Snapshot(batch);

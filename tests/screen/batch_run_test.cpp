@@ -109,7 +109,12 @@ TEST(BatchRun, ARunPrintsTheSummaryAndSavesNoSettings) {
     const Shell::ProgramProfile& profile = ProfileOf(ProgramKind::Pondrel);
     BatchOutput run = RunBatch(profile, {.databases = {"db/"}, .settings = {{1, "Y"}}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Standard error is no terminal here: a line per database and pass, no error.
+    EXPECT_EQ(run.err,
+              "pondrel: building the work file from DB\\INDEX.MME\n"
+              "pondrel: sorting 3 titles in the work file\n"
+              "pondrel: finding duplicates among 3 titles\n"
+              "pondrel: saving the sorted titles list in TITLES.TXT\n");
     EXPECT_EQ(run.out,
               "A sorted list of recipes have been saved in: TITLES.TXT\n"
               "In your Meal-Master (tm) 8.0x database(s)  ...\n"
@@ -143,9 +148,15 @@ TEST(BatchRun, ARunTimeErrorIsOneLineOnStandardError) {
     BatchOutput run = RunBatch(ProfileOf(ProgramKind::Velmora), {.databases = {"db/"}});
     Platform::SetFaultHook(nullptr);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("velmora: error 61: Disk full, section 3", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(", file DB\\INDEX.NEW\n"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    // The progress lines of the passes begun, then the error as one line.
+    const std::string progress = "velmora: building the work file from DB\\INDEX.MME\n"
+                                 "velmora: sorting 1 titles in the work file\n"
+                                 "velmora: sorting DB\\INDEX.MME\n";
+    ASSERT_EQ(run.err.substr(0, progress.size()), progress) << run.err;
+    const std::string error = run.err.substr(progress.size());
+    EXPECT_EQ(error.rfind("velmora: error 61: Disk full, section 3", 0), 0u) << run.err;
+    EXPECT_NE(error.find(", file DB\\INDEX.NEW\n"), std::string::npos) << run.err;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), index);
     EXPECT_FALSE(FileExists("VELM.PRM"));
