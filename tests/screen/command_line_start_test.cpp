@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "shell/flow.h"
@@ -74,6 +75,48 @@ TEST_F(CommandLineStart, EscSavesTheSettingsInUseWithTheLongPathWhole) {
     EXPECT_EQ(saved.substr(0, 3), "Y\r\n");
     EXPECT_NE(saved.find("\r\n()             \r\nOUT\\\r\nMAIN\\\r\n" + LongHeld + "\r\n\r\n"), std::string::npos)
         << saved;
+}
+
+// What the run driver finds in the state: the preview mark and the count of
+// kept indexes given, or their defaults.
+struct SeenByTheDriver {
+    bool preview = false;
+    int keepGenerations = -1;
+};
+SeenByTheDriver seen;
+
+void RecordingDriver(Shell::ProgramState& state) {
+    seen = {state.Preview, state.keepGenerations};
+}
+
+TEST(CommandLineState, PreviewAndKeepCountReachTheRunDriver) {
+    struct Case {
+        bool batch;
+        bool preview;
+        std::optional<int> keep;
+        SeenByTheDriver expected;
+    };
+    const Case cases[] = {
+        {false, false, std::nullopt, {false, 5}},
+        {false, true, 0, {true, 0}},
+        {true, true, 99, {true, 99}},
+        {true, false, 12, {false, 12}},
+    };
+    Shell::ProgramProfile profile = ProfileOf(ProgramKind::Tazorin);
+    profile.runDriver = RecordingDriver;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.batch) + std::to_string(c.preview));
+        TestSupport::ScratchDirectory scratch;
+        MakeDatabase("MAIN");
+        seen = {};
+        Shell::CommandLine line{.batch = c.batch, .databases = {"main/"}, .preview = c.preview, .keepGenerations = c.keep};
+        ScriptedKeys script(c.batch ? std::deque<std::string>{} : std::deque<std::string>{" ", F(5), Enter});
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(Shell::RunProgram(profile, line), 0);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(seen.preview, c.expected.preview);
+        EXPECT_EQ(seen.keepGenerations, c.expected.keepGenerations);
+    }
 }
 
 }  // namespace

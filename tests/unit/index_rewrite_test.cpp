@@ -166,6 +166,27 @@ TEST_F(RewriteOwner, TheSkeletonReplacesTheIndexWithWhatTheBodyWrote) {
     ExpectReplaced();
 }
 
+// A preview writes the whole new index, with its length checked, and then
+// drops it: the database is left as it was, the older backup included.
+TEST_F(RewriteOwner, APreviewWritesTheNewIndexAndReplacesNothing) {
+    std::int64_t written = -1;
+    const DbFiles::RewriteOutcome outcome = DbFiles::RewriteDatabaseIndex(
+        ".\\DB\\",
+        [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
+            EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
+            WriteFresh(out);
+            written = out.recordsWritten;
+        },
+        DbFiles::RewriteMode::Preview);
+    EXPECT_EQ(outcome, DbFiles::RewriteOutcome::Previewed);
+    EXPECT_EQ(written, static_cast<std::int64_t>(fresh.size()));
+    ExpectUntouched("a preview");
+    // The same rewrite without the preview replaces the index.
+    EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); }),
+              DbFiles::RewriteOutcome::Replaced);
+    ExpectReplaced();
+}
+
 // Whatever stops the body, and an interrupt that only comes while it runs,
 // leave the database exactly as it was: also a leftover INDEX.NEW of an
 // earlier run, which the owner took over, is gone.
