@@ -104,10 +104,13 @@ std::string HelpText(const ProgramProfile& profile) {
         if (option.argument == OptionArgument::Required)
             text += Wrapped("--" + option.longName + " takes at most " + std::to_string(CharacterListLength) +
                             " characters that are neither letters nor digits.");
+    text += "\n";
+    text += profile.rewritesDatabases
+                ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history or\n"
+                  "--restore failed, 2 for a usage error or when the screens have no terminal.\n"
+                : "Exit status: 0 after a run (or Esc), 1 when a path check or the run failed,\n"
+                  "2 for a usage error or when the screens have no terminal.\n";
     text += "\n"
-            "Exit status: 0 after a run (or Esc), 1 when a path check or the run failed,\n"
-            "2 for a usage error or when the screens have no terminal.\n"
-            "\n"
             "Full documentation: man " +
             name + "\n";
     return text;
