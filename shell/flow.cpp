@@ -8,6 +8,7 @@
 #include "platform/terminal.h"
 #include "shell/abort.h"
 #include "shell/colour_file.h"
+#include "shell/database_locks.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
 #include "shell/options_screen.h"
@@ -72,21 +73,23 @@ void RunDriver(ProgramState& state) {
 }
 
 // A failure that reached the top loop: the exit status, or -1 to start over.
-int EndAfterError(ProgramState& state, int number, std::string_view path = {}) {
-    switch (HandleRunTimeError(state, number, path)) {
+int EndAfterError(ProgramState& state, int number, std::string_view path = {},
+                  Platform::FailureCause cause = Platform::FailureCause::Unstated) {
+    switch (HandleRunTimeError(state, number, path, cause)) {
     case ErrorOutcome::Restart: return -1;
     case ErrorOutcome::Reported: return 1;
     case ErrorOutcome::Absorbed: break;
     }
     // Not absorbed where it happened, so the step cannot be skipped.
-    DrawErrorReport(state, number, path);
+    DrawErrorReport(state, number, path, cause);
     return 1;
 }
 
 // One start of the program; returns the exit status, or -1 to start over.
-int RunOnce(const ProgramProfile& profile) {
+int RunOnce(const ProgramProfile& profile, Platform::DirectoryLocks& locks) {
     ProgramState state;
     state.profile = &profile;
+    state.locks = &locks;
     state.optionValues = profile.defaultOptionValues;
     try {
         try {
@@ -98,18 +101,27 @@ int RunOnce(const ProgramProfile& profile) {
         RunDriver(state);
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        return EndAfterError(state, failure.number, failure.path);
+        return EndAfterError(state, failure.number, failure.path, failure.cause);
     } catch (const std::bad_alloc&) {
         return EndAfterError(state, ErrorOutOfMemory);
     }
 }
 
-// The name the program is started by: the display name in lower case.
-std::string ProgramName(const ProgramProfile& profile) {
-    std::string name = profile.displayName;
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
+// The working directory locked before any file in it is read, created or
+// deleted (colors.mmf, the parameter file, the work files). 0 when it is
+// locked; else the error report has been drawn (section 1) and the exit
+// status is returned.
+int LockWorkingDirectoryOrReport(const ProgramProfile& profile, Platform::DirectoryLocks& locks) {
+    ProgramState state;
+    state.profile = &profile;
+    state.Section = SectionStartUp;
+    try {
+        if (LockWorkingDirectory(locks) == Platform::LockResult::Taken) return 0;
+        DrawErrorReport(state, Platform::ErrorPermissionDenied, ".\\", Platform::FailureCause::InUse);
+    } catch (const Platform::RunTimeError& failure) {
+        DrawErrorReport(state, failure.number, failure.path.empty() ? ".\\" : failure.path, failure.cause);
+    }
+    return 1;
 }
 
 // Puts the terminal back on every way out of StartProgram.
@@ -123,9 +135,12 @@ struct TerminalGuard {
 }  // namespace
 
 int RunProgram(const ProgramProfile& profile) {
+    // The program's locks, held until it ends.
+    Platform::DirectoryLocks locks;
+    if (int status = LockWorkingDirectoryOrReport(profile, locks); status != 0) return status;
     int restarts = 0;
     for (;;) {
-        int status = RunOnce(profile);
+        int status = RunOnce(profile, locks);
         if (status >= 0) return status;
         if (++restarts < RestartLimit) continue;
         // Ended early again after fresh defaults were written: report it.

@@ -6,6 +6,7 @@
 #include "platform/same_directory.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "shell/database_locks.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
 #include "shell/program_profile.h"
@@ -23,6 +24,7 @@ constexpr int NotFoundColumn = 42;
 
 const std::string CurrentDirectory = ".\\";
 const std::string IndexFileName = "INDEX.MME";
+const std::string InUseText = "In use by another program";
 
 // The length of the file, found without creating or changing anything (it
 // is opened for reading only); -1 when it cannot be read, state.LastError
@@ -38,10 +40,15 @@ std::int64_t ProbeLength(ProgramState& state, const std::string& dosPath) {
 // the index; pondrel only reads a database.
 bool RewritesDatabases(const ProgramState& state) { return state.profile->rewritesDatabases; }
 
-void WriteErrorText(const ProgramState& state, int screenRow) {
-    const std::string& text = MessageText(state.LastError);
+// "[" + text + "]" (pondrel: " [" ...) ending in the last column of the
+// error texts.
+void WriteBracketedText(const ProgramState& state, int screenRow, const std::string& text) {
     WriteBlinking(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())),
                   state.profile->pathErrorLead + text + "]");
+}
+
+void WriteErrorText(const ProgramState& state, int screenRow) {
+    WriteBracketedText(state, screenRow, MessageText(state.LastError));
 }
 
 // Another entry names the same directory, in whatever spelling.
@@ -94,6 +101,19 @@ void ValidateDatabasePath(ProgramState& state, int page, int row) {
     if (RewritesDatabases(state) && !Absorb(state, [&] { Platform::CheckDirectoryTakesNewFile(path); })) {
         state.PathError = true;
         if (state.ShowMessages) WriteErrorText(state, screenRow);
+        return;
+    }
+    // Last, a shared lock on the directory, held from now on: another
+    // program that rewrites it, or works in it, has it in use.
+    bool free = true;
+    if (!state.PathError && !Absorb(state, [&] { free = LockCheckedDatabase(state, path); })) {
+        state.PathError = true;
+        if (state.ShowMessages) WriteErrorText(state, screenRow);
+        return;
+    }
+    if (!free) {
+        state.PathError = true;
+        if (state.ShowMessages) WriteBracketedText(state, screenRow, InUseText);
         return;
     }
     if (!state.PathError && state.ShowMessages && path == CurrentDirectory)

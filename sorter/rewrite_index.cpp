@@ -14,6 +14,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/generation_keeping.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "shell/work_file_screens.h"
@@ -127,22 +128,28 @@ void WriteSortedRecords(Shell::ProgramState& state, const std::string& databaseP
 }
 
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
-                                           std::int64_t gathered) {
+                                           std::int64_t gathered, const Platform::FileIdentity* indexRead) {
     state.Section = RewriteSection;
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    return DbFiles::RewriteDatabaseIndex(databasePath, [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
-        WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex);
-    });
+    return DbFiles::RewriteDatabaseIndex(
+        databasePath, Shell::GenerationKeepingOf(state),
+        [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
+            WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex);
+        },
+        indexRead);
 }
 
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath) {
     state.Section = RewriteSection;
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
+    // The rewrite works on the very INDEX.MME the work file was built from.
+    Platform::FileIdentity indexRead;
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
-        state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
+        state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); },
+        &indexRead);
     state.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
-    RewriteSortedIndex(state, databasePath, gathered);
+    RewriteSortedIndex(state, databasePath, gathered, &indexRead);
 }
 
 }  // namespace Sorter

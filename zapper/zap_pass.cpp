@@ -9,6 +9,7 @@
 #include "platform/same_directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/generation_keeping.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "zapper/category_rules.h"
@@ -76,7 +77,7 @@ void PassOver(const Shell::ProgramState& state, ZapperRunTotals& run, int page, 
 DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings,
                                     const std::string& database, std::string& entries, std::int64_t& changed,
                                     std::int64_t& processed) {
-    return DbFiles::RewriteDatabaseIndex(database, [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
+    return DbFiles::RewriteDatabaseIndex(database, Shell::GenerationKeepingOf(state), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
         const CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state, CountRow);

@@ -80,11 +80,14 @@ bool IsParameterFile(const std::string& path) {
 }
 
 // The index of the first call after the last step of the last replacement.
+// The files of the kept generations (INDEX.ORG, INDEX.001-999, INDEX.GEN and
+// its INDEX.GNW, INDEX.CPY) are the replacement's files too.
 std::size_t EndOfRewrites(const std::vector<TracedCall>& trace, const std::vector<Database>& databases) {
     std::size_t end = 0;
     for (std::size_t i = 0; i < trace.size(); ++i) {
         const std::string& path = trace[i].path;
-        bool replacement = EndsWith(path, "INDEX.NEW") || EndsWith(path, "INDEX.BAK") || trace[i].call == FileCall::Rename;
+        bool replacement = EndsWith(path, "INDEX.NEW") || EndsWith(path, "INDEX.BAK") ||
+                           FaultTest::IsGenerationStoreName(Named(path)) || trace[i].call == FileCall::Rename;
         for (const auto& database : databases) replacement = replacement || path == database.hostDirectory;
         if (replacement && !IsParameterFile(path)) end = i + 1;
     }
