@@ -2,9 +2,11 @@
 // option table and profile (velmora_profile.h), this driver, the sorted
 // rewrite of each database (rewrite_index.h), the title list and the summary.
 //
-// RunSorter(state) saves the parameter file, sorts the databases and writes
-// TITLES.TXT as the settings ask, and shows the summary; the program then
-// ends.
+// RunSorter(state) saves the parameter file, locks the databases (each
+// exclusively when they are to be sorted, else shared: shell/database_locks.h;
+// one in use ends the run with the error report before any is opened), sorts
+// them and writes TITLES.TXT as the settings ask, and shows the summary; the
+// program then ends.
 #pragma once
 
 #include "shell/program_state.h"
