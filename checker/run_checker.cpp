@@ -10,6 +10,7 @@
 #include "dbfiles/work_file.h"
 #include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
+#include "shell/database_locks.h"
 #include "shell/run_driver_start.h"
 #include "shell/work_file_screens.h"
 
@@ -38,6 +39,8 @@ void RunChecker(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
 
     const CheckerOptions options = CheckerOptionsFrom(state.optionValues);
+    // pondrel only reads: its databases held shared, before any is opened.
+    Shell::LockDatabasesForRun(state, Platform::LockKind::Shared);
     const bool listing = options.KeepSortedList;
     const bool checking = options.CheckDuplicates;
     CheckerRunTotals run;

@@ -3,7 +3,8 @@
 // key, the duplicate search (find_duplicates.h), the title list and the
 // summary.
 //
-// RunChecker(state) saves the parameter file, gathers and sorts the titles,
+// RunChecker(state) saves the parameter file, locks the databases shared
+// (shell/database_locks.h), gathers and sorts the titles,
 // writes DUPES.TXT and TITLES.TXT as the settings ask, and shows the summary;
 // the program then ends.
 #pragma once

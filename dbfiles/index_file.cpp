@@ -28,6 +28,7 @@ IndexReader OpenIndexForReading(std::string_view directory) {
     IndexReader reader;
     reader.file = Platform::OpenFile(IndexName(directory), Platform::OpenMode::Read);
     reader.recordCount = Platform::FileLength(reader.file) / RecordSize;
+    reader.identity = Platform::IdentityOf(reader.file);
     return reader;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dbfiles/index_record.h"
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 
 namespace DbFiles {
@@ -31,6 +32,9 @@ std::int64_t IndexSize(std::string_view directory);
 struct IndexReader {
     Platform::File file;
     std::int64_t recordCount = 0;
+    // The file as it was opened (inode, size, modification time): a rewrite
+    // replaces INDEX.MME only while it is still this file.
+    Platform::FileIdentity identity;
     // Read-ahead buffer of whole records.
     std::vector<std::uint8_t> buffer;
     std::int64_t bufferFirstRecord = 0;

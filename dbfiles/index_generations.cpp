@@ -147,6 +147,13 @@ void KeepReplacedIndex(std::string_view directory, const GenerationKeeping& keep
     Platform::SyncDirectory(directory);
 }
 
+void RemoveUnfinishedGenerationFiles(std::string_view directory) {
+    for (const char* name : {NewCatalogueName, CopyName}) {
+        const std::string path = FileIn(directory, name);
+        if (Platform::FileSizeIfExists(path) >= 0) Platform::DeleteFile(path);
+    }
+}
+
 void DropOldGenerations(std::string_view directory, int keepCount) {
     Catalogue catalogue = ReadKept(directory);
     if (catalogue.lines.empty()) return;

@@ -98,6 +98,11 @@ struct KeptGeneration {
 void KeepReplacedIndex(std::string_view directory, const GenerationKeeping& keeping);
 void DropOldGenerations(std::string_view directory, int keepCount);
 
+// Removes what a replacement killed in the middle of the store's steps left
+// unfinished, INDEX.GNW and INDEX.CPY, for a rewrite that replaces nothing
+// (a replacement overwrites them itself). Fails as DeleteFile does.
+void RemoveUnfinishedGenerationFiles(std::string_view directory);
+
 // The kept indexes whose files exist: the numbered ones newest first, then
 // the original. Changes nothing.
 std::vector<KeptGeneration> ListGenerations(std::string_view directory);

@@ -1,23 +1,48 @@
 #include "dbfiles/index_rewrite.h"
 
+#include <string>
+
+#include "platform/run_time_error.h"
 #include "platform/terminal.h"
 
 namespace DbFiles {
 
-RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const RecordTransform& body, RewriteMode mode) {
+namespace {
+
+// INDEX.MME is no longer the file the run read: it is kept as it is.
+[[noreturn]] void FailChanged(std::string_view directory) {
+    throw Platform::RunTimeError(Platform::ErrorPathFileAccess, Platform::DosJoin(directory, "INDEX.MME"),
+                                 Platform::FailureCause::ChangedDuringRun);
+}
+
+}  // namespace
+
+RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const GenerationKeeping& keeping,
+                                    const RecordTransform& body, RewriteMode mode,
+                                    const Platform::FileIdentity* readBefore) {
     IndexReader oldIndex = OpenIndexForReading(directory);
+    const Platform::FileIdentity read = oldIndex.identity;
+    if (readBefore && !Platform::SameFile(*readBefore, read)) FailChanged(directory);
     if (oldIndex.recordCount < 1) {
         CloseIndex(oldIndex);
         return RewriteOutcome::NoWholeRecord;
     }
     NewIndex newIndex = OpenNewIndex(directory);
+    CompareWithIndex(newIndex, oldIndex.file);
     body(oldIndex, newIndex);
-    CloseIndex(oldIndex);
     FinishNewIndex(newIndex);
+    CloseIndex(oldIndex);
     Platform::StopIfInterrupted();
+    if (!Platform::SameFile(read, Platform::IdentityOf(Platform::DosJoin(directory, "INDEX.MME"), Platform::Links::Follow)))
+        FailChanged(directory);
     // A preview stops short of the replacement; the owner removes INDEX.NEW.
     if (mode == RewriteMode::Preview) return RewriteOutcome::Previewed;
-    CommitNewIndex(newIndex);
+    if (SameAsIndex(newIndex)) {
+        DiscardNewIndex(newIndex);
+        RemoveUnfinishedGenerationFiles(directory);
+        return RewriteOutcome::Unchanged;
+    }
+    CommitNewIndex(newIndex, &keeping);
     return RewriteOutcome::Replaced;
 }
 

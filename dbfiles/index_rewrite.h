@@ -1,52 +1,69 @@
 // RewriteDatabaseIndex: the one way a database's index is rewritten. The
 // caller gives the record transform; the skeleton owns everything around it.
 //
-// Calling sequence:
-//   RewriteOutcome outcome = RewriteDatabaseIndex(dir, [&](IndexReader& old, NewIndex& out) {
+// Calling sequence (the database's directory locked exclusively by the
+// program before its run began, platform/directory_lock.h):
+//   RewriteOutcome outcome = RewriteDatabaseIndex(dir, keeping, [&](IndexReader& old, NewIndex& out) {
 //       WriteRecord(out, ReadRecord(old, 1));              // the header, copied
 //       ... every recipe of old, transformed, into out ...
 //   }, mode);                                              // RewriteMode::Replace unless a preview
+// keeping names the program, the number of generations to keep and the
+// time (index_generations.h). readBefore, when given, is the INDEX.MME an
+// earlier pass of the same database read (velmora's work file of titles):
+// the rewrite must work on that very file.
 //
 // The steps, in this order:
-//   1. (The lock of the database directory will be taken here, before
-//      anything is opened or created.)
-//   2. dir + "INDEX.MME" is opened for reading. One that holds no whole
-//      record is left as it is: nothing is created, the body does not run,
-//      the outcome is NoWholeRecord.
-//   3. dir + "INDEX.NEW" is created; its owner (new_index.h) removes it
-//      again on every way out but the commit.
-//   4. body(old, out) writes the new index's records.
-//   5. The old index is closed; INDEX.NEW is finished (flushed, synced,
-//      closed, its length checked).
-//   6. An interrupt that came meanwhile stops the rewrite here
+//   1. dir + "INDEX.MME" is opened for reading and its identity taken
+//      (inode, size, modification time). One that is not readBefore is
+//      refused at once (below). One that holds no whole record is left as
+//      it is: nothing is created, the body does not run, the outcome is
+//      NoWholeRecord.
+//   2. dir + "INDEX.NEW" is created; its owner (new_index.h) removes it
+//      again on every way out but the commit. What is written is compared
+//      with INDEX.MME as it goes.
+//   3. body(old, out) writes the new index's records.
+//   4. INDEX.NEW is finished (flushed, synced, closed, its length checked);
+//      the old index is closed.
+//   5. An interrupt that came meanwhile stops the rewrite here
 //      (Platform::StopIfInterrupted): the replacement is not begun.
-//      (Later checks belong here too: that INDEX.MME is still the file read
-//      in step 2; that a new index identical to the old one keeps both and
-//      drops INDEX.NEW.)
+//   6. INDEX.MME must still be the file read in step 1; if the recipe
+//      manager, a user or another program changed or replaced it
+//      meanwhile, it is kept with that change, INDEX.NEW is removed and the
+//      rewrite fails (below).
 //      In RewriteMode::Preview the rewrite ends here: INDEX.NEW is removed
 //      (its owner drops it), the database is left exactly as it was, and
 //      the outcome is Previewed.
-//   7. The replacement is committed (ReplaceIndex, index_replace.h): INDEX.NEW
-//      becomes INDEX.MME, the old one INDEX.BAK. (Older generations of
-//      replaced indexes will be kept here.) The outcome is Replaced.
+//   7. A new index that holds exactly the bytes of the old one replaces
+//      nothing: INDEX.NEW is removed, INDEX.MME and INDEX.BAK stay as they
+//      are and no generation is kept; what a killed replacement left of the
+//      store's unfinished files (INDEX.GNW, INDEX.CPY) is removed. The
+//      outcome is Unchanged.
+//   8. Otherwise the replacement is committed (ReplaceIndex,
+//      index_replace.h): INDEX.NEW becomes INDEX.MME, the old one INDEX.BAK
+//      and the newest kept generation (INDEX.ORG the first time). The
+//      outcome is Replaced.
 //
 // Failures: whatever the body or a step throws (Platform::RunTimeError, or
 // Platform::Interrupted from a record loop) goes on to the caller with
 // INDEX.NEW removed and INDEX.MME exactly as it was; only a failure of the
 // replacement itself can come after INDEX.MME changed, and then it fails as
-// ReplaceIndex tells.
+// ReplaceIndex tells. An INDEX.MME that is not the file read (steps 1 and
+// 6) is error 75 with cause ChangedDuringRun and the path dir + "INDEX.MME".
 #pragma once
 
 #include <functional>
 #include <string_view>
 
 #include "dbfiles/index_file.h"
+#include "dbfiles/index_generations.h"
 #include "dbfiles/new_index.h"
+#include "platform/file_identity.h"
 
 namespace DbFiles {
 
 enum class RewriteOutcome {
     Replaced,       // INDEX.NEW replaced INDEX.MME, which is now INDEX.BAK
+    Unchanged,      // the new index was the old one byte for byte: nothing replaced
     NoWholeRecord,  // INDEX.MME shorter than one record: left alone
     Previewed,      // the whole new index written and dropped: nothing changed
 };
@@ -57,7 +74,8 @@ enum class RewriteMode { Replace, Preview };
 
 using RecordTransform = std::function<void(IndexReader& oldIndex, NewIndex& newIndex)>;
 
-RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const RecordTransform& body,
-                                    RewriteMode mode = RewriteMode::Replace);
+RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const GenerationKeeping& keeping,
+                                    const RecordTransform& body, RewriteMode mode = RewriteMode::Replace,
+                                    const Platform::FileIdentity* readBefore = nullptr);
 
 }  // namespace DbFiles

@@ -5,20 +5,25 @@
 //   NewIndex out = OpenNewIndex(dir);        // dir + "INDEX.NEW", created empty
 //   WriteRecord(out, header); ...            // or WriteRecords: record 1 first
 //   FinishNewIndex(out);                     // flush, fsync, close, size check
-//   CommitNewIndex(out);                     // INDEX.NEW replaces INDEX.MME
+//   CommitNewIndex(out, &keeping);           // INDEX.NEW replaces INDEX.MME
+// or, when the finished file holds the very bytes of the index it was to
+// replace (CompareWithIndex before the first record, SameAsIndex after the
+// finish):
+//   DiscardNewIndex(out);                    // INDEX.NEW removed, nothing replaced
 // Programs do not call this sequence themselves: RewriteDatabaseIndex
 // (index_rewrite.h) runs it around their record transform.
 //
 // Ownership works as a lock file does: a NewIndex that goes away before its
 // commit (a failure, an interrupt unwinding the pass, a rewrite that stops)
 // closes and removes its INDEX.NEW, and so leaves INDEX.MME as it was. Once
-// committed, or moved from, it removes nothing. It is move-only; nothing else
+// committed, discarded, or moved from, it removes nothing. It is move-only; nothing else
 // in the programs removes or renames INDEX.NEW.
 //
 // Failures throw Platform::RunTimeError: the create, write, fsync and close
 // errors of INDEX.NEW (a missing directory 76, refused access 70, a full
 // disk 61); a finished file whose length is not the records written, 57;
-// writing to a finished index or committing an unfinished one, 51. The
+// writing to a finished index or committing an unfinished one, 51; the
+// reads of the comparison with the index, as ReadAt fails. The
 // commit fails as ReplaceIndex (index_replace.h) does; a commit that fails
 // before its rename leaves INDEX.NEW to the owner, which removes it.
 #pragma once
@@ -34,6 +39,8 @@
 
 namespace DbFiles {
 
+struct GenerationKeeping;
+
 struct NewIndex {
     Platform::File file;
     std::string directory;
@@ -41,6 +48,13 @@ struct NewIndex {
     std::vector<std::uint8_t> buffer;
     // INDEX.NEW belongs to this object: it is removed when the object goes.
     bool owned = false;
+    // The index compared with while writing (CompareWithIndex), as long as
+    // every byte written is its byte at the same place; then nullptr.
+    const Platform::File* comparedIndex = nullptr;
+    std::int64_t indexLength = 0;
+    std::int64_t bytesWritten = 0;
+    bool sameAsIndex = false;
+    std::vector<std::uint8_t> compareBuffer;
 
     NewIndex() = default;
     NewIndex(NewIndex&& other) noexcept;
@@ -62,11 +76,26 @@ void WriteRecord(NewIndex& index, const IndexRecord& record);
 // (after any records WriteRecord still holds). Fails as WriteRecord does.
 void WriteRecords(NewIndex& index, const IndexRecord* records, std::size_t count);
 
+// Compares every byte written from now on with the same byte of `index`
+// (open for reading, kept open until FinishNewIndex), in blocks as they go
+// to disk and only until the first difference. Called before the first
+// record is written.
+void CompareWithIndex(NewIndex& newIndex, const Platform::File& index);
+
 // Flushes, fsyncs and closes INDEX.NEW, and checks its length.
 void FinishNewIndex(NewIndex& index);
 
-// Makes the finished INDEX.NEW the index through ReplaceIndex; from then on
-// the file is INDEX.MME and no longer this owner's.
-void CommitNewIndex(NewIndex& index);
+// After FinishNewIndex: true when INDEX.NEW holds exactly the bytes of the
+// index it was compared with (every byte and the same length).
+bool SameAsIndex(const NewIndex& index);
+
+// Makes the finished INDEX.NEW the index through ReplaceIndex (keeping the
+// replaced index as a generation when keeping is given); from then on the
+// file is INDEX.MME and no longer this owner's.
+void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping = nullptr);
+
+// Removes the finished INDEX.NEW now, for a rewrite that replaces nothing.
+// A failed removal throws; the owner then still removes it when it goes.
+void DiscardNewIndex(NewIndex& index);
 
 }  // namespace DbFiles

@@ -172,7 +172,7 @@ void RestoreLineFeeds(std::string_view marks, char* titleColumns) {
     }
 }
 
-WorkFileBuild StartWorkFile() { return WorkFileBuild{Platform::CreateTextFile(WorkFileName), 0}; }
+WorkFileBuild StartWorkFile() { return WorkFileBuild{Platform::CreateTextFile(WorkFileName), 0, false, {}}; }
 
 void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
                        const BuildProgress& progress) {
@@ -198,6 +198,7 @@ void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
                      const std::function<std::string(std::string_view title)>& filter,
                      const BuildProgress& progress) {
     IndexReader index = OpenIndexForReading(databasePath);
+    build.indexRead = index.identity;
     if (progress.opened) progress.opened(index.recordCount);
     char line[RewriteLineRoom];
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {

@@ -56,6 +56,7 @@
 
 #include "dbfiles/index_record.h"
 #include "platform/buffered_io.h"
+#include "platform/file_identity.h"
 
 namespace DbFiles {
 
@@ -105,6 +106,9 @@ struct WorkFileBuild {
     Platform::BufferedWriter work;
     std::int64_t gathered = 0;  // lines written so far
     bool finished = false;
+    // The INDEX.MME that AddRewriteLines read, as it was opened: the rewrite
+    // that follows must find the same file (index_rewrite.h).
+    Platform::FileIdentity indexRead;
     ~WorkFileBuild();
 };
 
@@ -114,7 +118,8 @@ WorkFileBuild StartWorkFile();
 void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
                        const BuildProgress& progress = {});
 
-// Rewrite lines of every record 2..n, with the title passed through filter.
+// Rewrite lines of every record 2..n, with the title passed through filter;
+// build.indexRead tells which file they came from.
 void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
                      const std::function<std::string(std::string_view title)>& filter,
                      const BuildProgress& progress = {});

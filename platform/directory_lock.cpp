@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
@@ -100,5 +102,18 @@ LockResult LockDirectory(DirectoryLocks& locks, std::string_view dosDirectory, L
 }
 
 void ReleaseLocks(DirectoryLocks& locks) { locks.held.clear(); }
+
+void ReleaseLocksExcept(DirectoryLocks& locks, const std::vector<std::string>& keptDosDirectories) {
+    std::set<std::pair<std::uint64_t, std::uint64_t>> kept;
+    for (const std::string& directory : keptDosDirectories) {
+        try {
+            const DirectoryLock opened = OpenDirectory(directory);
+            kept.insert({opened.device, opened.inode});
+        } catch (const RunTimeError&) {
+            // A directory that cannot be opened holds no lock of the set.
+        }
+    }
+    std::erase_if(locks.held, [&kept](const DirectoryLock& held) { return !kept.contains({held.device, held.inode}); });
+}
 
 }  // namespace Platform

@@ -21,6 +21,7 @@
 //   if (LockDirectory(locks, ".\\", LockKind::Exclusive) == LockResult::InUse) ...
 //   for each database path:
 //       if (LockDirectory(locks, path, kind) == LockResult::InUse) ...  // refuse it
+//   ReleaseLocksExcept(locks, {".\\", paths the run works on...});  // the rest let go
 //   ... the run ...
 //   ReleaseLocks(locks) or the end of the program.
 //
@@ -32,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,5 +78,10 @@ LockResult LockDirectory(DirectoryLocks& locks, std::string_view dosDirectory, L
 
 // Releases every lock of the set.
 void ReleaseLocks(DirectoryLocks& locks);
+
+// Releases the locks of the set on every directory but those named (in any
+// spelling); a named directory the set does not hold stays unlocked, one
+// that cannot be opened is passed over. Never throws.
+void ReleaseLocksExcept(DirectoryLocks& locks, const std::vector<std::string>& keptDosDirectories);
 
 }  // namespace Platform

@@ -10,6 +10,10 @@
 // joined to it), or empty when the step named none. The file calls of
 // platform/ fill it in; the walk of the path table fills in the database
 // directory for a failure that named no file (path_table.h).
+//
+// cause says what the failure means where the number's text alone would not
+// tell the user (the error report adds a line for it): a directory another
+// program holds, an index that changed under the run.
 #pragma once
 
 #include <stdexcept>
@@ -18,13 +22,21 @@
 
 namespace Platform {
 
+enum class FailureCause {
+    Unstated,           // the number says it all
+    InUse,              // another program holds a lock on the directory
+    ChangedDuringRun,   // the index is no longer the file the run read
+};
+
 struct RunTimeError : std::runtime_error {
     int number;
     std::string path;
-    explicit RunTimeError(int errorNumber, std::string dosPath = {})
+    FailureCause cause;
+    explicit RunTimeError(int errorNumber, std::string dosPath = {}, FailureCause failureCause = FailureCause::Unstated)
         : std::runtime_error("run-time error " + std::to_string(errorNumber)),
           number(errorNumber),
-          path(std::move(dosPath)) {}
+          path(std::move(dosPath)),
+          cause(failureCause) {}
 };
 
 // The error numbers thrown anywhere in the programs, each defined here only.

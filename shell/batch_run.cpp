@@ -91,16 +91,18 @@ std::string PathFailureText(const ProgramState& state) {
     return ProgramName(*state.profile) + ": " + entry + " \"" + path + "\": " + state.PathMessage;
 }
 
-std::string BatchErrorText(const ProgramState& state, int number, std::string_view file) {
+std::string BatchErrorText(const ProgramState& state, int number, std::string_view file, Platform::FailureCause cause) {
     std::string text = ProgramName(*state.profile) + ": error " + std::to_string(number) + ": " +
                        MessageText(number) + ", section " + std::to_string(state.Section);
     if (!file.empty()) text += ", file " + std::string(file);
+    const std::string because = FailureCauseText(cause);
+    if (!because.empty()) text += ": " + because;
     return text;
 }
 
-int ReportBatchError(const ProgramState& state, int number, std::string_view file) {
+int ReportBatchError(const ProgramState& state, int number, std::string_view file, Platform::FailureCause cause) {
     Platform::EndProgressLine();
-    PrintTo(stderr, BatchErrorText(state, number, file) + "\n");
+    PrintTo(stderr, BatchErrorText(state, number, file, cause) + "\n");
     return 1;
 }
 

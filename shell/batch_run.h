@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/run_time_error.h"
 #include "shell/command_line.h"
 #include "shell/program_state.h"
 
@@ -40,7 +41,8 @@ namespace Shell {
 
 bool StartBatch(ProgramState& state, const CommandLine& line);
 void PrintBatchSummary();
-int ReportBatchError(const ProgramState& state, int number, std::string_view file);
+int ReportBatchError(const ProgramState& state, int number, std::string_view file,
+                     Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
 // The saved settings and paths of the parameter file when it exists and is
 // not empty; else the defaults a fresh file would get (output ".\", first
@@ -59,6 +61,7 @@ std::string PathFailureText(const ProgramState& state);
 
 // "velmora: error 61: Disk full, section 3100" and ", file NAME" when the
 // error names its file.
-std::string BatchErrorText(const ProgramState& state, int number, std::string_view file);
+std::string BatchErrorText(const ProgramState& state, int number, std::string_view file,
+                           Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
 }  // namespace Shell

@@ -34,7 +34,21 @@ std::string PathLine(std::string_view path) {
     return lead + shown + "\"";
 }
 
-void WriteReportLines(ProgramState& state, int number, std::string_view path) {
+}  // namespace
+
+std::string FailureCauseText(Platform::FailureCause cause) {
+    switch (cause) {
+    case Platform::FailureCause::InUse: return "It is in use by another program: nothing in it was changed.";
+    case Platform::FailureCause::ChangedDuringRun:
+        return "It was changed by another program during the run: it was kept as it is.";
+    case Platform::FailureCause::Unstated: break;
+    }
+    return "";
+}
+
+namespace {
+
+void WriteReportLines(ProgramState& state, int number, std::string_view path, Platform::FailureCause cause) {
     DrawPlainHeader(state);
     UseNormal(state);
     Platform::EndLine();
@@ -47,21 +61,26 @@ void WriteReportLines(ProgramState& state, int number, std::string_view path) {
     if (path.empty()) return;
     Platform::WriteText(PathLine(path));
     Platform::EndLine();
+    const std::string causeLine = FailureCauseText(cause);
+    if (causeLine.empty()) return;
+    Platform::EndLine();
+    Platform::WriteText(causeLine);
+    Platform::EndLine();
 }
 
 }  // namespace
 
-void DrawErrorReport(ProgramState& state, int number, std::string_view path) {
+void DrawErrorReport(ProgramState& state, int number, std::string_view path, Platform::FailureCause cause) {
     try {
-        WriteReportLines(state, number, path);
+        WriteReportLines(state, number, path, cause);
     } catch (const Platform::RunTimeError&) {
         // Colours the console cannot show (colors.mmf): report in the defaults.
         state.colours = ColourScheme{};
-        WriteReportLines(state, number, path);
+        WriteReportLines(state, number, path, cause);
     }
 }
 
-ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path) {
+ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path, Platform::FailureCause cause) {
     state.LastError = number;
     if (state.Section == SectionAbsorbing) return ErrorOutcome::Absorbed;
     if (state.Section == SectionStartUp && number == Platform::ErrorInputPastEnd) {
@@ -76,7 +95,7 @@ ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_vie
             return ErrorOutcome::Reported;
         }
     }
-    DrawErrorReport(state, number, path);
+    DrawErrorReport(state, number, path, cause);
     return ErrorOutcome::Reported;
 }
 

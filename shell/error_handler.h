@@ -19,6 +19,10 @@
 //     file or directory it concerned, as the user named it, its start cut
 //     behind "..." to fit 80 columns:
 //       The path concerned was: "C:\MM\INDEX.NEW"
+//     and, on row 11 when the failure's cause needs saying (RunTimeError::
+//     cause), what it was:
+//       It is in use by another program: nothing in it was changed.
+//       It was changed by another program during the run: it was kept as it is.
 //     and the program must end (exit status 1). Files are owned by RAII
 //     objects, so they are closed while the error travels to the top loop.
 //
@@ -28,8 +32,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
+#include "platform/run_time_error.h"
 #include "shell/program_state.h"
 #include "shell/sections.h"
 
@@ -37,11 +43,18 @@ namespace Shell {
 
 enum class ErrorOutcome { Absorbed, Restart, Reported };
 
-ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path = {});
+ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path = {},
+                                Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
 // Draws the error report for (number, state.Section) on a plain header,
-// with the path row when path is not empty.
-void DrawErrorReport(ProgramState& state, int number, std::string_view path = {});
+// with the path row when path is not empty and the cause's row when it has one.
+// The sentence that says what caused a failure where its message text does
+// not (row 11 of the error report, the end of a batch run's error line); ""
+// for none.
+std::string FailureCauseText(Platform::FailureCause cause);
+
+void DrawErrorReport(ProgramState& state, int number, std::string_view path = {},
+                     Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
 // Runs step; a RunTimeError it throws is absorbed: LastError is set to its
 // number and false returned. True when the step succeeded.

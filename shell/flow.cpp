@@ -11,6 +11,7 @@
 #include "shell/apply_command_line.h"
 #include "shell/batch_run.h"
 #include "shell/colour_file.h"
+#include "shell/database_locks.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
 #include "shell/options_screen.h"
@@ -79,27 +80,29 @@ void RunDriver(ProgramState& state) {
 }
 
 // A failure that reached the top loop: the exit status, or -1 to start over.
-int EndAfterError(ProgramState& state, int number, std::string_view path = {}) {
-    switch (HandleRunTimeError(state, number, path)) {
+int EndAfterError(ProgramState& state, int number, std::string_view path = {},
+                  Platform::FailureCause cause = Platform::FailureCause::Unstated) {
+    switch (HandleRunTimeError(state, number, path, cause)) {
     case ErrorOutcome::Restart: return -1;
     case ErrorOutcome::Reported: return 1;
     case ErrorOutcome::Absorbed: break;
     }
     // Not absorbed where it happened, so the step cannot be skipped.
-    DrawErrorReport(state, number, path);
+    DrawErrorReport(state, number, path, cause);
     return 1;
 }
 
 // One start of the program; returns the exit status, or -1 to start over.
 // A batch run takes the steps without screens and reports on standard error.
-int RunOnce(const ProgramProfile& profile, const CommandLine& line) {
+int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::DirectoryLocks& locks) {
     ProgramState state;
     state.profile = &profile;
+    state.locks = &locks;
     state.optionValues = profile.defaultOptionValues;
     state.Batch = line.batch;
     state.Utf8Reports = line.utf8Reports;
     state.Preview = line.preview;
-    if (line.keepGenerations) state.keepGenerations = *line.keepGenerations;
+    if (line.keepGenerations) state.KeepCount = *line.keepGenerations;
     try {
         try {
             if (state.Batch) {
@@ -115,11 +118,34 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line) {
         if (state.Batch) PrintBatchSummary();
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        if (state.Batch) return ReportBatchError(state, failure.number, failure.path);
-        return EndAfterError(state, failure.number, failure.path);
+        if (state.Batch) return ReportBatchError(state, failure.number, failure.path, failure.cause);
+        return EndAfterError(state, failure.number, failure.path, failure.cause);
     } catch (const std::bad_alloc&) {
         if (state.Batch) return ReportBatchError(state, ErrorOutOfMemory, "");
         return EndAfterError(state, ErrorOutOfMemory);
+    }
+}
+
+// The working directory locked before any file in it is read, created or
+// deleted (colors.mmf, the parameter file, the work files). 0 when it is
+// locked; else the error report has been drawn (section 1) and the exit
+// status is returned.
+int LockWorkingDirectoryOrReport(const ProgramProfile& profile, const CommandLine& line,
+                                 Platform::DirectoryLocks& locks) {
+    ProgramState state;
+    state.profile = &profile;
+    state.Batch = line.batch;
+    state.Section = SectionStartUp;
+    auto report = [&](int number, const std::string& path, Platform::FailureCause cause) {
+        if (state.Batch) return ReportBatchError(state, number, path, cause);
+        DrawErrorReport(state, number, path, cause);
+        return 1;
+    };
+    try {
+        if (LockWorkingDirectory(locks) == Platform::LockResult::Taken) return 0;
+        return report(Platform::ErrorPermissionDenied, ".\\", Platform::FailureCause::InUse);
+    } catch (const Platform::RunTimeError& failure) {
+        return report(failure.number, failure.path.empty() ? ".\\" : failure.path, failure.cause);
     }
 }
 
@@ -134,9 +160,12 @@ struct TerminalGuard {
 }  // namespace
 
 int RunProgram(const ProgramProfile& profile, const CommandLine& line) {
+    // The program's locks, held until it ends.
+    Platform::DirectoryLocks locks;
+    if (int status = LockWorkingDirectoryOrReport(profile, line, locks); status != 0) return status;
     int restarts = 0;
     for (;;) {
-        int status = RunOnce(profile, line);
+        int status = RunOnce(profile, line, locks);
         if (status >= 0) return status;
         if (++restarts < RestartLimit) continue;
         // Ended early again after fresh defaults were written: report it.

@@ -1,7 +1,9 @@
 // Start-up and the flow between the screens.
 //
-// StartProgram() runs the start-up sequence of a program (colours, title
-// screen, tables, parameter file), the prompt, then the path screen and the
+// StartProgram() locks the working directory (exclusively, before any file
+// in it is touched: shell/database_locks.h), then runs the start-up sequence
+// of a program (colours, title screen, tables, parameter file), the prompt,
+// then the path screen and the
 // options screen until one of them passes control to the run driver. Esc
 // (RequestAbort) enters the run driver with the abort mark set. A run-time
 // error goes to HandleRunTimeError with the section kept in the state: it is
@@ -11,13 +13,17 @@
 // here, in this one place, and ends the program as Platform::EndOnSignal()
 // does: terminal restored, the signal's exit status. Returns the exit status. Without a terminal on
 // standard input and output it prints one line to standard error and
-// returns 2.
+// returns 2. A working directory another program of the suite holds ends
+// the program at once with the error report (70 "Permission denied",
+// section 1, the path ".\", "It is in use by another program: nothing in
+// it was changed."), exit status 1, no file read or written. The locks the
+// program takes are held until it ends.
 //
 // The command line (command_line.h) acts on every start: its settings,
 // output path and databases are put into the state right after the
 // parameter file is loaded (apply_command_line.h), its --utf8 into
 // state.Utf8Reports, -n into state.Preview and --keep into
-// state.keepGenerations. With line.batch set, RunProgram runs without the
+// state.KeepCount. With line.batch set, RunProgram runs without the
 // screens (batch_run.h) and needs no terminal.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "platform/same_directory.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "shell/database_locks.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
 #include "shell/program_profile.h"
@@ -23,6 +24,7 @@ constexpr int NotFoundColumn = 42;
 
 const std::string CurrentDirectory = ".\\";
 const std::string IndexFileName = "INDEX.MME";
+const std::string InUseText = "In use by another program";
 
 // The length of the file, found without creating or changing anything (it
 // is opened for reading only); -1 when it cannot be read, state.LastError
@@ -46,11 +48,16 @@ void Fail(ProgramState& state, int screenRow, int column, const std::string& mes
     if (state.ShowMessages) WriteBlinking(state, screenRow, column, message);
 }
 
-void FailWithErrorText(ProgramState& state, int screenRow) {
-    const std::string& text = MessageText(state.LastError);
-    // The message as shown, without the blank some programs put before it.
+// "[" + text + "]" (pondrel: " [" ...) ending in the last column of the
+// error texts.
+void FailWithBracketedText(ProgramState& state, int screenRow, const std::string& text) {
     Fail(state, screenRow, ErrorTextColumn(static_cast<int>(text.size())), state.profile->pathErrorLead + text + "]");
+    // The message as shown, without the blank some programs put before it.
     state.PathMessage.erase(0, state.PathMessage.find('['));
+}
+
+void FailWithErrorText(ProgramState& state, int screenRow) {
+    FailWithBracketedText(state, screenRow, MessageText(state.LastError));
 }
 
 // Another entry names the same directory, in whatever spelling.
@@ -92,6 +99,17 @@ void ValidateDatabasePath(ProgramState& state, int page, int row) {
     }
     if (RewritesDatabases(state) && !Absorb(state, [&] { Platform::CheckDirectoryTakesNewFile(path); })) {
         FailWithErrorText(state, screenRow);
+        return;
+    }
+    // Last, a shared lock on the directory, held from now on: another
+    // program that rewrites it, or works in it, has it in use.
+    bool free = true;
+    if (!state.PathError && !Absorb(state, [&] { free = LockCheckedDatabase(state, path); })) {
+        FailWithErrorText(state, screenRow);
+        return;
+    }
+    if (!free) {
+        FailWithBracketedText(state, screenRow, InUseText);
         return;
     }
     if (!state.PathError && state.ShowMessages && path == CurrentDirectory)

@@ -15,6 +15,9 @@
 //                                 blinking highlight
 //   another entry names the same  "[Duplicate Path]" at column 60
 //   directory
+//   another program has the       "[In use by another program]" ending in
+//   directory in use               column 75 (pondrel: " [" ... 76), as the
+//                                  file errors
 //   no INDEX.MME                  "[INDEX.MME not found in this path]" at 42
 //   an empty INDEX.MME            "[INDEX.MME holds no recipes]" at 42
 //   database path ".\" that passes "   [INDEX.MME in current directory]" at 24
@@ -28,7 +31,10 @@
 // at least one byte, and for velmora and tazorin, which write INDEX.NEW and
 // rename it over the index, the directory must take a new file. Two entries
 // are duplicates when they name one directory (device and inode), whatever
-// their spelling; entries naming nothing are compared as texts. A failing
+// their spelling; entries naming nothing are compared as texts. A database
+// path that passes all that is locked shared for the program
+// (database_locks.h) and so held from then on; one another program holds in
+// a conflicting way (rewriting it, or working in it) is in use. A failing
 // file call is absorbed (section 1111): its number goes to state.LastError
 // and the check goes on. An empty output path becomes ".\".
 //

@@ -47,4 +47,8 @@ struct ProgramProfile {
     void (*runDriver)(ProgramState& state) = nullptr;
 };
 
+// The name the program is started by: the display name in lower case
+// ("velmora"); the kept generations record it.
+std::string ProgramName(const ProgramProfile& profile);
+
 }  // namespace Shell

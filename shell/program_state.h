@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dbfiles/index_generations.h"
+#include "platform/directory_lock.h"
 #include "shell/path_table.h"
 
 namespace Shell {
@@ -59,11 +61,18 @@ struct ProgramState {
     // changed: every new index is dropped instead of replacing INDEX.MME.
     bool Preview = false;
 
-    // How many replaced indexes of a database are kept besides the original
-    // (--keep=N, 0-99; DbFiles::DefaultKeepCount).
-    int keepGenerations = 5;
-
     PathTable paths;
+
+    // The numbered generations every replacement keeps of the indexes it
+    // replaces besides the original (dbfiles/index_generations.h; --keep=N,
+    // 0-99).
+    int KeepCount = DbFiles::DefaultKeepCount;
+
+    // The program's directory locks: its working directory, and the
+    // databases its path checks and its run took. RunProgram (flow.h) holds
+    // them from start-up to the end; a state made without it (tests of one
+    // screen) has none and locks nothing.
+    Platform::DirectoryLocks* locks = nullptr;
 
     // The option values in options-screen order ("Y"/"N", or velmora's 15
     // filter characters). SorterOptionsFrom() and friends give typed views.

@@ -63,13 +63,6 @@ const SettingName* NameOfField(const std::vector<SettingName>& names, int field)
 
 }  // namespace
 
-std::string ProgramName(const ProgramProfile& profile) {
-    std::string name = profile.displayName;
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
-}
-
 std::string HelpText(const ProgramProfile& profile) {
     const std::string name = ProgramName(profile);
     const std::vector<SettingName>& names = profile.settingNames;

@@ -18,8 +18,7 @@
 
 namespace Shell {
 
-std::string ProgramName(const ProgramProfile& profile);
-
+// (ProgramName, the name a program is started by, is in program_profile.h.)
 std::string HelpText(const ProgramProfile& profile);
 std::string VersionText(const ProgramProfile& profile);
 std::string UsageErrorText(const ProgramProfile& profile, const std::string& error);

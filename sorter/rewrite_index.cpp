@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
+#include "shell/generation_keeping.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "shell/work_file_screens.h"
@@ -132,24 +133,31 @@ void WriteSortedRecords(Shell::ProgramState& state, const std::string& databaseP
 }
 
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
-                                           std::int64_t gathered, SortPreview* preview) {
+                                           std::int64_t gathered, SortPreview* preview,
+                                           const Platform::FileIdentity* indexRead) {
     state.Section = RewriteSection;
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
     const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
-    return DbFiles::RewriteDatabaseIndex(databasePath, [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
-        WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex, preview);
-    }, mode);
+    return DbFiles::RewriteDatabaseIndex(
+        databasePath, Shell::GenerationKeepingOf(state),
+        [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
+            WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex, preview);
+        },
+        mode, indexRead);
 }
 
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath, SortPreview* preview) {
     state.Section = RewriteSection;
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
+    // The rewrite works on the very INDEX.MME the work file was built from.
+    Platform::FileIdentity indexRead;
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
-        state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); });
+        state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); },
+        &indexRead);
     state.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
     if (preview) BeginPreviewDatabase(*preview, databasePath);
-    const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, databasePath, gathered, preview);
+    const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, databasePath, gathered, preview, &indexRead);
     if (preview) EndPreviewDatabase(*preview, outcome);
 }
 

@@ -6,7 +6,9 @@
 // (dbfiles/index_rewrite.h): INDEX.NEW gets the header record unchanged,
 // then the recipe at sorted position k as record k + 1, its title field and
 // length byte replaced by the filtered title and every other byte as it was;
-// then INDEX.NEW replaces INDEX.MME, which becomes INDEX.BAK. TMP001.SRT is
+// then INDEX.NEW replaces INDEX.MME, which becomes INDEX.BAK and the newest
+// kept generation (an index already in title order is left as it is, its
+// backup too). TMP001.SRT is
 // left for the run driver to delete. row is the entry's row within its page
 // of the path table (the progress screens show it).
 //
@@ -17,6 +19,8 @@
 //     errors;
 //   - a sorted work file that does not name every old record 2..n exactly
 //     once: error 51 "Internal error";
+//   - an INDEX.MME that changed after the work file was built from it, or
+//     during the rewrite: error 75 (cause ChangedDuringRun), INDEX.MME kept;
 //   - failures of the replacement itself as DbFiles::ReplaceIndex reports them.
 // An INDEX.MME shorter than one record (no header) is not replaced.
 //
@@ -52,10 +56,14 @@ void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databa
 // The rewrite step alone, after the build and the sort: TMP001.SRT in rewrite
 // layout into the new index of databasePath, with the progress screen, and
 // the replacement. gathered is the build's count of titles (the percentage's
-// base). Fails as RewriteIndex does; NoWholeRecord when INDEX.MME is shorter
-// than one record (left as it is, nothing created).
+// base); indexRead, when given, the INDEX.MME the work file was built from,
+// which the rewrite must find unchanged. Fails as RewriteIndex does;
+// NoWholeRecord when INDEX.MME is shorter than one record (left as it is,
+// nothing created); Unchanged when the sorted index is the old one byte for
+// byte (nothing replaced).
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
-                                           std::int64_t gathered, SortPreview* preview = nullptr);
+                                           std::int64_t gathered, SortPreview* preview = nullptr,
+                                           const Platform::FileIdentity* indexRead = nullptr);
 
 // The record transform of that step, as RewriteDatabaseIndex runs it: the
 // progress screen, the header and the sorted records from sorted into

@@ -9,7 +9,8 @@
 namespace Sorter {
 
 std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const std::string& databasePath,
-                                          const std::function<std::string(std::string_view title)>& filter) {
+                                          const std::function<std::string(std::string_view title)>& filter,
+                                          Platform::FileIdentity* indexRead) {
     state.Section = RewriteSection;
     Shell::DrawPlainHeader(state);
     DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
@@ -20,6 +21,7 @@ std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, c
         Shell::WriteNormal(state, 12, 41, ":");
     }));
     std::int64_t gathered = DbFiles::FinishWorkFile(build);
+    if (indexRead) *indexRead = build.indexRead;
     Platform::FlushIfDue();
     return gathered;
 }

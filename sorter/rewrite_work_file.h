@@ -6,7 +6,9 @@
 // databasePath's INDEX.MME, with the title passed through filter. The
 // progress screen names the database by row, its row within its page of the
 // path table, and shows the counters as the all-databases build does
-// (shell/work_file_screens.h). Returns the build's count.
+// (shell/work_file_screens.h). Returns the build's count; indexRead, when
+// given, receives the identity of the INDEX.MME the lines came from, which
+// the rewrite that follows must find unchanged.
 //
 // Failures are those of DbFiles::AddRewriteLines.
 #pragma once
@@ -16,11 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
 #include "shell/program_state.h"
 
 namespace Sorter {
 
 std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const std::string& databasePath,
-                                          const std::function<std::string(std::string_view title)>& filter);
+                                          const std::function<std::string(std::string_view title)>& filter,
+                                          Platform::FileIdentity* indexRead = nullptr);
 
 }  // namespace Sorter

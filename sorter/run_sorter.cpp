@@ -11,6 +11,7 @@
 #include "platform/same_directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "shell/database_locks.h"
 #include "shell/interrupted_pass.h"
 #include "shell/path_table.h"
 #include "shell/run_driver_start.h"
@@ -57,6 +58,9 @@ void SortDatabases(Shell::ProgramState& state) {
 void RunSorter(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
     const SorterOptions options = SorterOptionsFrom(state.optionValues);
+    // Before any database is opened: the databases to be sorted held
+    // exclusively, the others shared; one in use ends the run here.
+    Shell::LockDatabasesForRun(state, options.SortDatabases ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
     DbFiles::FreeWorkFilesOnDiskFull([&] {
         if (options.SortDatabases) SortDatabases(state);
         std::int64_t titlesGathered = 0;

@@ -2,11 +2,13 @@
 // option table and profile (velmora_profile.h), this driver, the sorted
 // rewrite of each database (rewrite_index.h), the title list and the summary.
 //
-// RunSorter(state) saves the parameter file, sorts the databases and writes
-// TITLES.TXT as the settings ask, and shows the summary; the program then
-// ends. A preview (state.Preview) sorts without replacing any index and
-// writes PREVIEW.TXT (sort_preview.h) with what the sort would change;
-// TITLES.TXT then lists the databases as they are.
+// RunSorter(state) saves the parameter file, locks the databases (each
+// exclusively when they are to be sorted, else shared: shell/database_locks.h;
+// one in use ends the run with the error report before any is opened), sorts
+// them and writes TITLES.TXT as the settings ask, and shows the summary; the
+// program then ends. A preview (state.Preview) sorts without replacing any
+// index and writes PREVIEW.TXT (sort_preview.h) with what the sort would
+// change; TITLES.TXT then lists the databases as they are.
 #pragma once
 
 #include "shell/program_state.h"

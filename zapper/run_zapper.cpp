@@ -1,5 +1,6 @@
 #include "zapper/run_zapper.h"
 
+#include "shell/database_locks.h"
 #include "shell/run_driver_start.h"
 #include "zapper/no_category_list.h"
 #include "zapper/zap_pass.h"
@@ -15,6 +16,9 @@ void RunZapper(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return;
 
     const ZapperOptions options = ZapperOptionsFrom(state.optionValues);
+    // Before any database is opened: held exclusively when they are zapped,
+    // else shared; one in use ends the run here.
+    Shell::LockDatabasesForRun(state, options.ZapCategories ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
     ZapperRunTotals run;
     if (options.ZapCategories) {
         state.Section = ZapSection;

@@ -2,9 +2,11 @@
 // option table and profile (tazorin_profile.h), this driver, the category
 // rules, the zap pass (zap_pass.h), the no-category list and the summary.
 //
-// RunZapper(state) saves the parameter file, runs the zap pass and the
-// no-category list as the settings ask, and shows the summary; the program
-// then ends.
+// RunZapper(state) saves the parameter file, locks the databases (each
+// exclusively when they are to be zapped, else shared: shell/database_locks.h;
+// one in use ends the run with the error report before any is opened), runs
+// the zap pass and the no-category list as the settings ask, and shows the
+// summary; the program then ends.
 #pragma once
 
 #include "shell/program_state.h"

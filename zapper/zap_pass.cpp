@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
+#include "shell/generation_keeping.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
 #include "shell/screen_kit.h"
@@ -81,7 +82,7 @@ DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const Rule
                                     const std::string& database, std::string& entries, std::int64_t& changed,
                                     std::int64_t& processed) {
     const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
-    return DbFiles::RewriteDatabaseIndex(database, [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
+    return DbFiles::RewriteDatabaseIndex(database, Shell::GenerationKeepingOf(state), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
         const CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state, CountRow);

@@ -10,7 +10,10 @@
 //      in Database File ##:" (row within its page), opens D + "INDEX.MME",
 //      loads D + "CATFILE.MME", writes D + "INDEX.NEW" (header copied, every
 //      recipe written with its new categories whether changed or not) and
-//      replaces the index, all through DbFiles::RewriteDatabaseIndex;
+//      replaces the index, keeping the old one as INDEX.BAK and as the
+//      newest generation, all through DbFiles::RewriteDatabaseIndex; a new
+//      index that is the old one byte for byte replaces nothing (INDEX.MME
+//      and INDEX.BAK stay as they are);
 //   3. reports each changed recipe in four lines (title, number, database;
 //      old list; new list; empty) and closes with the count of changes.
 // run.changed grows by the recipes changed and run.total by those read.
@@ -28,7 +31,8 @@
 // stops the pass before any database is touched. A failure inside a database
 // removes its INDEX.NEW and leaves its INDEX.MME as it was; databases done
 // before it stay replaced and backed up, and the report holds the entries of
-// those databases. An interrupt (SIGINT, SIGTERM, SIGHUP) leaves the
+// those databases. An INDEX.MME that changed during its rewrite is kept with
+// that change (error 75, cause ChangedDuringRun). An interrupt (SIGINT, SIGTERM, SIGHUP) leaves the
 // databases the same way, closes the report with what it holds and throws
 // Platform::Interrupted on to the run driver, which ends the program.
 #pragma once

@@ -207,7 +207,7 @@ TEST(HistoryEndToEnd, AfterARunOfVelmoraAndThenOfTazorin) {
     TestSupport::WriteCategoryFile("DB", {"Soups", "Breads"});
     const std::string original = ReadWholeFile("DB/INDEX.MME");
     ASSERT_EQ(RunProgram("velmora", {"-b", "db/"}).code, 0);
-    if (!FileExists("DB/INDEX.GEN")) GTEST_SKIP() << "the runs of this build keep no replaced index";
+    ASSERT_TRUE(FileExists("DB/INDEX.GEN")) << "every replacement keeps the replaced index";
     ASSERT_EQ(RunProgram("tazorin", {"-b", "db/"}).code, 0);
     PipedEnd end = RunProgram("tazorin", {"--history", "db/"});
     ASSERT_EQ(end.code, 0) << end.err;

@@ -27,15 +27,103 @@ std::string Rewritten(Program program, const Database& database, const std::stri
 
 }  // namespace
 
+KeptFiles TakeKeptFiles(const Database& database) {
+    KeptFiles kept;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(database.hostDirectory)) {
+        const std::string name = entry.path().filename().string();
+        if (IsGenerationName(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) kept.files.push_back({name, ReadWholeFile(database.hostDirectory + "/" + name)});
+    for (const CatalogueLine& line : ReadCatalogueLines(database.hostDirectory)) {
+        if (line.sequence == 0 || !FileExists(database.hostDirectory + "/" + line.fileName)) continue;
+        std::erase(kept.numberedOldestFirst, line.fileName);
+        kept.numberedOldestFirst.push_back(line.fileName);
+    }
+    return kept;
+}
+
 Snapshot TakeSnapshot(Program program, const std::vector<Database>& databases) {
     Snapshot snapshot;
+    snapshot.program = program;
     for (const auto& database : databases) {
         snapshot.before.push_back(ReadWholeFile(database.IndexPath()));
         snapshot.backups.push_back(FileExists(database.BackupPath()) ? ReadWholeFile(database.BackupPath()) : "");
         snapshot.rewritten.push_back(Rewritten(program, database, snapshot.before.back()));
+        snapshot.kept.push_back(TakeKeptFiles(database));
     }
     return snapshot;
 }
+
+namespace {
+
+const std::string* FindFile(const KeptFiles& kept, const std::string& name) {
+    for (const auto& [file, bytes] : kept.files)
+        if (file == name) return &bytes;
+    return nullptr;
+}
+
+// The kept generations of database d after a run, against the snapshot
+// before it. replacedNow: the run replaced its index.
+void CheckGenerations(const Database& database, const Snapshot& snapshot, std::size_t d, bool replacedNow,
+                      bool completed) {
+    const KeptFiles& before = snapshot.kept[d];
+    const KeptFiles after = TakeKeptFiles(database);
+    const std::string& replaced = snapshot.before[d];
+    const std::string* originalBefore = FindFile(before, "INDEX.ORG");
+    int fresh = 0;
+    for (const auto& [name, bytes] : after.files) {
+        const std::string* old = FindFile(before, name);
+        if (old && *old == bytes) continue;
+        EXPECT_TRUE(bytes == replaced) << name << " is neither a generation kept before nor the replaced index";
+        EXPECT_FALSE(name == "INDEX.ORG" && originalBefore) << "the original was changed";
+        ++fresh;
+    }
+    EXPECT_LE(fresh, 1) << "more than one generation kept of one replacement";
+    if (originalBefore) {
+        EXPECT_TRUE(FindFile(after, "INDEX.ORG")) << "the original is gone";
+    }
+    // Only the oldest beyond the newest five may go.
+    const std::vector<std::string>& numbered = before.numberedOldestFirst;
+    const std::size_t droppable =
+        numbered.size() + 1 > static_cast<std::size_t>(KeptGenerations) ? numbered.size() + 1 - KeptGenerations : 0;
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (!FindFile(after, numbered[i])) {
+            EXPECT_LT(i, droppable) << numbered[i] << " dropped, one of the newest five";
+        }
+    }
+    if (!replacedNow) return;
+
+    // Where it is: the original, or a numbered one (which wins: the original
+    // may hold the same bytes from an earlier round).
+    std::string keptName;
+    for (const auto& [name, bytes] : after.files)
+        if (bytes == replaced && (keptName.empty() || name != "INDEX.ORG")) keptName = name;
+    ASSERT_FALSE(keptName.empty()) << "the replaced index was not kept";
+    if (!originalBefore) {
+        EXPECT_EQ(keptName, "INDEX.ORG") << "the first replaced index is the original";
+    }
+    if (!completed) return;
+    // The replaced index was kept already when the newest generation (or,
+    // with none, the original) holds its bytes: a run killed before its
+    // rename kept it.
+    const std::string* newest = numbered.empty() ? originalBefore : FindFile(before, numbered.back());
+    const bool keptAlready = newest && *newest == replaced;
+    const std::size_t expected = std::min<std::size_t>(
+        KeptGenerations, numbered.size() + (originalBefore && !keptAlready ? 1 : 0));
+    EXPECT_EQ(after.numberedOldestFirst.size(), expected) << "numbered generations kept";
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(after.files.begin(), after.files.end(),
+                                                     [](const auto& file) { return file.first != "INDEX.ORG"; })),
+              expected)
+        << "numbered generation files";
+    bool named = false;
+    for (const CatalogueLine& line : ReadCatalogueLines(database.hostDirectory))
+        named = named || (line.fileName == keptName && line.program == NameOf(snapshot.program));
+    EXPECT_TRUE(named) << keptName << " not in INDEX.GEN with the program's name";
+}
+
+}  // namespace
 
 int CheckDatabases(const std::vector<Database>& databases, const Snapshot& snapshot, bool completed) {
     int rewrittenCount = 0;
@@ -50,10 +138,15 @@ int CheckDatabases(const std::vector<Database>& databases, const Snapshot& snaps
         const std::string index = ReadWholeFile(database.IndexPath());
         const std::string backup = FileExists(database.BackupPath()) ? ReadWholeFile(database.BackupPath()) : "";
         const bool changes = snapshot.rewritten[d] != snapshot.before[d];
-        if (changes && index == snapshot.rewritten[d]) {
+        const bool replacedNow = changes && index == snapshot.rewritten[d];
+        if (replacedNow) {
             ++rewrittenCount;
             EXPECT_FALSE(earlierOld) << "rewritten after a database that was not";
             EXPECT_EQ(FirstDifference(backup, snapshot.before[d]), "") << "the backup is not the previous index";
+        } else if (!changes) {
+            // A rewrite to the same bytes replaces nothing: index and backup stay.
+            EXPECT_EQ(FirstDifference(index, snapshot.before[d]), "") << "an index the run must leave was changed";
+            EXPECT_EQ(FirstDifference(backup, snapshot.backups[d]), "") << "the backup of an unchanged index was replaced";
         } else {
             EXPECT_EQ(FirstDifference(index, snapshot.before[d]), "") << "neither the old nor the rewritten index";
             if (changes) {
@@ -71,6 +164,7 @@ int CheckDatabases(const std::vector<Database>& databases, const Snapshot& snaps
         if (completed) {
             EXPECT_FALSE(FileExists(database.NewPath())) << "INDEX.NEW left after a completed run";
         }
+        if (snapshot.program != Program::Pondrel) CheckGenerations(database, snapshot, d, replacedNow, completed);
     }
     return rewrittenCount;
 }
@@ -130,10 +224,19 @@ std::vector<std::string> CompletedListing(const Setup& setup) {
     std::vector<std::string> names = {setup.parameterFile};
     for (const auto& report : setup.reports) names.push_back(report);
     for (const auto& database : setup.databases) {
-        names.push_back(database.hostDirectory + "/" + database.indexName);
-        names.push_back(database.hostDirectory + "/CATFILE.MME");
-        if (setup.program != Program::Pondrel || FileExists(database.BackupPath()))
-            names.push_back(database.hostDirectory + "/INDEX.BAK");
+        const std::string directory = database.hostDirectory + "/";
+        names.push_back(directory + database.indexName);
+        names.push_back(directory + "CATFILE.MME");
+        const bool rewrites = setup.program != Program::Pondrel;
+        if (rewrites || FileExists(database.BackupPath())) names.push_back(directory + "INDEX.BAK");
+        if (rewrites || database.keptBefore) {
+            names.push_back(directory + "INDEX.ORG");
+            names.push_back(directory + "INDEX.GEN");
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(database.hostDirectory)) {
+            const std::string name = entry.path().filename().string();
+            if (IsGenerationName(name) && name != "INDEX.ORG") names.push_back(directory + name);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -158,7 +261,9 @@ std::vector<std::string> Leftovers(const Setup& setup) {
     std::vector<std::string> names;
     for (const auto& name : Listing()) {
         bool left = name.rfind("TMP001.", 0) == 0;
-        for (const auto& database : setup.databases) left = left || name == database.hostDirectory + "/INDEX.NEW";
+        for (const auto& database : setup.databases)
+            for (const char* file : {"/INDEX.NEW", "/INDEX.GNW", "/INDEX.CPY"})
+                left = left || name == database.hostDirectory + file;
         if (left) names.push_back(name);
     }
     return names;

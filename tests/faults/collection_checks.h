@@ -10,8 +10,19 @@
 // rewritten ones a prefix of the path table; beside a rewritten index an
 // INDEX.BAK that is the previous index; beside an old one no INDEX.BAK, the
 // backup from before the run or the old index itself (linked as the backup
-// just before the rename). completed: the run ended normally, so every
-// database must be rewritten and nothing of the rewrite left over.
+// just before the rename); beside an index the run must leave as it is
+// (its rewrite is the same bytes) the backup from before. completed: the
+// run ended normally, so every database must be rewritten and nothing of
+// the rewrite left over.
+//
+// And the kept generations: every generation file after the run is one that
+// was there before, with its bytes, or the index the run replaced; the
+// original is never changed, and is the replaced index where there was none;
+// a generation from before is gone only when it was beyond the newest five;
+// a rewritten index is kept as a generation. After a completed run that
+// replaced the index: exactly the newest five numbered ones (the new one
+// among them, named in INDEX.GEN with the program), and no INDEX.GNW or
+// INDEX.CPY.
 #pragma once
 
 #include <string>
@@ -23,11 +34,26 @@
 
 namespace FaultTest {
 
+// The kept generations of one database: file name and bytes, and the
+// numbered ones' names oldest first as INDEX.GEN orders them.
+struct KeptFiles {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> numberedOldestFirst;
+};
+
 struct Snapshot {
+    Program program = Program::Velmora;
     std::vector<std::string> before;     // each INDEX.MME
     std::vector<std::string> backups;    // each INDEX.BAK ("" when none)
     std::vector<std::string> rewritten;  // each INDEX.MME as the run must write it
+    std::vector<KeptFiles> kept;         // each database's kept generations
 };
+
+// The generations kept in a database directory now.
+KeptFiles TakeKeptFiles(const Database& database);
+
+// The numbered generations kept of every replaced index.
+inline constexpr int KeptGenerations = 5;
 
 Snapshot TakeSnapshot(Program program, const std::vector<Database>& databases);
 
@@ -48,7 +74,9 @@ struct Setup {
 Setup MakeSetup(Program program, int recipesPerDatabase, unsigned seed);
 
 // The files a completed run leaves: the databases with their tables (and
-// backups, for the rewriting programs), the parameter file, the reports.
+// backups, the original and the catalogue of kept generations, for the
+// rewriting programs), the parameter file, the reports. The numbered
+// generations are taken as they are (CheckDatabases checks them).
 std::vector<std::string> CompletedListing(const Setup& setup);
 
 // Every file of the database directories: its bytes and modification time.
@@ -59,7 +87,8 @@ struct FileState {
 };
 std::vector<std::pair<std::string, FileState>> DatabaseFiles(const Setup& setup);
 
-// Work files and new indexes a killed or failed run may leave.
+// Work files, new indexes and the store's unfinished files (INDEX.GNW,
+// INDEX.CPY) a killed or failed run may leave.
 std::vector<std::string> Leftovers(const Setup& setup);
 
 }  // namespace FaultTest

@@ -1,7 +1,10 @@
 #include "tests/faults/fault_collection.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <random>
 #include <tuple>
 
@@ -111,6 +114,23 @@ std::vector<Database> WriteCollection(int recipesPerDatabase, std::uint32_t seed
         TestSupport::WriteCategoryFile(database.hostDirectory, table);
     }
     TestSupport::WriteWholeFile(databases[1].BackupPath(), BytesOf(MakeIndex(5, seed + 999, names)));
+    // Kept generations as earlier runs left them: small whole indexes.
+    auto keep = [&](Database& database, const std::vector<long long>& sequences) {
+        std::string catalogue;
+        for (long long sequence : sequences) {
+            char name[16];
+            if (sequence == 0) std::snprintf(name, sizeof name, "INDEX.ORG");
+            else std::snprintf(name, sizeof name, "INDEX.%03lld", (sequence - 1) % 999 + 1);
+            TestSupport::WriteWholeFile(database.hostDirectory + "/" + name,
+                                        BytesOf(MakeIndex(3 + static_cast<int>(sequence % 7), seed + 2000 + static_cast<std::uint32_t>(sequence), names)));
+            catalogue += std::to_string(sequence) + " " + name + " 2023-11-0" + std::to_string(1 + sequence % 9) +
+                         " 08:15:00 " + (sequence % 2 ? "tazorin" : "velmora") + "\r\n";
+        }
+        TestSupport::WriteWholeFile(database.hostDirectory + "/INDEX.GEN", catalogue);
+        database.keptBefore = true;
+    };
+    keep(databases[1], {0, 1, 2, 3, 4, 5});
+    keep(databases[2], {0, 998, 999});
     return databases;
 }
 
@@ -208,6 +228,35 @@ void WriteParameterFile(const std::string& fileName, const std::vector<std::stri
     text += outputPath + "\r\n";
     for (std::size_t i = 0; i < 90; ++i) text += (i < databases.size() ? databases[i].dosPath : std::string()) + "\r\n";
     TestSupport::WriteWholeFile(fileName, text);
+}
+
+std::vector<CatalogueLine> ReadCatalogueLines(const std::string& hostDirectory) {
+    std::vector<CatalogueLine> lines;
+    std::istringstream text(TestSupport::ReadWholeFile(hostDirectory + "/INDEX.GEN"));
+    std::string line;
+    while (std::getline(text, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        CatalogueLine entry;
+        std::string date, time;
+        if (!(words >> entry.sequence >> entry.fileName >> date >> time)) continue;
+        std::getline(words >> std::ws, entry.program);
+        lines.push_back(entry);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const CatalogueLine& a, const CatalogueLine& b) { return a.sequence < b.sequence; });
+    return lines;
+}
+
+bool IsGenerationName(const std::string& fileName) {
+    if (fileName == "INDEX.ORG") return true;
+    return fileName.size() == 9 && fileName.rfind("INDEX.", 0) == 0 && std::isdigit(static_cast<unsigned char>(fileName[6])) &&
+           std::isdigit(static_cast<unsigned char>(fileName[7])) && std::isdigit(static_cast<unsigned char>(fileName[8])) &&
+           fileName != "INDEX.000";
+}
+
+bool IsGenerationStoreName(const std::string& fileName) {
+    return IsGenerationName(fileName) || fileName == "INDEX.GEN" || fileName == "INDEX.GNW" || fileName == "INDEX.CPY";
 }
 
 std::vector<std::string> Listing() {

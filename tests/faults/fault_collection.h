@@ -2,9 +2,13 @@
 // must make of it, worked out here without the programs' own code.
 //
 // WriteCollection() writes three databases into the current directory:
-//   DB1\  INDEX.MME, CATFILE.MME
-//   DB2\  INDEX.MME, CATFILE.MME and a stale INDEX.BAK (an older backup)
-//   Db3\  index.mme (lower case on disk), CATFILE.MME  -- named "DB3\"
+//   DB1\  INDEX.MME, CATFILE.MME; no kept generations yet
+//   DB2\  INDEX.MME, CATFILE.MME and a stale INDEX.BAK (an older backup);
+//         kept generations INDEX.ORG and INDEX.001-INDEX.005 (as many as
+//         are kept: the next replacement drops INDEX.001) in INDEX.GEN
+//   Db3\  index.mme (lower case on disk), CATFILE.MME  -- named "DB3\";
+//         kept INDEX.ORG and INDEX.998, INDEX.999 (the next one's name is
+//         INDEX.001 again)
 // with real titles (repeated ones among them), flagged recipes, categories in
 // and out of each table, repeated categories and recipes without any.
 //
@@ -31,6 +35,7 @@ struct Database {
     std::string hostDirectory;
     std::string indexName;  // spelling of the index on disk
     std::vector<std::string> categoryTable;
+    bool keptBefore = false;  // the collection made it with kept generations
     std::string IndexPath() const { return hostDirectory + "/" + indexName; }
     std::string BackupPath() const { return hostDirectory + "/INDEX.BAK"; }
     std::string NewPath() const { return hostDirectory + "/INDEX.NEW"; }
@@ -58,5 +63,21 @@ void WriteParameterFile(const std::string& fileName, const std::vector<std::stri
 
 // Names of the files under the current directory, relative, sorted.
 std::vector<std::string> Listing();
+
+// The kept generations of a database directory (host path): the numbered
+// ones in the order of their INDEX.GEN lines (oldest first), each line's
+// file name and program, read here without the programs' code.
+struct CatalogueLine {
+    long long sequence = 0;
+    std::string fileName;
+    std::string program;
+};
+std::vector<CatalogueLine> ReadCatalogueLines(const std::string& hostDirectory);
+
+// INDEX.ORG or INDEX.001 ... INDEX.999.
+bool IsGenerationName(const std::string& fileName);
+// Also INDEX.GEN, and the files of the store while it writes (INDEX.GNW,
+// INDEX.CPY).
+bool IsGenerationStoreName(const std::string& fileName);
 
 }  // namespace FaultTest

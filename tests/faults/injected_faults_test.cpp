@@ -80,11 +80,14 @@ bool IsParameterFile(const std::string& path) {
 }
 
 // The index of the first call after the last step of the last replacement.
+// The files of the kept generations (INDEX.ORG, INDEX.001-999, INDEX.GEN and
+// its INDEX.GNW, INDEX.CPY) are the replacement's files too.
 std::size_t EndOfRewrites(const std::vector<TracedCall>& trace, const std::vector<Database>& databases) {
     std::size_t end = 0;
     for (std::size_t i = 0; i < trace.size(); ++i) {
         const std::string& path = trace[i].path;
-        bool replacement = EndsWith(path, "INDEX.NEW") || EndsWith(path, "INDEX.BAK") || trace[i].call == FileCall::Rename;
+        bool replacement = EndsWith(path, "INDEX.NEW") || EndsWith(path, "INDEX.BAK") ||
+                           FaultTest::IsGenerationStoreName(Named(path)) || trace[i].call == FileCall::Rename;
         for (const auto& database : databases) replacement = replacement || path == database.hostDirectory;
         if (replacement && !IsParameterFile(path)) end = i + 1;
     }
@@ -111,22 +114,28 @@ const std::vector<ErrorCase> Errors = {{"ENOSPC", ENOSPC, 61}, {"EIO", EIO, 57},
 // With several errors, the points take them in turn; recipes: per database;
 // stride: every stride-th point is tried.
 // linkRefusal: every hard link refused with it, so that backups are copied.
+// rewrittenBefore: the collection is run over once without faults first, so
+// that the run tried is one that finds nothing to change.
 void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::vector<ErrorCase>& errors, int& total,
-                  int recipes = 110, int stride = 1, int linkRefusal = 0) {
+                  int recipes = 110, int stride = 1, int linkRefusal = 0, bool rewrittenBefore = false) {
     std::vector<TracedCall> cleanTrace;
     std::size_t endOfRewrites = 0;
     {
         TestSupport::ScratchDirectory scratch;
         FaultTest::Setup setup = FaultTest::MakeSetup(program, recipes, 5);
+        if (rewrittenBefore) {
+            ASSERT_EQ(RunInProcess(program, 0, 0, callClass, linkRefusal).status, 0);
+        }
         RunResult clean = RunInProcess(program, 0, 0, callClass, linkRefusal);
         EXPECT_EQ(clean.status, 0);
         cleanTrace = clean.trace;
         total = static_cast<int>(cleanTrace.size());
         endOfRewrites = EndOfRewrites(cleanTrace, setup.databases);
-        if (std::getenv("FAULT_TRACE"))
+        if (std::getenv("FAULT_TRACE")) {
             for (std::size_t i = 0; i < cleanTrace.size(); ++i)
                 std::printf("%3zu %d %s %d%s\n", i + 1, static_cast<int>(cleanTrace[i].call), cleanTrace[i].path.c_str(),
                             cleanTrace[i].section, i + 1 == endOfRewrites ? "  <- end of rewrites" : "");
+        }
     }
     EXPECT_GT(total, 10);
     stride *= FaultTest::SweepStride();
@@ -135,6 +144,9 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
         const int expectedError = errors[static_cast<std::size_t>(failing) % errors.size()].error;
         TestSupport::ScratchDirectory scratch;
         FaultTest::Setup setup = FaultTest::MakeSetup(program, recipes, 5);
+        if (rewrittenBefore) {
+            ASSERT_EQ(RunInProcess(program, 0, 0, callClass, linkRefusal).status, 0);
+        }
         const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
         const auto databaseFiles = FaultTest::DatabaseFiles(setup);
         const std::string parameters = ReadWholeFile(setup.parameterFile);
@@ -274,6 +286,21 @@ TEST(InjectedFaults, WithoutHardLinksAtEveryFileCall) {
         TryEveryCall(program, FaultTest::CallClass::Changing, Errors, tried, 110, 1, EPERM);
         std::printf("%s without hard links: %d injection points tried, the three errors in turn\n",
                     FaultTest::NameOf(program), tried);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// A run over databases a run has just rewritten changes no byte of them: it
+// writes each new index and finds it the same as the old one. Every call of
+// such a run fails in turn, the three errors in turn: the indexes, their
+// backups and kept generations stay exactly as they were.
+TEST(InjectedFaults, UnchangedRunsAtEveryFileCall) {
+    for (Program program : {Program::Velmora, Program::Tazorin}) {
+        int tried = 0, looked = 0;
+        TryEveryCall(program, FaultTest::CallClass::Changing, Errors, tried, 110, 1, 0, true);
+        TryEveryCall(program, FaultTest::CallClass::Looking, Errors, looked, 110, 1, 0, true);
+        std::printf("%s, nothing to change: %d changing and %d looking calls failed in turn\n",
+                    FaultTest::NameOf(program), tried, looked);
         if (::testing::Test::HasFailure()) return;
     }
 }

@@ -57,10 +57,12 @@ void CheckNextRunCompletes(const FaultTest::Setup& setup) {
     }
 }
 
-// The indexes and backups as the collection was made.
+// The indexes, backups and kept generations as the collection was made.
 struct Originals {
     std::vector<std::string> indexes;
     std::vector<std::string> backups;  // "" when none
+    std::vector<FaultTest::KeptFiles> kept;
+    std::vector<std::string> catalogues;  // INDEX.GEN, "" when none
 };
 
 Originals TakeOriginals(const FaultTest::Setup& setup) {
@@ -68,10 +70,14 @@ Originals TakeOriginals(const FaultTest::Setup& setup) {
     for (const auto& database : setup.databases) {
         originals.indexes.push_back(ReadWholeFile(database.IndexPath()));
         originals.backups.push_back(TestSupport::FileExists(database.BackupPath()) ? ReadWholeFile(database.BackupPath()) : "");
+        originals.kept.push_back(FaultTest::TakeKeptFiles(database));
+        originals.catalogues.push_back(ReadWholeFile(database.hostDirectory + "/INDEX.GEN"));
     }
     return originals;
 }
 
+// The files of the databases as they were made; INDEX.NEW and the store's
+// unfinished files a kill left stay.
 void Restore(const FaultTest::Setup& setup, const Originals& originals) {
     for (std::size_t d = 0; d < setup.databases.size(); ++d) {
         const FaultTest::Database& database = setup.databases[d];
@@ -80,6 +86,15 @@ void Restore(const FaultTest::Setup& setup, const Originals& originals) {
             std::remove(database.BackupPath().c_str());
         else
             TestSupport::WriteWholeFile(database.BackupPath(), originals.backups[d]);
+        for (const auto& [name, bytes] : FaultTest::TakeKeptFiles(database).files)
+            std::remove((database.hostDirectory + "/" + name).c_str());
+        for (const auto& [name, bytes] : originals.kept[d].files)
+            TestSupport::WriteWholeFile(database.hostDirectory + "/" + name, bytes);
+        const std::string catalogue = database.hostDirectory + "/INDEX.GEN";
+        if (originals.catalogues[d].empty())
+            std::remove(catalogue.c_str());
+        else
+            TestSupport::WriteWholeFile(catalogue, originals.catalogues[d]);
     }
 }
 

@@ -1,5 +1,6 @@
 // Whole runs of the three programs with links planted under every name they
-// create: INDEX.NEW and INDEX.BAK in each database, the work files, the
+// create: INDEX.NEW, INDEX.BAK and the kept generations' INDEX.GNW in each
+// database, the work files, the
 // reports and the parameter file's temporary in the working directory. Each
 // plant leads to a database's INDEX.MME or to a file elsewhere, as a
 // symbolic or a hard link. The runs complete as without the plants, every
@@ -39,6 +40,7 @@ std::vector<std::string> CreatedNames(const FaultTest::Setup& setup) {
     for (const FaultTest::Database& database : setup.databases) {
         names.push_back(database.NewPath());
         names.push_back(database.BackupPath());
+        names.push_back(database.hostDirectory + "/INDEX.GNW");  // the next catalogue of kept generations
     }
     return names;
 }

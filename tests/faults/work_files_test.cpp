@@ -43,9 +43,10 @@ std::vector<int> CallsWhileWorkFilesExist(const std::vector<FaultTest::TracedCal
     return calls;
 }
 
+// Each failing run starts from the collection as it was made: a database a
+// run already sorted is left as it is by the next (nothing to replace), so
+// its calls would not be those of the trace.
 void FullDiskLeavesNoWorkFile(Program program) {
-    TestSupport::ScratchDirectory scratch;
-    const FaultTest::Setup setup = FaultTest::MakeSetup(program, 40, 17);
     FaultTest::RunResult clean;
     {
         TestSupport::ScratchDirectory trial;
@@ -56,6 +57,8 @@ void FullDiskLeavesNoWorkFile(Program program) {
     const std::vector<int> failing = CallsWhileWorkFilesExist(clean.trace);
     ASSERT_FALSE(failing.empty()) << "no write while the work files existed";
     for (int call : failing) {
+        TestSupport::ScratchDirectory scratch;
+        FaultTest::MakeSetup(program, 40, 17);
         FaultTest::RunResult run = FaultTest::RunInProcess(program, call, ENOSPC);
         EXPECT_EQ(run.status, 1) << FaultTest::NameOf(program) << ", write " << call;
         EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{}) << FaultTest::NameOf(program) << ", write " << call;

@@ -99,7 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Zapper::RuleSettings settings = Zapper::RuleSettingsFrom(options);
     const std::string newFile = ReadHostFile(database + "/INDEX.MME");
     FUZZ_REQUIRE(newFile.size() == old.size() * DbFiles::RecordSize);
-    FUZZ_REQUIRE(ReadHostFile(database + "/INDEX.BAK") == oldFile);
+    // An index that comes out the same byte for byte is not replaced: no backup is made.
+    if (newFile == oldFile)
+        FUZZ_REQUIRE(!std::filesystem::exists(database + "/INDEX.BAK"));
+    else
+        FUZZ_REQUIRE(ReadHostFile(database + "/INDEX.BAK") == oldFile);
     FUZZ_REQUIRE(newFile.compare(0, DbFiles::RecordSize, oldFile, 0, DbFiles::RecordSize) == 0);
     std::int64_t changed = 0;
     for (std::size_t r = 1; r < old.size(); ++r) {

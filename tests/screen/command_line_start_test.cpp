@@ -86,7 +86,7 @@ struct SeenByTheDriver {
 SeenByTheDriver seen;
 
 void RecordingDriver(Shell::ProgramState& state) {
-    seen = {state.Preview, state.keepGenerations};
+    seen = {state.Preview, state.KeepCount};
 }
 
 TEST(CommandLineState, PreviewAndKeepCountReachTheRunDriver) {

@@ -21,6 +21,9 @@ namespace {
 using TestSupport::ReadWholeFile;
 using TestSupport::WriteWholeFile;
 
+// Every rewrite keeps the index it replaces, as the programs' do.
+const DbFiles::GenerationKeeping Keeping{"velmora", DbFiles::DefaultKeepCount, {2024, 3, 1, 9, 12, 44}};
+
 std::string IndexBytes(int recipes, std::uint32_t seed) {
     std::string bytes;
     bytes.append(reinterpret_cast<const char*>(TestSupport::MakeHeader(seed).bytes.data()), 634);
@@ -34,7 +37,7 @@ std::string IndexBytes(int recipes, std::uint32_t seed) {
 // The full rewrite through the programs' skeleton: INDEX.MME read, the other
 // content written, replaced.
 void RewriteTo(const std::string& directory, const std::string& content) {
-    DbFiles::RewriteDatabaseIndex(directory, [&](DbFiles::IndexReader& reader, DbFiles::NewIndex& writer) {
+    DbFiles::RewriteDatabaseIndex(directory, Keeping, [&](DbFiles::IndexReader& reader, DbFiles::NewIndex& writer) {
         DbFiles::IndexRecord header = DbFiles::ReadRecord(reader, 1);
         (void)header;
         for (std::size_t offset = 0; offset < content.size(); offset += 634) {

@@ -26,6 +26,9 @@ using DbFiles::IndexRecord;
 using TestSupport::FileExists;
 using TestSupport::ReadWholeFile;
 
+// What the programs' rewrites keep of the index they replace.
+const DbFiles::GenerationKeeping Keeping{"tazorin", DbFiles::DefaultKeepCount, {2024, 3, 9, 18, 30, 5}};
+
 std::vector<IndexRecord> Records(int recipes, std::uint32_t seed) {
     std::vector<IndexRecord> records{TestSupport::MakeHeader(seed)};
     for (int i = 0; i < recipes; ++i)
@@ -156,7 +159,7 @@ TEST_F(RewriteOwner, OnlyAFinishedIndexIsCommittedAndOnlyOnce) {
 TEST_F(RewriteOwner, TheSkeletonReplacesTheIndexWithWhatTheBodyWrote) {
     std::int64_t seen = 0;
     const DbFiles::RewriteOutcome outcome =
-        DbFiles::RewriteDatabaseIndex(".\\DB\\", [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& out) {
+        DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping, [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& out) {
             seen = oldIndex.recordCount;
             EXPECT_EQ(DbFiles::ReadRecord(oldIndex, 1).bytes, old[0].bytes);
             WriteFresh(out);
@@ -171,7 +174,7 @@ TEST_F(RewriteOwner, TheSkeletonReplacesTheIndexWithWhatTheBodyWrote) {
 TEST_F(RewriteOwner, APreviewWritesTheNewIndexAndReplacesNothing) {
     std::int64_t written = -1;
     const DbFiles::RewriteOutcome outcome = DbFiles::RewriteDatabaseIndex(
-        ".\\DB\\",
+        ".\\DB\\", Keeping,
         [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
             EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
             WriteFresh(out);
@@ -182,7 +185,8 @@ TEST_F(RewriteOwner, APreviewWritesTheNewIndexAndReplacesNothing) {
     EXPECT_EQ(written, static_cast<std::int64_t>(fresh.size()));
     ExpectUntouched("a preview");
     // The same rewrite without the preview replaces the index.
-    EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); }),
+    EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping,
+                                            [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); }),
               DbFiles::RewriteOutcome::Replaced);
     ExpectReplaced();
 }
@@ -223,7 +227,7 @@ TEST_F(RewriteOwner, ARewriteThatDoesNotCompleteLeavesTheIndexByteForByte) {
             stopped = true;
         };
         try {
-            DbFiles::RewriteDatabaseIndex(".\\DB\\", body);
+            DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping, body);
             ADD_FAILURE() << "the rewrite completed";
         } catch (const Platform::RunTimeError& error) {
             EXPECT_EQ(c.stop, Stop::RunTimeError);
@@ -245,7 +249,7 @@ TEST_F(RewriteOwner, AFailedCommitLeavesTheOldIndexAndNoIndexNew) {
         return call == Platform::FileCall::Delete && path.find("INDEX.BAK") != std::string::npos ? EACCES : 0;
     });
     try {
-        DbFiles::RewriteDatabaseIndex(".\\DB\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); });
+        DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); });
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, Platform::ErrorPermissionDenied);
@@ -265,7 +269,7 @@ TEST(RewriteSkeleton, AnIndexWithoutAWholeRecordIsLeftAlone) {
             if (call == Platform::FileCall::Open && path.find("INDEX.NEW") != std::string::npos) created.push_back(path);
             return 0;
         });
-        EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; }),
+        EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\", Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; }),
                   DbFiles::RewriteOutcome::NoWholeRecord);
         Platform::SetFaultHook(nullptr);
         EXPECT_FALSE(ran) << content.size();
@@ -280,7 +284,7 @@ TEST(RewriteSkeleton, AMissingIndexCreatesNothing) {
     TestSupport::ScratchDirectory scratch;
     bool ran = false;
     try {
-        DbFiles::RewriteDatabaseIndex(".\\", [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; });
+        DbFiles::RewriteDatabaseIndex(".\\", Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; });
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, Platform::ErrorFileNotFound);

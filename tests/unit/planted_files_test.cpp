@@ -1,6 +1,7 @@
 // Files planted under the names the programs write or read: a symbolic or
 // hard link under INDEX.NEW, a work file, a report, the parameter file's
-// temporary or the backup copy never lets a create write into the file it
+// temporary, the backup copy or a file of the kept generations (INDEX.GNW,
+// INDEX.CPY, a restore's INDEX.NEW) never lets a create write into the file it
 // leads to; a FIFO or a device under a name that is read is refused without
 // blocking and without being removed.
 #include <fcntl.h>
@@ -9,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dbfiles/external_sort.h"
+#include "dbfiles/generation_catalogue.h"
+#include "dbfiles/index_generations.h"
 #include "dbfiles/index_file.h"
 #include "dbfiles/new_index.h"
 #include "platform/buffered_io.h"
@@ -35,6 +39,8 @@ using TestSupport::FileExists;
 using TestSupport::ReadWholeFile;
 using TestSupport::ScratchDirectory;
 using TestSupport::WriteWholeFile;
+
+const DbFiles::GenerationKeeping Keeping{"velmora", DbFiles::DefaultKeepCount, {2024, 3, 9, 18, 30, 5}};
 
 int ErrorOf(const std::function<void()>& step) {
     try {
@@ -155,6 +161,22 @@ std::vector<Writer> Writers(const Shell::ProgramProfile& velmora) {
              Shell::SaveParameterFile(state);
          }},
         {"the backup copy", "DB/INDEX.BAK", [] { Platform::CopyFile("DB\\INDEX.MME", "DB\\INDEX.BAK"); }},
+        {"the next catalogue of kept generations", "DB/INDEX.GNW",
+         [] { DbFiles::WriteCatalogue("DB\\", {{0, {2024, 3, 1, 9, 12, 44}, "velmora"}}); }},
+        {"the copy of a kept generation", "DB/INDEX.CPY",
+         [] {
+             // Where there are no hard links the original is copied.
+             Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {
+                 return call == Platform::FileCall::Link ? EPERM : 0;
+             });
+             try {
+                 DbFiles::KeepReplacedIndex("DB\\", Keeping);
+             } catch (...) {
+                 Platform::SetFaultHook(nullptr);
+                 throw;
+             }
+             Platform::SetFaultHook(nullptr);
+         }},
     };
 }
 
@@ -169,7 +191,28 @@ TEST(PlantedLinks, NoCreateWritesThroughALink) {
             planted.ExpectUntouched(plant, writer.hostName, writer.name);
             ++tried;
         }
-    EXPECT_EQ(tried, 35);
+    EXPECT_EQ(tried, 45);
+}
+
+// A restore writes INDEX.NEW afresh too: the kept generation becomes the
+// index, and nothing is written through what stood under INDEX.NEW.
+TEST(PlantedLinks, ARestoreWritesNothingThroughALink) {
+    for (Plant plant : AllPlants) {
+        SCOPED_TRACE(NameOf(plant));
+        Planted planted;
+        WriteWholeFile("DB/INDEX.ORG", "the original index");
+        DbFiles::WriteCatalogue("DB\\", {{0, {2024, 3, 1, 9, 12, 44}, "velmora"}});
+        planted.Put(plant, "DB/INDEX.NEW");
+        EXPECT_EQ(DbFiles::RestoreGeneration("DB\\", 1, Keeping), DbFiles::RestoreOutcome::Restored);
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), "the original index");
+        EXPECT_EQ(ReadWholeFile("ELSEWHERE/NOTES.TXT"), planted.outside);
+        EXPECT_FALSE(FileExists("ELSEWHERE/NEW.TXT"));
+        EXPECT_FALSE(std::filesystem::is_symlink("DB/INDEX.NEW") || FileExists("DB/INDEX.NEW"));
+        // The index the restore replaced is kept, whole.
+        const auto kept = DbFiles::ListGenerations("DB\\");
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(ReadWholeFile("DB/" + kept.front().fileName), planted.index);
+    }
 }
 
 // The create never follows a link, even one that stands under the name when

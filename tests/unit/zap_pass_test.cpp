@@ -101,7 +101,12 @@ TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
     EXPECT_EQ(rewritten[0].bytes, records[0].bytes);
 }
 
-TEST(ZapPass, EveryDatabaseIsRewrittenAndBackedUpEvenWhenNothingChanges) {
+// Every database is rewritten; one whose new index differs from the old in
+// any byte (here only the padding after the category names) is replaced and
+// backed up even when no category changed, and one whose new index is the
+// old one byte for byte (the header alone) keeps its index and has no
+// backup made: replacing it would have dropped the backup it had.
+TEST(ZapPass, EveryDatabaseIsRewrittenAndEveryChangedOneBackedUp) {
     TestSupport::ScratchDirectory scratch;
     // ".\" itself, one on page 1 row 3 named ".\INDEX.MME" style, one on page 3 with page 2 empty,
     // one holding its header record only.
@@ -126,12 +131,16 @@ TEST(ZapPass, EveryDatabaseIsRewrittenAndBackedUpEvenWhenNothingChanges) {
     EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\");
     EXPECT_EQ(run.total, 2);
     EXPECT_TRUE(run.passedOver.empty());
-    const std::pair<std::string, std::string> databases[] = {{"", dot}, {"P3/", page3}, {"HEAD/", head}};
+    const std::pair<std::string, std::string> databases[] = {{"", dot}, {"P3/", page3}};
     for (const auto& [directory, before] : databases) {
         EXPECT_EQ(ReadWholeFile(directory + "INDEX.BAK"), before) << directory;
+        EXPECT_EQ(ReadWholeFile(directory + "INDEX.ORG"), before) << directory;
         EXPECT_EQ(ReadWholeFile(directory + "INDEX.MME").size(), before.size()) << directory;
         EXPECT_FALSE(FileExists(directory + "INDEX.NEW")) << directory;
     }
+    EXPECT_EQ(ReadWholeFile("HEAD/INDEX.MME"), head);
+    for (const char* name : {"INDEX.BAK", "INDEX.NEW", "INDEX.ORG", "INDEX.GEN"})
+        EXPECT_FALSE(FileExists(std::string("HEAD/") + name)) << name;
     // Only the characters after each value are rewritten, as spaces.
     auto rewritten = TestSupport::ReadIndex("INDEX.MME");
     DbFiles::IndexRecord expected = MakeRecord("Soup", {"Soups", "x"}, 0, 3);

@@ -1,0 +1,132 @@
+// Whole runs of velmora and tazorin in which someone else changes a
+// database's INDEX.MME while the run works on it (the recipe manager, which
+// knows no lock, adding a recipe; or a copy put in its place): at the
+// creation of INDEX.NEW, at its first write, and for velmora between the
+// work file of titles and the rewrite. The changed index is kept with that
+// change, no INDEX.NEW is left, its backup and kept generations are as
+// before, the databases before it stay rewritten and those after it
+// untouched, and the error report says what happened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/host_files.h"
+#include "platform/screen.h"
+#include "tests/faults/collection_checks.h"
+#include "tests/faults/fault_collection.h"
+#include "tests/faults/run_harness.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using FaultTest::Program;
+using Platform::FileCall;
+using TestSupport::FileExists;
+using TestSupport::ReadWholeFile;
+
+std::string Padded(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct ObserverGuard {
+    ~ObserverGuard() { FaultTest::SetCallObserver(nullptr); }
+};
+
+enum class Edit { RecipeAdded, ReplacedByACopy };
+
+// The outside change of an index: a recipe appended, or the file replaced
+// by another of the same size (a new inode).
+void ChangeIndex(const FaultTest::Database& database, Edit edit, const std::string& changed) {
+    if (edit == Edit::RecipeAdded) {
+        TestSupport::WriteWholeFile(database.IndexPath(), changed);
+        return;
+    }
+    const std::string copy = database.hostDirectory + "/COPY.TMP";
+    TestSupport::WriteWholeFile(copy, changed);
+    std::rename(copy.c_str(), database.IndexPath().c_str());
+}
+
+TEST(ChangedDuringRun, TheChangedIndexIsKeptAndTheRunEndsWithTheReport) {
+    const struct Case {
+        const char* what;
+        Program program;
+        int section;
+        Edit edit;
+        // Whether the call is the moment of the change (DB2's files).
+        std::function<bool(FileCall, const std::string&, int& seen)> moment;
+    } cases[] = {
+        {"velmora, a recipe added at the creation of INDEX.NEW", Program::Velmora, 3200, Edit::RecipeAdded,
+         [](FileCall call, const std::string& path, int&) { return call == FileCall::Open && EndsWith(path, "DB2/INDEX.NEW"); }},
+        {"velmora, a copy put in place at the first write of INDEX.NEW", Program::Velmora, 3200, Edit::ReplacedByACopy,
+         [](FileCall call, const std::string& path, int&) { return call == FileCall::Write && EndsWith(path, "DB2/INDEX.NEW"); }},
+        {"velmora, a recipe added after the work file was built from the index", Program::Velmora, 3200,
+         Edit::RecipeAdded,
+         [](FileCall call, const std::string& path, int& seen) {
+             return call == FileCall::Open && EndsWith(path, "DB2/INDEX.MME") && ++seen == 2;
+         }},
+        {"tazorin, a recipe added at the creation of INDEX.NEW", Program::Tazorin, 3100, Edit::RecipeAdded,
+         [](FileCall call, const std::string& path, int&) { return call == FileCall::Open && EndsWith(path, "DB2/INDEX.NEW"); }},
+        {"tazorin, a copy put in place at the first write of INDEX.NEW", Program::Tazorin, 3100, Edit::ReplacedByACopy,
+         [](FileCall call, const std::string& path, int&) { return call == FileCall::Write && EndsWith(path, "DB2/INDEX.NEW"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::ScratchDirectory scratch;
+        const FaultTest::Setup setup = FaultTest::MakeSetup(c.program, 110, 5);
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(c.program, setup.databases);
+        const FaultTest::Database& second = setup.databases[1];
+        // One recipe more (a copy of the first), or the same length with the
+        // last recipe's title changed.
+        std::string changed = snapshot.before[1];
+        if (c.edit == Edit::RecipeAdded) changed += changed.substr(634, 634);
+        else changed[changed.size() - 634 + 1] ^= 0x20;
+        const FaultTest::KeptFiles keptBefore = FaultTest::TakeKeptFiles(second);
+        const std::string catalogueBefore = ReadWholeFile(second.hostDirectory + "/INDEX.GEN");
+
+        int seen = 0;
+        bool changedNow = false;
+        ObserverGuard guard;
+        FaultTest::SetCallObserver([&](FileCall call, const std::string& path) {
+            if (changedNow || !c.moment(call, path, seen)) return;
+            changedNow = true;
+            ChangeIndex(second, c.edit, changed);
+        });
+        const FaultTest::RunResult run = FaultTest::RunInProcess(c.program);
+        FaultTest::SetCallObserver(nullptr);
+        ASSERT_TRUE(changedNow) << "the moment never came";
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Platform::RowText(5),
+                  Padded("An error has occured:  75 ,in section:  " + std::to_string(c.section) + " "));
+        EXPECT_EQ(Platform::RowText(7), Padded("The error reported was: \"Path / File access error\""));
+        EXPECT_EQ(Platform::RowText(9), Padded("The path concerned was: \"DB2\\INDEX.MME\""));
+        EXPECT_EQ(Platform::RowText(11),
+                  Padded("It was changed by another program during the run: it was kept as it is."));
+        EXPECT_EQ(run.descriptorsLeft, 0);
+
+        // DB1 done before, DB2 as the other program left it, Db3 not begun.
+        EXPECT_EQ(FaultTest::FirstDifference(ReadWholeFile(setup.databases[0].IndexPath()), snapshot.rewritten[0]), "");
+        EXPECT_EQ(FaultTest::FirstDifference(ReadWholeFile(second.IndexPath()), changed), "") << "the change was lost";
+        EXPECT_FALSE(FileExists(second.NewPath())) << "INDEX.NEW left";
+        EXPECT_EQ(ReadWholeFile(second.BackupPath()), snapshot.backups[1]) << "the backup was replaced";
+        const FaultTest::KeptFiles keptAfter = FaultTest::TakeKeptFiles(second);
+        EXPECT_TRUE(keptAfter.files == keptBefore.files) << "the kept generations changed";
+        EXPECT_EQ(ReadWholeFile(second.hostDirectory + "/INDEX.GEN"), catalogueBefore);
+        EXPECT_EQ(FaultTest::FirstDifference(ReadWholeFile(setup.databases[2].IndexPath()), snapshot.before[2]), "");
+
+        // The next run takes the index as it is now.
+        const FaultTest::Snapshot next = FaultTest::TakeSnapshot(c.program, setup.databases);
+        EXPECT_EQ(FaultTest::RunInProcess(c.program).status, 0) << "the next run did not complete";
+        FaultTest::CheckDatabases(setup.databases, next, true);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+}  // namespace
