@@ -26,6 +26,8 @@
 // as it was at the failure.
 #pragma once
 
+#include "platform/frame_clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +50,7 @@ struct BuildCounters {
     std::int64_t recordNumber = 0;
     std::int64_t recordCount = 0;
     bool drawn = true;
+    Platform::FrameClock frames = Platform::StartFrames();  // when the counters are drawn next
 };
 
 // The progress calls drawing into state's screen; counters must outlive the build.

@@ -30,6 +30,7 @@
 // the last one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,5 +58,15 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std
 void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
                         Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
                         DbFiles::NewIndex& newIndex);
+
+// The old and new recipe numbers of the progress box stand at column
+// RecipeNumberColumn; the box's right side is column RecipeBoxRight.
+// FormatRecipeNumberField writes a number's field into out (24 bytes at
+// least) and returns its length: "##,###" up to 99,999; a larger number as
+// plain digits, which keep the six columns up to 999,999 and stay inside the
+// box up to 99,999,999.
+inline constexpr int RecipeNumberColumn = 29;
+inline constexpr int RecipeBoxRight = 38;
+std::size_t FormatRecipeNumberField(std::int64_t number, char* out);
 
 }  // namespace Sorter
