@@ -17,8 +17,9 @@
 // gives the progress calls that draw its panel when its index is open
 // (drawLabels, then the double box at rows 9-14, columns 13-56) and the
 // counters of rows 11 and 12 (titles gathered, percent of this database's
-// records) every 64 gathered records and always after a database's last
-// record, so a long pass spends its time on the records and the screen
+// records) at a database's first gathered record, whenever a frame is due
+// (platform/frame_clock.h: at most about 25 a second) and always after its
+// last record, so a long pass spends its time on the records and the screen
 // still ends with the final values. The screen is sent with
 // Platform::FlushIfDue().
 //

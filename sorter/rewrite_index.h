@@ -25,9 +25,12 @@
 // replacement lets it complete.
 //
 // The old records are read a batch of sorted lines at a time, each batch in
-// record order (sorted_batch.h); memory stays near 30 MB whatever the size of
-// the database. The progress fields are drawn every few records and after
-// the last one.
+// record order (sorted_batch.h) from a read-only mapping of INDEX.MME whose
+// pages are dropped behind the reading; memory stays below about 50 MB
+// whatever the size of the database. The progress fields are drawn at the
+// first record, whenever a frame is due (platform/frame_clock.h) and after
+// the last one. Recipe numbers above 99,999 are drawn as plain digits
+// (FormatRecipeNumberField below), so that they stay inside the box.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,8 @@
 // The rewrite takes the old records in title order, which is random order in
 // the old index. Reading them one by one costs a system call per record;
 // instead the lines are taken a batch at a time, and the batch's records are
-// read in record order, neighbours and near neighbours in one read, each
+// copied in record order from a read-only mapping of the old index (whose
+// pages are dropped behind the copy, and all of them after the batch), each
 // straight into its place in the batch, so that the batch is the next run of
 // the new index:
 //
@@ -19,7 +20,7 @@
 // named before; a number too large to read is error 6. ReadBatchRecords
 // throws the file errors of the old index (and 62 when it ends early).
 // Memory: about 710 bytes per line of the batch; NextBatchCapacity keeps a
-// batch within BatchBytes.
+// batch within BatchBytes; the mapping holds at most about 16 MB more.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
 #include "platform/buffered_io.h"
+#include "platform/mapped_file.h"
 #include "sorter/record_tally.h"
 
 namespace Sorter {
@@ -52,7 +54,7 @@ struct SortedBatch {
     std::size_t size = 0;                       // lines in the batch
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
     std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
-    std::vector<std::uint8_t> span;             // one read of neighbouring records
+    Platform::MappedFile map;                   // the old index, mapped at the first batch
     std::string line;
 };
 
