@@ -25,9 +25,8 @@
 // replacement lets it complete.
 //
 // The old records are read a batch of sorted lines at a time, each batch in
-// record order (sorted_batch.h) from a read-only mapping of INDEX.MME whose
-// pages are dropped behind the reading; memory stays below about 50 MB
-// whatever the size of the database. The progress fields are drawn at the
+// record order, neighbours in one read (sorted_batch.h); memory stays near
+// 45 MB whatever the size of the database. The progress fields are drawn at the
 // first record, whenever a frame is due (platform/frame_clock.h) and after
 // the last one. Recipe numbers above 99,999 are drawn as plain digits
 // (FormatRecipeNumberField below), so that they stay inside the box.

@@ -11,8 +11,10 @@ namespace Sorter {
 
 namespace {
 
-// What the mapping of the old index may hold in memory while a batch is read.
-constexpr std::int64_t MappedBytesKept = std::int64_t{16} << 20;
+// Records read in one call at most, and the largest gap of unwanted records
+// read through rather than starting a new read.
+constexpr std::int64_t SpanRecords = 64;
+constexpr std::int64_t GapRecords = 8;
 
 constexpr std::size_t TitleColumns = DbFiles::TitleWidth;
 constexpr std::size_t BytesPerLine = sizeof(DbFiles::IndexRecord) + TitleColumns + 2 * sizeof(std::int64_t);
@@ -103,19 +105,34 @@ void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) 
     }
     SortByRecord(batch.byRecord, batch.sortSpace, largest);
 
-    // The records come from a read-only mapping of the old index, in rising
-    // record order: a copy each, no system call. The mapping drops the pages
-    // behind the record read last beyond MappedBytesKept, and all of them
-    // after the batch, so that its share of the resident set stays bounded.
-    if (batch.map.base == nullptr)
-        batch.map = Platform::MapFile(oldIndex.file, {Platform::MapAccess::Sequential, 0, MappedBytesKept});
-    for (std::size_t k = 0; k < size; ++k) {
-        const std::int64_t recordNumber = static_cast<std::int64_t>(batch.byRecord[k] >> LineBits);
-        const std::size_t line = static_cast<std::size_t>(batch.byRecord[k] & LineMask);
-        Platform::CopyMapped(batch.map, (recordNumber - 1) * DbFiles::RecordSize, batch.records[line].bytes.data(),
-                             DbFiles::RecordSize);
+    auto recordOf = [&batch](std::size_t k) { return static_cast<std::int64_t>(batch.byRecord[k] >> LineBits); };
+    auto lineOf = [&batch](std::size_t k) { return static_cast<std::size_t>(batch.byRecord[k] & LineMask); };
+    for (std::size_t first = 0; first < size;) {
+        // One read from the first wanted record up to the last near neighbour.
+        const std::int64_t start = recordOf(first);
+        std::size_t last = first;
+        while (last + 1 < size) {
+            std::int64_t next = recordOf(last + 1);
+            if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
+            ++last;
+        }
+        const std::int64_t offset = (start - 1) * DbFiles::RecordSize;
+        if (first == last) {
+            // A record on its own goes straight into its place.
+            DbFiles::IndexRecord& record = batch.records[lineOf(first)];
+            if (Platform::ReadAt(oldIndex.file, offset, record.bytes.data(), DbFiles::RecordSize) < DbFiles::RecordSize)
+                throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+        } else {
+            const std::int64_t records = recordOf(last) - start + 1;
+            batch.span.resize(static_cast<std::size_t>(records * DbFiles::RecordSize));
+            std::size_t got = Platform::ReadAt(oldIndex.file, offset, batch.span.data(), batch.span.size());
+            if (got < batch.span.size()) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+            for (std::size_t k = first; k <= last; ++k)
+                std::memcpy(batch.records[lineOf(k)].bytes.data(),
+                            batch.span.data() + (recordOf(k) - start) * DbFiles::RecordSize, DbFiles::RecordSize);
+        }
+        first = last + 1;
     }
-    Platform::DropMappedPages(batch.map);
 }
 
 std::string_view TitleAt(const SortedBatch& batch, std::size_t i) {

@@ -3,10 +3,12 @@
 // The rewrite takes the old records in title order, which is random order in
 // the old index. Reading them one by one costs a system call per record;
 // instead the lines are taken a batch at a time, and the batch's records are
-// copied in record order from a read-only mapping of the old index (whose
-// pages are dropped behind the copy, and all of them after the batch), each
+// read in record order, neighbours and near neighbours in one read, each
 // straight into its place in the batch, so that the batch is the next run of
-// the new index:
+// the new index. (A read-only mapping of the old index, its pages dropped
+// behind each batch's sweep, was measured slower on Linux than these reads:
+// every batch sweeps the whole file, and each sweep faults the page cache's
+// folios in again.) Calling sequence:
 //
 //   SortedBatch batch;
 //   while (ReadBatchLines(batch, sortedFile, tally, NextBatchCapacity(lines left)) > 0) {
@@ -20,7 +22,7 @@
 // named before; a number too large to read is error 6. ReadBatchRecords
 // throws the file errors of the old index (and 62 when it ends early).
 // Memory: about 710 bytes per line of the batch; NextBatchCapacity keeps a
-// batch within BatchBytes; the mapping holds at most about 16 MB more.
+// batch within BatchBytes.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,6 @@
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
 #include "platform/buffered_io.h"
-#include "platform/mapped_file.h"
 #include "sorter/record_tally.h"
 
 namespace Sorter {
@@ -54,7 +55,7 @@ struct SortedBatch {
     std::size_t size = 0;                       // lines in the batch
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
     std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
-    Platform::MappedFile map;                   // the old index, mapped at the first batch
+    std::vector<std::uint8_t> span;             // one read of neighbouring records
     std::string line;
 };
 
