@@ -9,6 +9,7 @@
 #include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
+#include "platform/frame_clock.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -21,10 +22,6 @@
 namespace Checker {
 
 namespace {
-
-// The progress fields are drawn every so many lines; the last state is drawn
-// after the pass, so the final screen is the same as with a draw per line.
-constexpr std::int64_t DrawInterval = 64;
 
 std::string MethodLine(const CheckerOptions& options) {
     bool inexact = options.IgnoreSpecial || options.IgnoreNumerics || options.SubsetMatches;
@@ -126,11 +123,15 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     std::int64_t shownRead = 0;
     std::int64_t shownDuplicates = 0;
     std::string entry;
+    // The progress fields are drawn when a frame is due (the first pass at
+    // once); the last state is drawn after the loop, so the final screen is
+    // the same as with a draw per pass.
+    Platform::FrameClock frames = Platform::StartFrames();
     Shell::KeepReportOnInterrupt(report, [&] {
         while (haveNext) {
             shownRead = titlesRead;
             shownDuplicates = duplicates;
-            if (passes % DrawInterval == 0)
+            if (Platform::FrameDue(frames))
                 ShowState(head, passes == 0 ? std::string_view() : head, titlesRead, duplicates, run.titlesGathered);
             ++passes;
             readLine();

@@ -10,9 +10,17 @@ double CoarseNowSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+namespace {
+
+double (*frameTimeSource)() = nullptr;
+
+}  // namespace
+
+void SetFrameTimeSource(double (*now)()) { frameTimeSource = now; }
+
 FrameClock StartFrames(double (*now)()) {
     FrameClock clock;
-    clock.now = now != nullptr ? now : CoarseNowSeconds;
+    clock.now = now != nullptr ? now : frameTimeSource != nullptr ? frameTimeSource : CoarseNowSeconds;
     return clock;
 }
 

@@ -31,8 +31,13 @@ struct FrameClock {
 // Seconds of the coarse monotonic clock.
 double CoarseNowSeconds();
 
-// A clock whose first FrameDue is true; now defaults to CoarseNowSeconds.
+// A clock whose first FrameDue is true; now defaults to the frame time
+// source (CoarseNowSeconds unless a test set another).
 FrameClock StartFrames(double (*now)() = nullptr);
+
+// The clock that StartFrames gives the passes of the programs; nullptr puts
+// CoarseNowSeconds back. For tests, which step the frames of a whole pass.
+void SetFrameTimeSource(double (*now)());
 
 // True when a frame is due; the frame then counts as drawn.
 bool FrameDue(FrameClock& clock);

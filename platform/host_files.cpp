@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/run_time_error.h"
@@ -220,6 +221,24 @@ File OpenFile(std::string_view dosPath, OpenMode mode) {
     if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, std::string(dosPath));
     int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(errno, path, dosPath);
+    return file;
+}
+
+File OpenScratchFileBeside(std::string_view dosPath) {
+    File file;
+    const std::string directory = HostDirectoryOf(dosPath);
+    file.hostPath = directory;
+    file.dosPath = dosPath;
+    if (!Allowed(FileCall::Open, directory)) Fail(errno, directory, dosPath);
+    int descriptor = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without unnamed files: a named one, removed at once.
+        std::string name = directory + "/.scratchXXXXXX";
+        descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+        if (descriptor >= 0) ::unlink(name.c_str());
+    }
+    if (descriptor < 0) Fail(errno, directory, dosPath);
+    file.descriptor = descriptor;
     return file;
 }
 

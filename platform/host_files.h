@@ -70,6 +70,12 @@ enum class OpenMode {
 //   Append: a symbolic link under the name is error 75, not followed.
 File OpenFile(std::string_view dosPath, OpenMode mode);
 
+// An unnamed scratch file, read and write, in the directory of dosPath (the
+// file named there is not touched): it has no name in any directory listing
+// and is gone once closed, also when the program ends abruptly. Fails as a
+// create in that directory does (76 missing directory, 70 refused access).
+File OpenScratchFileBeside(std::string_view dosPath);
+
 // Closes now and reports a failed close (delayed write errors).
 void CloseFile(File& file);
 

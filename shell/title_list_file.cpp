@@ -3,6 +3,7 @@
 #include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
+#include "platform/frame_clock.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
@@ -15,10 +16,9 @@ namespace Shell {
 
 namespace {
 
-// The counter is drawn every so many lines and after the last one, so the
-// final screen is the same as with a draw per line.
-constexpr std::int64_t DrawInterval = 64;
-
+// The counter is drawn when a frame is due (the first line at once) and
+// after the last one, so the final screen is the same as with a draw per
+// line.
 void DrawCounterPanel() {
     Platform::WriteAt(11, 15, "Saving sorted titles list: ");
     Platform::WriteAt(12, 40, ":");
@@ -50,10 +50,11 @@ void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::strin
     std::int64_t lines = 0;
     std::string workLine;
     std::string entry;
+    Platform::FrameClock frames = Platform::StartFrames();
     KeepReportOnInterrupt(report, [&] {
         while (Platform::ReadLine(sorted, workLine)) {
             ++lines;
-            if (lines % DrawInterval == 1) ShowCount(lines, titlesGathered);
+            if (Platform::FrameDue(frames)) ShowCount(lines, titlesGathered);
             entry.clear();
             DbFiles::AppendReportEntry(entry, workLine);
             Platform::WriteLine(report, entry);

@@ -47,12 +47,13 @@ DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, BuildCounters& c
         DrawDoubleBox(9, 13, 14, 56);
         Platform::FlushIfDue();
         counters.recordCount = recordCount;
+        Platform::DueNow(counters.frames);
     };
     progress.gathered = [&state, &counters](std::int64_t gathered, std::int64_t recordNumber) {
         counters.gathered = gathered;
         counters.recordNumber = recordNumber;
         counters.drawn = false;
-        if ((gathered & 63) == 0) DrawCounters(state, counters);
+        if (Platform::FrameDue(counters.frames)) DrawCounters(state, counters);
         Platform::FlushIfDue();
     };
     progress.finished = [&state, &counters] { DrawCounters(state, counters); };

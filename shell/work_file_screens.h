@@ -17,14 +17,17 @@
 // gives the progress calls that draw its panel when its index is open
 // (drawLabels, then the double box at rows 9-14, columns 13-56) and the
 // counters of rows 11 and 12 (titles gathered, percent of this database's
-// records) every 64 gathered records and always after a database's last
-// record, so a long pass spends its time on the records and the screen
+// records) at a database's first gathered record, whenever a frame is due
+// (platform/frame_clock.h: at most about 25 a second) and always after its
+// last record, so a long pass spends its time on the records and the screen
 // still ends with the final values. The screen is sent with
 // Platform::FlushIfDue().
 //
 // Failures are those of the passes (dbfiles/work_file.h); the screen is left
 // as it was at the failure.
 #pragma once
+
+#include "platform/frame_clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +51,7 @@ struct BuildCounters {
     std::int64_t recordNumber = 0;
     std::int64_t recordCount = 0;
     bool drawn = true;
+    Platform::FrameClock frames = Platform::StartFrames();  // when the counters are drawn next
 };
 
 // The progress calls drawing into state's screen; counters must outlive the build.

@@ -1,6 +1,7 @@
 #include "sorter/rewrite_index.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
 #include "platform/early_sync.h"
+#include "platform/frame_clock.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -35,15 +37,15 @@ void DrawProgressLabels(Shell::ProgramState& state, const std::string& databaseP
     Platform::WriteAt(10, 10, "Old recipe number:");
     Platform::WriteAt(11, 10, "New recipe number:");
     Platform::WriteAt(12, 10, "                 :");
-    Shell::DrawDoubleBox(9, 9, 13, 38);
+    Shell::DrawDoubleBox(9, 9, 13, RecipeBoxRight);
     Shell::DrawDoubleBox(15, 1, 19, 80);
     Shell::ReportBatchStep(state, "sorting " + databasePath + "INDEX.MME");
 }
 
 // What the progress screen shows of the record written last. The fields are
-// drawn into the grid every few records and after the last one: the terminal
-// shows at most about 30 frames a second anyway, and the final screen is the
-// same as if every record had been drawn.
+// drawn into the grid when a frame is due (Platform::FrameDue: at most about
+// 25 a second, the first record at once) and after the last record, so that
+// the final screen is the same as if every record had been drawn.
 struct ProgressFields {
     std::int64_t oldRecord = 0;
     std::int64_t newRecord = 0;
@@ -51,8 +53,6 @@ struct ProgressFields {
     char newTitle[DbFiles::TitleWidth];  // the new 60-character title field
     bool drawn = true;
 };
-
-constexpr std::int64_t DrawEvery = 64;
 
 // Keeps the old record's title; called before its title field is replaced.
 void KeepOldTitle(ProgressFields& fields, std::int64_t oldRecord, std::int64_t newRecord,
@@ -69,10 +69,15 @@ void KeepNewTitle(ProgressFields& fields, const DbFiles::IndexRecord& record) {
     fields.drawn = false;
 }
 
+void DrawRecipeNumber(int row, std::int64_t number) {
+    char field[24];
+    Platform::WriteAt(row, RecipeNumberColumn, std::string_view(field, FormatRecipeNumberField(number, field)));
+}
+
 void DrawFields(ProgressFields& fields, std::int64_t gathered) {
     if (fields.drawn) return;
-    Platform::WriteAt(10, 29, Shell::FormatPicture("##,###", static_cast<double>(fields.oldRecord - 1)));
-    Platform::WriteAt(11, 29, Shell::FormatPicture("##,###", static_cast<double>(fields.newRecord - 1)));
+    DrawRecipeNumber(10, fields.oldRecord - 1);
+    DrawRecipeNumber(11, fields.newRecord - 1);
     double percent =
         gathered > 0 ? static_cast<double>(fields.newRecord * 100 - 100) / static_cast<double>(gathered) : 0;
     Platform::WriteAt(12, 29, Shell::FormatPicture("###.##%", percent));
@@ -93,6 +98,7 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
     RecordTally tally = StartTally(oldIndex.recordCount);
     SortedBatch batch;
     ProgressFields shown;
+    Platform::FrameClock frames = Platform::StartFrames();
     const std::int64_t lines = oldIndex.recordCount - 1;
     std::int64_t newRecord = 2;
     while (ReadBatchLines(batch, sorted, tally, NextBatchCapacity(lines - (newRecord - 2))) > 0) {
@@ -101,13 +107,14 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
         for (std::size_t i = 0; i < size; ++i, ++newRecord) {
             DbFiles::IndexRecord& record = RecordAt(batch, i);
             // The last record of a batch may be the last of all: its fields are kept too.
-            const bool keep = newRecord % DrawEvery == 0 || i + 1 == size;
+            const bool due = Platform::FrameDue(frames);
+            const bool keep = due || i + 1 == size;
             if (keep) KeepOldTitle(shown, RecordNumberAt(batch, i), newRecord, record);
             if (preview) NoteSortedRecord(*preview, record, RecordNumberAt(batch, i), newRecord, TitleAt(batch, i));
             DbFiles::SetTitle(record, TitleAt(batch, i));
             if (keep) {
                 KeepNewTitle(shown, record);
-                if (newRecord % DrawEvery == 0) DrawFields(shown, gathered);
+                if (due) DrawFields(shown, gathered);
             }
             Platform::FlushIfDue();
             Platform::StopIfInterrupted();
@@ -120,6 +127,15 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
 }
 
 }  // namespace
+
+std::size_t FormatRecipeNumberField(std::int64_t number, char* out) {
+    if (number <= 99999) {
+        const std::string text = Shell::FormatPicture("##,###", static_cast<double>(number));
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
+    }
+    return static_cast<std::size_t>(std::snprintf(out, 24, "%lld", static_cast<long long>(number)));
+}
 
 void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
                         Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,

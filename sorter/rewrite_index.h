@@ -34,11 +34,14 @@
 // replacement lets it complete.
 //
 // The old records are read a batch of sorted lines at a time, each batch in
-// record order (sorted_batch.h); memory stays near 30 MB whatever the size of
-// the database. The progress fields are drawn every few records and after
-// the last one.
+// record order, neighbours in one read (sorted_batch.h); memory stays near
+// 45 MB whatever the size of the database. The progress fields are drawn at the
+// first record, whenever a frame is due (platform/frame_clock.h) and after
+// the last one. Recipe numbers above 99,999 are drawn as plain digits
+// (FormatRecipeNumberField below), so that they stay inside the box.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -72,5 +75,15 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std
 void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
                         Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
                         DbFiles::NewIndex& newIndex, SortPreview* preview = nullptr);
+
+// The old and new recipe numbers of the progress box stand at column
+// RecipeNumberColumn; the box's right side is column RecipeBoxRight.
+// FormatRecipeNumberField writes a number's field into out (24 bytes at
+// least) and returns its length: "##,###" up to 99,999; a larger number as
+// plain digits, which keep the six columns up to 999,999 and stay inside the
+// box up to 99,999,999.
+inline constexpr int RecipeNumberColumn = 29;
+inline constexpr int RecipeBoxRight = 38;
+std::size_t FormatRecipeNumberField(std::int64_t number, char* out);
 
 }  // namespace Sorter

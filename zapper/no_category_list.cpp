@@ -1,9 +1,12 @@
 #include "zapper/no_category_list.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
+#include "platform/frame_clock.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
 #include "shell/number_picture.h"
@@ -51,25 +54,43 @@ void RunNoCategoryList(Shell::ProgramState& state) {
 
     std::int64_t processed = 0;
     std::int64_t listed = 0;
+    std::string line;
+    // The panel shows the counts when a frame is due (a database's first
+    // recipe at once) and after its last recipe.
+    Platform::FrameClock frames = Platform::StartFrames();
     auto listDatabase = [&](int, int row, const std::string& database) {
         Platform::StopIfInterrupted();
         ShowDatabase(state, row, database);
         DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
         DrawProgressPanel(state, CountRow);
         const std::int64_t count = index.recordCount;
+        Platform::DueNow(frames);
+        std::int64_t shownRecord = 0;  // the last recipe counted, to be drawn
+        auto show = [&](std::int64_t r) {
+            ShowProgress(state, CountRow, processed, static_cast<double>(r - 1) / static_cast<double>(count) * 100.0);
+        };
         for (std::int64_t r = 2; r <= count; ++r) {
             Platform::StopIfInterrupted();
             const DbFiles::IndexRecord record = DbFiles::ReadRecord(index, r);
             if (DbFiles::IsFlaggedForDeletion(record)) continue;
             if (HasNoCategory(record)) {
-                Platform::WriteLine(report, RecipeLine(DbFiles::TitleOf(record), r - 1, database));
+                line.clear();
+                const std::size_t titleLength = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
+                AppendRecipeLine(line,
+                                 std::string_view(reinterpret_cast<const char*>(record.bytes.data() + 1), titleLength),
+                                 r - 1, database);
+                Platform::WriteLine(report, line);
                 ++listed;
             }
             ++processed;
-            ShowProgress(state, CountRow, processed,
-                         static_cast<double>(r - 1) / static_cast<double>(count) * 100.0);
+            shownRecord = r;
+            if (Platform::FrameDue(frames)) {
+                show(r);
+                shownRecord = 0;
+            }
             Platform::FlushIfDue();
         }
+        if (shownRecord != 0) show(shownRecord);
         DbFiles::CloseIndex(index);
         Platform::FlushWriter(report);
     };

@@ -13,4 +13,9 @@ std::string RecipeLine(std::string_view title, std::int64_t recipeNumber, std::s
     return line + std::string(database);
 }
 
+void AppendRecipeLine(std::string& text, std::string_view title, std::int64_t recipeNumber,
+                      std::string_view database) {
+    text += RecipeLine(title, recipeNumber, database);
+}
+
 }  // namespace Zapper

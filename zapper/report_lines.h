@@ -26,4 +26,8 @@ std::string ColumnRuleLine();
 
 std::string RecipeLine(std::string_view title, std::int64_t recipeNumber, std::string_view database);
 
+// The same line appended to text; allocates nothing once text has room.
+void AppendRecipeLine(std::string& text, std::string_view title, std::int64_t recipeNumber,
+                      std::string_view database);
+
 }  // namespace Zapper

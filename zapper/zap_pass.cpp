@@ -1,10 +1,15 @@
 #include "zapper/zap_pass.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
+#include "platform/frame_clock.h"
+#include "platform/run_time_error.h"
 #include "platform/host_files.h"
 #include "platform/same_directory.h"
 #include "platform/screen.h"
@@ -72,45 +77,101 @@ void PassOver(const Shell::ProgramState& state, ZapperRunTotals& run, int page, 
     ShowPassedOver(state, run);
 }
 
+// The report entries of the database being zapped. They reach the report
+// only once its index has been replaced, so that the report never names a
+// change that was not made; meanwhile they are held in text, and whenever
+// that grows past SpillBytes it goes on to an unnamed scratch file beside
+// the report, so that memory stays the same whatever the database's size.
+struct PendingEntries {
+    std::string reportPath;  // the report's DOS path, beside which the scratch file lies
+    std::string text;        // the entries not yet spilled; reused
+    Platform::File scratch;  // open once something was spilled
+    std::int64_t spilled = 0;
+    std::vector<char> copy;  // buffer for moving the spilled entries to the report
+};
+
+constexpr std::size_t SpillBytes = std::size_t(1) << 20;
+
+void SpillIfLarge(PendingEntries& pending) {
+    if (pending.text.size() < SpillBytes) return;
+    if (!pending.scratch.IsOpen()) pending.scratch = Platform::OpenScratchFileBeside(pending.reportPath);
+    Platform::WriteAll(pending.scratch, pending.text.data(), pending.text.size());
+    pending.spilled += static_cast<std::int64_t>(pending.text.size());
+    pending.text.clear();
+}
+
+// Drops the pending entries (a database that failed or was passed over).
+void ForgetPendingEntries(PendingEntries& pending) {
+    pending.text.clear();
+    pending.spilled = 0;
+    if (pending.scratch.IsOpen()) Platform::CloseFile(pending.scratch);
+}
+
+// Writes the pending entries to the report, in the order they came, and
+// forgets them.
+void MovePendingEntries(PendingEntries& pending, Platform::BufferedWriter& report) {
+    if (pending.spilled > 0) {
+        pending.copy.resize(SpillBytes);
+        for (std::int64_t offset = 0; offset < pending.spilled;) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::int64_t>(pending.spilled - offset, SpillBytes));
+            const std::size_t got = Platform::ReadAt(pending.scratch, offset, pending.copy.data(), want);
+            if (got == 0) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+            Platform::Write(report, std::string_view(pending.copy.data(), got));
+            offset += static_cast<std::int64_t>(got);
+        }
+    }
+    Platform::Write(report, pending.text);
+    ForgetPendingEntries(pending);
+}
+
+// The progress panel's figures, drawn when a frame is due and after a
+// database's last record.
+void ShowCounts(const Shell::ProgramState& state, std::int64_t processed, std::int64_t r, std::int64_t count) {
+    ShowProgress(state, CountRow, processed, static_cast<double>(r) / static_cast<double>(count) * 100.0);
+}
+
 // Rewrites one database through the category rules; NoWholeRecord leaves
 // it as it is. The recipes it changes are counted in changed, and their
-// report entries collected in entries: these reach the report only once the
-// index has been replaced, so that the report never names a change that was
-// not made (in a preview: once the whole new index has been written, so that
-// the report names what a run would change).
-DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RuleSettings& settings,
-                                    const std::string& database, std::string& entries, std::int64_t& changed,
-                                    std::int64_t& processed) {
+// report entries kept in pending (in a preview: once the whole new index has
+// been written, so that the report names what a run would change).
+DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRules& rules,
+                                    const std::string& database, PendingEntries& pending, std::int64_t& changed,
+                                    std::int64_t& processed, Platform::FrameClock& frames) {
     const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(database, Shell::GenerationKeepingOf(state), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
-        const CategoryRules rules = MakeCategoryRules(LoadCategoryTable(database), settings);
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state, CountRow);
+        Platform::DueNow(frames);
         const std::int64_t count = old.recordCount;
+        std::string& text = pending.text;
         for (std::int64_t r = 2; r <= count; ++r) {
             Platform::StopIfInterrupted();
             DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
             ++processed;
-            ShowProgress(state, CountRow, processed, static_cast<double>(r) / static_cast<double>(count) * 100.0);
+            if (Platform::FrameDue(frames)) ShowCounts(state, processed, r, count);
 
-            const CategoryValues before = ReadCategoryValues(record);
-            const CategoryValues after = ApplyCategoryRules(rules, before);
-            WriteCategoryValues(record, after);
+            const SlotValues before = ReadSlotValues(record);
+            const SlotValues after = ApplySlotRules(rules, before);
+            WriteSlotValues(record, after);
             DbFiles::WriteRecord(out, record);
 
-            const std::string oldList = CategoryList(before);
-            const std::string newList = CategoryList(after);
-            if (oldList != newList) {
+            if (!SameCategoryList(before, after)) {
                 ++changed;
-                entries += RecipeLine(DbFiles::TitleOf(record), r - 1, database);
-                entries += "\r\nOld Categories: ";
-                entries += oldList;
-                entries += "\r\nNew Categories: ";
-                entries += newList;
-                entries += "\r\n\r\n";
+                const std::size_t titleLength = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
+                AppendRecipeLine(text,
+                                 std::string_view(reinterpret_cast<const char*>(record.bytes.data() + 1), titleLength),
+                                 r - 1, database);
+                text += "\r\nOld Categories: ";
+                AppendCategoryList(text, before);
+                text += "\r\nNew Categories: ";
+                AppendCategoryList(text, after);
+                text += "\r\n\r\n";
+                SpillIfLarge(pending);
             }
             Platform::FlushIfDue();
         }
+        if (count >= 2) ShowCounts(state, processed, count, count);
     }, mode);
 }
 
@@ -121,7 +182,11 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);
 
-    Platform::BufferedWriter report = Shell::CreateReportFile(state, Platform::DosJoin(state.paths.OutputPath, ZapReportName));
+    const std::string reportPath = Platform::DosJoin(state.paths.OutputPath, ZapReportName);
+    Platform::BufferedWriter report = Shell::CreateReportFile(state, reportPath);
+    PendingEntries pending;
+    pending.reportPath = reportPath;
+    Platform::FrameClock frames = Platform::StartFrames();
     WriteReportHead(report, options);
     Platform::FlushWriter(report);
 
@@ -140,15 +205,23 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
             PassOver(state, run, page, row, database, "no " + CategoryFileName);
             return;
         }
-        std::string entries;
+        CategoryTableRead table = ReadCategoryTable(database);
+        if (table.tooLarge) {
+            PassOver(state, run, page, row, database, CategoryTableTooLargeReason);
+            return;
+        }
+        CategoryRules rules = MakeCategoryRules(table.table, settings);
         std::int64_t changed = 0;
-        if (ZapDatabase(state, settings, database, entries, changed, processed) == DbFiles::RewriteOutcome::NoWholeRecord) {
+        ForgetPendingEntries(pending);
+        if (ZapDatabase(state, rules, database, pending, changed, processed, frames) ==
+            DbFiles::RewriteOutcome::NoWholeRecord) {
+            ForgetPendingEntries(pending);
             PassOver(state, run, page, row, database, "INDEX.MME holds no whole record");
             return;
         }
         run.changed += changed;
         rewritten.insert(hostDirectory);
-        Platform::Write(report, entries);
+        MovePendingEntries(pending, report);
         Platform::FlushWriter(report);
         Platform::FlushIfDue();
     };

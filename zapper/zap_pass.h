@@ -17,13 +17,20 @@
 //   3. reports each changed recipe in four lines (title, number, database;
 //      old list; new list; empty) and closes with the count of changes.
 // run.changed grows by the recipes changed and run.total by those read.
+// The entries of a database reach the report only once its index has been
+// replaced; until then they wait in a buffer of about 1 MB and, beyond it,
+// on an unnamed scratch file beside the report (Platform::
+// OpenScratchFileBeside), so memory stays the same whatever the database's
+// size. The progress panel is drawn at each database's first recipe,
+// whenever a frame is due (platform/frame_clock.h) and after its last one.
 // In a preview (state.Preview) every step is taken but the replacement: each
 // new index is written whole and dropped, every database stays as it was,
 // and CAT.TXT lists what a run would change.
 //
 // Passed over, left exactly as they are, noted on the screen and in
 // run.passedOver: a database without CATFILE.MME (a missing table is not an
-// empty one; none is created), one whose INDEX.MME holds no whole record, and
+// empty one; none is created), one whose CATFILE.MME holds over 10,000 names
+// (CategoryTableTooLargeReason), one whose INDEX.MME holds no whole record, and
 // a directory that an earlier entry already named (zapping it twice would
 // replace the backup of its original index).
 //

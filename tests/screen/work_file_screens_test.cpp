@@ -12,6 +12,7 @@
 
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
+#include "platform/frame_clock.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/path_table.h"
@@ -132,9 +133,18 @@ TEST_F(WorkFileBuild, SingleDatabaseEveryRecordInRewriteLayout) {
     EXPECT_EQ(Platform::RowText(12).substr(14, 41), std::string(26, ' ') + ":      100.00% ");
 }
 
-TEST_F(WorkFileBuild, CountersDrawnEvery64GatheredAndAtTheEnd) {
-    // 200 records: the counters show 64, 128, 192 during the pass (read
-    // through the key call of the next record) and 200 at the end.
+// The time the build's frame clock reads; the test moves it.
+double frameSeconds = 0;
+double FrameSeconds() { return frameSeconds; }
+
+TEST_F(WorkFileBuild, CountersDrawnAtTheFirstCountWhenAFrameIsDueAndAtTheEnd) {
+    // 200 records: the first count is drawn at once; the clock then stands
+    // still (no frame) until the key call of record 100 moves it by a second
+    // (a frame at the next count, 101), moves by less than a frame's interval
+    // at record 150 (none), and the last count is drawn at the end. The key
+    // call of a record reads the counters after its own count.
+    frameSeconds = 0;
+    Platform::SetFrameTimeSource(FrameSeconds);
     std::vector<DbFiles::IndexRecord> records{MakeHeader()};
     for (int i = 0; i < 200; ++i) records.push_back(MakeRecord("Dish", {}));
     TestSupport::WriteIndex(".", records);
@@ -143,15 +153,19 @@ TEST_F(WorkFileBuild, CountersDrawnEvery64GatheredAndAtTheEnd) {
     DbFiles::GatherRules rules = NotFlagged();
     rules.key = [&seen](std::string_view title) {
         seen.push_back(Platform::RowText(11).substr(44, 9));
+        if (seen.size() == 100) frameSeconds += 1.0;
+        if (seen.size() == 150) frameSeconds += 0.5 / Platform::FramesPerSecond;
         return Shell::UpperCase(title);
     };
-    EXPECT_EQ(Shell::BuildWorkFileOnScreen(state, rules), 200);
+    const std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
+    Platform::SetFrameTimeSource(nullptr);
+    EXPECT_EQ(gathered, 200);
     ASSERT_EQ(seen.size(), 200u);
-    EXPECT_EQ(seen[62], "         ");
-    EXPECT_EQ(seen[63], "       64");
-    EXPECT_EQ(seen[126], "       64");
-    EXPECT_EQ(seen[127], "      128");
-    EXPECT_EQ(seen[199], "      192");
+    EXPECT_EQ(seen[0], "        1");
+    EXPECT_EQ(seen[99], "        1");
+    EXPECT_EQ(seen[100], "      101");
+    EXPECT_EQ(seen[151], "      101");
+    EXPECT_EQ(seen[199], "      101");
     EXPECT_EQ(Platform::RowText(11).substr(44, 9), "      200");
     EXPECT_EQ(Platform::RowText(12).substr(47, 7), "100.00%");
 }

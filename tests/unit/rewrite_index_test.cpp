@@ -96,6 +96,24 @@ struct RewriteTest : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
 };
 
+// The recipe numbers of the progress box: the picture up to 99,999, whole
+// digits above, and always inside the box.
+TEST(RewriteProgressBox, RecipeNumbersStayWholeInsideTheBox) {
+    struct Case {
+        std::int64_t number;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "     0"},       {5, "     5"},         {1234, " 1,234"},
+                          {99999, "99,999"},    {100000, "100000"},   {260509, "260509"},
+                          {1234567, "1234567"}, {4000000, "4000000"}, {99999999, "99999999"}};
+    for (const Case& c : cases) {
+        char field[24];
+        const std::size_t length = Sorter::FormatRecipeNumberField(c.number, field);
+        EXPECT_EQ(std::string(field, length), c.shown) << c.number;
+        EXPECT_LT(Sorter::RecipeNumberColumn + static_cast<int>(length) - 1, Sorter::RecipeBoxRight) << c.number;
+    }
+}
+
 TEST_F(RewriteTest, SortsRenumbersAndChangesOnlyTitles) {
     const std::vector<IndexRecord> oldRecords = {
         TestSupport::MakeHeader(),

@@ -179,6 +179,63 @@ TEST(ZapPass, DatabaseWithoutCategoryTableIsPassedOverUntouched) {
     EXPECT_EQ(Platform::RowText(19).substr(0, 44), "     TINY\\ - INDEX.MME holds no whole record");
 }
 
+// A database whose entries outgrow what the pass holds in memory (they go
+// on to a scratch file until the index is replaced): the report is the same
+// as entry after entry, and the next database's entries follow them.
+TEST(ZapPass, ManyChangedRecipesReachTheReportInOrderAfterTheReplacement) {
+    TestSupport::ScratchDirectory scratch;
+    constexpr int Recipes = 16000;
+    std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+    std::string entries;
+    for (int i = 1; i <= Recipes; ++i) {
+        const std::string title = "Stew number " + std::to_string(i);
+        records.push_back(MakeRecord(title, {"Beef", "Xyz" + std::to_string(i % 7)}));
+        entries += Zapper::RecipeLine(title, i, "BIG\\") + "\r\nOld Categories: Beef,Xyz" + std::to_string(i % 7) +
+                   ",,,\r\nNew Categories: Beef,,,,\r\n\r\n";
+    }
+    ASSERT_GT(entries.size(), std::size_t(2) << 20);
+    TestSupport::WriteIndex(scratch.path + "/BIG", records);
+    TestSupport::WriteCategoryFile(scratch.path + "/BIG", {"Beef"});
+    TestSupport::WriteIndex(scratch.path + "/SMALL", {MakeHeader(), MakeRecord("Pie", {"Pies", "Xyz"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/SMALL", {"Pies"});
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = "BIG\\";
+    Shell::PathAt(state.paths, 1, 2) = "SMALL\\";
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "N", "N", "N"), run);
+
+    entries += Zapper::RecipeLine("Pie", 1, "SMALL\\") + "\r\nOld Categories: Pies,Xyz,,,\r\nNew Categories: Pies,,,,\r\n\r\n";
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"),
+              Head("Y", "N", "N", "N") + entries + "\r\n16,001 recipes had their categories zapped.\r\n");
+    EXPECT_EQ(run.changed, Recipes + 1);
+}
+
+// A category table over 10,000 names is not read into the rules: the
+// database is passed over with the reason and left as it is.
+TEST(ZapPass, CategoryTableOverTheLimitIsPassedOverUntouched) {
+    TestSupport::ScratchDirectory scratch;
+    std::vector<std::string> names;
+    for (int i = 0; i <= 10000; ++i) names.push_back("Cat" + std::to_string(i));
+    TestSupport::WriteIndex(scratch.path + "/HUGE", {MakeHeader(), MakeRecord("Pie", {"Xyz"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/HUGE", names);
+    const std::string before = ReadWholeFile("HUGE/INDEX.MME");
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.paths, 1, 1) = "HUGE\\";
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
+
+    EXPECT_EQ(ReadWholeFile("HUGE/INDEX.MME"), before);
+    EXPECT_FALSE(FileExists("HUGE/INDEX.BAK"));
+    EXPECT_FALSE(FileExists("HUGE/INDEX.NEW"));
+    ASSERT_EQ(run.passedOver.size(), 1u);
+    EXPECT_EQ(run.passedOver[0].reason, Zapper::CategoryTableTooLargeReason);
+    EXPECT_EQ(run.changed, 0);
+    const std::string latest = "     HUGE\\ - CATFILE.MME holds over 10,000 names";
+    EXPECT_EQ(Platform::RowText(19).substr(0, latest.size()), latest);
+}
+
 TEST(ZapPass, ProgressScreen) {
     TestSupport::ScratchDirectory scratch;
     for (const char* name : {"A1", "B2", "C3"}) {
