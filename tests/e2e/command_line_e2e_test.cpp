@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,17 @@ using TestSupport::ReadWholeFile;
 constexpr int Rows = 26;  // one more than the screen: the final cursor move does not scroll it
 
 // Every regular file under a directory, by relative path, with its bytes.
+// The catalogue of kept indexes records when each was replaced: two runs
+// compared here replace at other moments, so its times are masked.
 std::map<std::string, std::string> Snapshot(const std::string& directory) {
+    static const std::regex replacedAt("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(directory))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), directory).string()] = ReadWholeFile(entry.path().string());
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        if (!entry.is_regular_file()) continue;
+        std::string bytes = ReadWholeFile(entry.path().string());
+        if (entry.path().filename() == "INDEX.GEN") bytes = std::regex_replace(bytes, replacedAt, "(replaced at)");
+        files[fs::relative(entry.path(), directory).string()] = bytes;
+    }
     return files;
 }
 
