@@ -18,6 +18,7 @@
 
 #include "tests/e2e/piped_run.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/run_through_screens.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -104,26 +105,7 @@ std::vector<std::string> Arguments(const ProgramCase& c, bool batch) {
 // A run on the screens: title screen, path screen, F5, options screen,
 // Enter. Returns the summary rows as a batch run prints them.
 std::string RunOnTheScreens(const ProgramCase& c, const std::string& directory) {
-    TestSupport::PtyTerminal terminal;
-    EXPECT_TRUE(TestSupport::StartProgram(terminal, TestSupport::ProgramPath(c.program), directory,
-                                          Arguments(c, false), Rows));
-    EXPECT_TRUE(TestSupport::WaitForText(terminal, "Press any key", 10)) << TestSupport::ScreenText(terminal);
-    TestSupport::SendKeys(terminal, " ");
-    EXPECT_TRUE(TestSupport::WaitForText(terminal, "<F5>", 10)) << TestSupport::ScreenText(terminal);
-    TestSupport::WaitForQuiet(terminal);
-    TestSupport::SendKeys(terminal, "\x1B[15~");
-    EXPECT_TRUE(TestSupport::WaitForText(terminal, c.optionsScreenText, 10)) << TestSupport::ScreenText(terminal);
-    TestSupport::WaitForQuiet(terminal);
-    TestSupport::SendKeys(terminal, "\r");
-    TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal, 60);
-    EXPECT_TRUE(end.exited && end.code == 0) << TestSupport::ScreenText(terminal);
-    std::string summary;
-    for (int row = 2; row <= 22; ++row) {
-        std::string text = TestSupport::RowBytes(terminal, row);
-        std::size_t first = text.find_first_not_of(' ');
-        if (first != std::string::npos) summary += text.substr(first, text.find_last_not_of(' ') - first + 1) + "\n";
-    }
-    return summary;
+    return TestSupport::RunThroughScreens(c.program, directory, Arguments(c, false), c.optionsScreenText, Rows);
 }
 
 TEST(PreviewEndToEnd, NoDatabaseChangesOnTheScreensOrInABatchRun) {
