@@ -6,7 +6,8 @@
 // figure:   a name without spaces (sort_2M_lines, velmora_100k_peak_rss, ...)
 // ours:     the measured value with its unit glued on: 0.93s, 42.6MB, 0.12%
 // baseline: the baseline measured in the same run, with its unit, or "-"
-// ratio:    ours / baseline with two decimals, or "-"
+// ratio:    ours / baseline with two decimals (or the median of such
+//           ratios of pairs), or "-"
 // aim:      "ratio<=2" (the ratio must be at most 2), "<64" (ours must stay
 //           below 64 in its unit) or "-" (printed for scale, no aim)
 //
@@ -23,6 +24,14 @@ namespace BenchResult {
 inline void Ratio(const char* figure, double ours, double baseline, const char* unit, const char* aim) {
     std::printf("RESULT %s %.3f%s %.3f%s %.2f %s\n", figure, ours, unit, baseline, unit,
                 baseline > 0 ? ours / baseline : 0.0, aim);
+    std::fflush(stdout);
+}
+
+// The same with the ratio given: the median of the ratios of pairs measured
+// together, which is not the ratio of the two medians.
+inline void RatioGiven(const char* figure, double ours, double baseline, double ratio, const char* unit,
+                       const char* aim) {
+    std::printf("RESULT %s %.3f%s %.3f%s %.2f %s\n", figure, ours, unit, baseline, unit, ratio, aim);
     std::fflush(stdout);
 }
 

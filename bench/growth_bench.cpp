@@ -23,10 +23,13 @@
 // and its peak below 64 MB at 1,000,000; pondrel at most 1.0; the display at
 // most 1.05. Below 100,000 the figures are for scale.
 //
-// Each run starts from the same unsorted index. The fastest of --rounds
-// runs (default 3 up to 100,000, 1 above) counts; the highest peak. tmux
-// missing: its figures are "not measured". Needs about 4 times the index's
-// size free in $TMPDIR (10 GB at 4,000,000).
+// Each run starts from the same unsorted index, in a directory as before any
+// run (no INDEX.BAK, no kept indexes), after a sync. A round measures the
+// baselines and then every program once in tmux and once on the
+// pseudo-terminal; the figures are the medians over --rounds rounds (default
+// 3) of each round's ratio, the highest peak. tmux missing: its figures are
+// "not measured". Needs about 4 times the index's size free in $TMPDIR
+// (10 GB at 4,000,000).
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -61,17 +64,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One run of a program: its seconds from Enter to the end and its peak.
 struct Timing {
     bool ok = false;
-    double seconds = 1e30;  // from Enter to the end, fastest
-    double peakMegabytes = 0;  // highest
+    double seconds = 0;
+    double peakMegabytes = 0;
 };
 
-void Keep(Timing& best, bool ok, double seconds, double peakMegabytes) {
-    if (!ok) return;
-    best.ok = true;
-    best.seconds = std::min(best.seconds, seconds);
-    best.peakMegabytes = std::max(best.peakMegabytes, peakMegabytes);
+void Keep(Timing& run, bool ok, double seconds, double peakMegabytes) {
+    run.ok = ok;
+    run.seconds = seconds;
+    run.peakMegabytes = peakMegabytes;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Runs argv, waits; true on exit status 0.
@@ -112,7 +122,7 @@ double WallClock() {
 // output is read and dropped (tmux drawing the window as for a person
 // watching it). The keys of a whole run are typed into the client. The end
 // is when GNU time wrote its line (the file's time of change).
-void RunInTmux(const fs::path& directory, const std::string& program, Timing& best) {
+void RunInTmux(const fs::path& directory, const std::string& program, Timing& run) {
     const std::string server = "growth-bench-" + std::to_string(::getpid());
     const fs::path result = directory / "TIME.OUT";
     fs::remove(result);
@@ -160,15 +170,15 @@ void RunInTmux(const fs::path& directory, const std::string& program, Timing& be
     ::waitpid(client, nullptr, 0);
     const double seconds = ModifiedAt(result) - typed;
     if (status != 0) std::fprintf(stderr, "%s in tmux ended with status %d\n", program.c_str(), status);
-    Keep(best, status == 0, seconds, static_cast<double>(kilobytes) / 1024.0);
+    Keep(run, status == 0, seconds, static_cast<double>(kilobytes) / 1024.0);
 }
 
-void RunOnPty(const fs::path& directory, const std::string& program, Timing& best) {
+void RunOnPty(const fs::path& directory, const std::string& program, Timing& run) {
     RealProgram::Running running = RealProgram::Start(program, directory.string());
     RealProgram::TypeKeys(running, RealProgram::KeysOfWholeRun());
     RealProgram::Ended end = RealProgram::WaitForEnd(running, 600);
     if (!end.exited || end.code != 0) std::fprintf(stderr, "%s on a pty ended with status %d\n", program.c_str(), end.code);
-    Keep(best, end.exited && end.code == 0, end.secondsAfterLastKey, static_cast<double>(end.peakKilobytes) / 1024.0);
+    Keep(run, end.exited && end.code == 0, end.secondsAfterLastKey, static_cast<double>(end.peakKilobytes) / 1024.0);
 }
 
 // Every recipe with a category gets its first one again in the last slot
@@ -234,22 +244,76 @@ struct Program {
     const char* evidence;  // a file the run leaves, relative to the directory
 };
 
-void Report(const std::string& figure, const Timing& ours, double baseline, const char* aim) {
-    if (ours.ok) BenchResult::Ratio(figure.c_str(), ours.seconds, baseline, "s", aim);
-    else BenchResult::Missing(figure.c_str(), aim, "the run did not end normally");
+// What one round measured: the baselines, then every program once in tmux
+// and once on the pseudo-terminal.
+struct Round {
+    double copy = 0, rewriteSort = 0, titleSort = 0, read = 0;
+    Timing tmux[4], pty[4];
+};
+
+// A program's time against a baseline: the medians of its times, of the
+// baselines and of the ratios of the two within each round (each pair was
+// measured minutes apart at most, so a machine that slows down for a while
+// moves both).
+void Report(const std::string& figure, const std::vector<Round>& rounds, bool inTmux, int program,
+            double (*baseline)(const Round&), const char* aim) {
+    std::vector<double> ours, base, ratios;
+    for (const Round& round : rounds) {
+        const Timing& run = inTmux ? round.tmux[program] : round.pty[program];
+        if (!run.ok || baseline(round) <= 0) continue;
+        ours.push_back(run.seconds);
+        base.push_back(baseline(round));
+        ratios.push_back(run.seconds / baseline(round));
+    }
+    if (ours.empty()) {
+        BenchResult::Missing(figure.c_str(), aim, "no run ended normally (or tmux is missing)");
+        return;
+    }
+    BenchResult::RatioGiven(figure.c_str(), Median(ours), Median(base), Median(ratios), "s", aim);
 }
 
-void ReportDisplay(const std::string& figure, const Timing& tmux, const Timing& pty) {
-    if (tmux.ok && pty.ok) BenchResult::Ratio(figure.c_str(), tmux.seconds, pty.seconds, "s", "ratio<=1.05");
-    else BenchResult::Missing(figure.c_str(), "ratio<=1.05", "a run did not end normally or tmux is missing");
+double VelmoraBaseline(const Round& round) { return round.copy + round.rewriteSort; }
+double CopyBaseline(const Round& round) { return round.copy; }
+double RulesOffInTmux(const Round& round) { return round.tmux[2].ok ? round.tmux[2].seconds : 0; }
+double RulesOffOnPty(const Round& round) { return round.pty[2].ok ? round.pty[2].seconds : 0; }
+double PondrelBaseline(const Round& round) { return round.read + round.titleSort; }
+
+// The display's cost: the tmux run against the pseudo-terminal run of the same round.
+void ReportDisplay(const std::string& figure, const std::vector<Round>& rounds, int program) {
+    std::vector<double> tmux, pty, ratios;
+    for (const Round& round : rounds) {
+        if (!round.tmux[program].ok || !round.pty[program].ok) continue;
+        tmux.push_back(round.tmux[program].seconds);
+        pty.push_back(round.pty[program].seconds);
+        ratios.push_back(round.tmux[program].seconds / round.pty[program].seconds);
+    }
+    if (tmux.empty()) BenchResult::Missing(figure.c_str(), "ratio<=1.05", "a run did not end normally or tmux is missing");
+    else BenchResult::RatioGiven(figure.c_str(), Median(tmux), Median(pty), Median(ratios), "s", "ratio<=1.05");
 }
 
-void ReportPeak(const std::string& figure, const Timing& tmux, const Timing& pty, const char* aim) {
-    if (tmux.ok || pty.ok) BenchResult::Value(figure.c_str(), std::max(tmux.peakMegabytes, pty.peakMegabytes), "MB", aim);
+void ReportPeak(const std::string& figure, const std::vector<Round>& rounds, int program, const char* aim) {
+    double peak = 0;
+    bool any = false;
+    for (const Round& round : rounds)
+        for (const Timing* run : {&round.tmux[program], &round.pty[program]})
+            if (run->ok) {
+                any = true;
+                peak = std::max(peak, run->peakMegabytes);
+            }
+    if (any) BenchResult::Value(figure.c_str(), peak, "MB", aim);
     else BenchResult::Missing(figure.c_str(), aim, "no run ended normally");
 }
 
-void MeasureSize(const fs::path& root, long recipes, int rounds, bool tmux) {
+// The files a run leaves in the database directory besides INDEX.MME: each
+// run starts without them, as the first run on the database.
+void RemoveRunFiles(const fs::path& database) {
+    for (const auto& entry : fs::directory_iterator(database)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("INDEX.", 0) == 0 && name != "INDEX.MME") fs::remove(entry.path());
+    }
+}
+
+void MeasureSize(const fs::path& root, long recipes, int roundCount, bool tmux) {
     const std::string size = SizeName(recipes);
     const fs::path directory = root / size;
     const fs::path database = directory / "DB";
@@ -262,20 +326,6 @@ void MeasureSize(const fs::path& root, long recipes, int rounds, bool tmux) {
     std::printf("%s recipes: database and work lines made in %.1f s (index %.0f MB)\n", size.c_str(),
                 RealProgram::Now() - started, static_cast<double>(fs::file_size(database / "INDEX.MME")) / 1e6);
 
-    // The baselines, fastest of the rounds.
-    double copy = 1e30, rewriteSort = 1e30, titleSort = 1e30, read = 1e30;
-    for (int round = 0; round < std::max(rounds, 2); ++round) {
-        fs::remove(directory / "COPY.MME");
-        copy = std::min(copy, Baseline::Copy(database / "INDEX.MME", directory / "COPY.MME", true));
-        rewriteSort = std::min(rewriteSort, Baseline::OutsideSort(directory / "REWRITE.TXT", directory / "SORTED.TXT", ""));
-        titleSort = std::min(titleSort, Baseline::OutsideSort(directory / "GATHERED.TXT", directory / "SORTED.TXT", ""));
-        read = std::min(read, ReadWhole(database / "INDEX.MME"));
-    }
-    for (const char* scratch : {"COPY.MME", "SORTED.TXT", "REWRITE.TXT", "GATHERED.TXT"}) fs::remove(directory / scratch);
-    std::printf("  baselines: durable copy %.3f s, sort of the rewrite lines %.3f s, reading the index %.3f s, "
-                "sort of the title lines %.3f s\n",
-                copy, rewriteSort, read, titleSort);
-
     const std::vector<std::string> databases = {".\\DB\\"};
     const Program programs[] = {
         {"velmora", "VELM.PRM", {"N", "Y", "N", "N", "N", "N", std::string(15, ' ')}, "DB/INDEX.BAK"},
@@ -283,50 +333,68 @@ void MeasureSize(const fs::path& root, long recipes, int rounds, bool tmux) {
         {"tazorin", "TAZO.PRM", {"N", "Y", "N", "N", "N", "N"}, "CAT.TXT"},
         {"pondrel", "PONR.PRM", {"N", "Y", "N", "N", "N", "N"}, "DUPES.TXT"},
     };
-    Timing tmuxRuns[4], ptyRuns[4];
-    for (int round = 0; round < rounds; ++round)
+    std::vector<Round> rounds(static_cast<std::size_t>(roundCount));
+    for (Round& round : rounds) {
+        fs::remove(directory / "COPY.MME");
+        round.copy = Baseline::Copy(database / "INDEX.MME", directory / "COPY.MME", true);
+        fs::remove(directory / "COPY.MME");
+        round.rewriteSort = Baseline::OutsideSort(directory / "REWRITE.TXT", directory / "SORTED.TXT", "");
+        round.titleSort = Baseline::OutsideSort(directory / "GATHERED.TXT", directory / "SORTED.TXT", "");
+        fs::remove(directory / "SORTED.TXT");
+        round.read = ReadWhole(database / "INDEX.MME");
+        std::printf("  baselines: durable copy %.3f s, sort of the rewrite lines %.3f s, reading the index %.3f s, "
+                    "sort of the title lines %.3f s\n",
+                    round.copy, round.rewriteSort, round.read, round.titleSort);
         for (int p = 0; p < 4; ++p) {
             const Program& program = programs[p];
             SampleCollection::WriteParameterFile(directory / program.parameterFile, program.values, databases);
             for (const bool inTmux : {true, false}) {
                 if (inTmux && !tmux) continue;
-                // Every run starts from the unsorted, uncorrected index.
+                // Every run starts from the unsorted, uncorrected index, with
+                // the directory as before any run and no writing left pending.
                 fs::copy_file(directory / "PRISTINE.MME", database / "INDEX.MME", fs::copy_options::overwrite_existing);
-                fs::remove(database / "INDEX.BAK");
+                RemoveRunFiles(database);
                 fs::remove(directory / program.evidence);
-                Timing& best = inTmux ? tmuxRuns[p] : ptyRuns[p];
-                Timing one;
-                if (inTmux) RunInTmux(directory, program.name, one);
-                else RunOnPty(directory, program.name, one);
-                const bool left = fs::exists(directory / program.evidence);
-                if (!left) std::fprintf(stderr, "%s left no %s\n", program.name, program.evidence);
-                Keep(best, one.ok && left, one.seconds, one.peakMegabytes);
+                ::sync();
+                Timing& run = inTmux ? round.tmux[p] : round.pty[p];
+                if (inTmux) RunInTmux(directory, program.name, run);
+                else RunOnPty(directory, program.name, run);
+                if (run.ok && !fs::exists(directory / program.evidence)) {
+                    std::fprintf(stderr, "%s left no %s\n", program.name, program.evidence);
+                    run.ok = false;
+                }
             }
         }
+    }
+    for (const char* scratch : {"REWRITE.TXT", "GATHERED.TXT"}) fs::remove(directory / scratch);
     const char* names[] = {"velmora", "tazorin all rules", "tazorin rules off", "pondrel"};
-    for (int p = 0; p < 4; ++p)
-        std::printf("  %-18s tmux %8.3f s %6.1f MB   pty %8.3f s %6.1f MB\n", names[p], tmuxRuns[p].seconds,
-                    tmuxRuns[p].peakMegabytes, ptyRuns[p].seconds, ptyRuns[p].peakMegabytes);
+    for (int p = 0; p < 4; ++p) {
+        std::printf("  %-18s", names[p]);
+        for (const Round& round : rounds)
+            std::printf("  tmux %6.3f s %5.1f MB  pty %6.3f s %5.1f MB", round.tmux[p].seconds,
+                        round.tmux[p].peakMegabytes, round.pty[p].seconds, round.pty[p].peakMegabytes);
+        std::printf("\n");
+    }
 
     const bool large = recipes >= 1000000;
     const bool middle = recipes >= 100000;
     const std::string v = "growth_velmora_" + size, t = "growth_tazorin_" + size, q = "growth_pondrel_" + size;
-    Report(v + "_tmux", tmuxRuns[0], copy + rewriteSort, recipes == 100000 ? "ratio<=1.5" : "-");
-    Report(v + "_pty", ptyRuns[0], copy + rewriteSort, large ? "ratio<=1.25" : "-");
-    ReportPeak(v + "_rss", tmuxRuns[0], ptyRuns[0], large ? "<64" : "-");
-    ReportDisplay(v + "_tmux_vs_pty", tmuxRuns[0], ptyRuns[0]);
+    Report(v + "_tmux", rounds, true, 0, VelmoraBaseline, recipes == 100000 ? "ratio<=1.5" : "-");
+    Report(v + "_pty", rounds, false, 0, VelmoraBaseline, large ? "ratio<=1.25" : "-");
+    ReportPeak(v + "_rss", rounds, 0, large ? "<64" : "-");
+    ReportDisplay(v + "_tmux_vs_pty", rounds, 0);
 
-    Report(t + "_tmux_vs_copy", tmuxRuns[1], copy, "-");
-    Report(t + "_pty_vs_copy", ptyRuns[1], copy, "-");
-    if (tmuxRuns[2].ok) Report(t + "_rules_tmux", tmuxRuns[1], tmuxRuns[2].seconds, middle ? "ratio<=1.5" : "-");
-    if (ptyRuns[2].ok) Report(t + "_rules_pty", ptyRuns[1], ptyRuns[2].seconds, middle ? "ratio<=1.5" : "-");
-    ReportPeak(t + "_rss", tmuxRuns[1], ptyRuns[1], large ? "<64" : "-");
-    ReportDisplay(t + "_tmux_vs_pty", tmuxRuns[1], ptyRuns[1]);
+    Report(t + "_tmux_vs_copy", rounds, true, 1, CopyBaseline, "-");
+    Report(t + "_pty_vs_copy", rounds, false, 1, CopyBaseline, "-");
+    Report(t + "_rules_tmux", rounds, true, 1, RulesOffInTmux, middle ? "ratio<=1.5" : "-");
+    Report(t + "_rules_pty", rounds, false, 1, RulesOffOnPty, middle ? "ratio<=1.5" : "-");
+    ReportPeak(t + "_rss", rounds, 1, large ? "<64" : "-");
+    ReportDisplay(t + "_tmux_vs_pty", rounds, 1);
 
-    Report(q + "_tmux", tmuxRuns[3], read + titleSort, "ratio<=1.0");
-    Report(q + "_pty", ptyRuns[3], read + titleSort, "ratio<=1.0");
-    ReportPeak(q + "_rss", tmuxRuns[3], ptyRuns[3], "-");
-    ReportDisplay(q + "_tmux_vs_pty", tmuxRuns[3], ptyRuns[3]);
+    Report(q + "_tmux", rounds, true, 3, PondrelBaseline, "ratio<=1.0");
+    Report(q + "_pty", rounds, false, 3, PondrelBaseline, "ratio<=1.0");
+    ReportPeak(q + "_rss", rounds, 3, "-");
+    ReportDisplay(q + "_tmux_vs_pty", rounds, 3);
 
     fs::remove_all(directory);
 }
@@ -355,7 +423,7 @@ int main(int argc, char** argv) {
     if (!tmux) std::printf("tmux or /usr/bin/time missing: only the pseudo-terminal runs\n");
     const fs::path root = SampleCollection::ScratchDirectory("growth-bench");
     for (const long recipes : sizes)
-        MeasureSize(root, recipes, rounds > 0 ? rounds : (recipes <= 100000 ? 3 : 1), tmux);
+        MeasureSize(root, recipes, rounds > 0 ? rounds : 3, tmux);
     fs::remove_all(root);
     return 0;
 }

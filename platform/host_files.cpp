@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -284,11 +285,16 @@ std::size_t ReadSome(const File& file, void* buffer, std::size_t size) {
     }
 }
 
+// The most one write(2) is given. A write of many megabytes at once into a
+// new file was measured several times slower on Linux ext4 than the same
+// bytes in pieces of 1 MiB (22 MiB pieces: 1.2 s for 634 MB, 1 MiB: 0.2 s).
+constexpr std::size_t MostPerWrite = std::size_t(1) << 20;
+
 void WriteAll(const File& file, const void* buffer, std::size_t size) {
     const char* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
         if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
-        ssize_t put = ::write(file.descriptor, bytes, size);
+        ssize_t put = ::write(file.descriptor, bytes, std::min(size, MostPerWrite));
         if (put < 0) {
             if (errno == EINTR) continue;
             Fail(errno, file.hostPath, file.dosPath);
@@ -302,7 +308,7 @@ void WriteAllAt(const File& file, std::int64_t offset, const void* buffer, std::
     const char* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
         if (!Allowed(FileCall::Write, file.hostPath)) Fail(errno, file.hostPath, file.dosPath);
-        ssize_t put = ::pwrite(file.descriptor, bytes, size, offset);
+        ssize_t put = ::pwrite(file.descriptor, bytes, std::min(size, MostPerWrite), offset);
         if (put < 0) {
             if (errno == EINTR) continue;
             Fail(errno, file.hostPath, file.dosPath);
