@@ -58,27 +58,6 @@ struct EntryLess {
     }
 };
 
-// How many bytes from depth on every one of the entries shares with the
-// first (no more than the shortest of them holds).
-std::size_t SharedFrom(const std::uint8_t* base, const SortEntry* entries, std::size_t count, std::size_t depth) {
-    const std::uint8_t* first = base + entries[0].offset;
-    std::size_t shared = entries[0].length - depth;
-    for (std::size_t i = 1; i < count && shared >= 8; ++i) {
-        const std::uint8_t* line = base + entries[i].offset;
-        const std::size_t limit = std::min(shared, static_cast<std::size_t>(entries[i].length) - depth);
-        std::size_t same = 0;
-        while (same + 8 <= limit) {
-            std::uint64_t a, b;
-            std::memcpy(&a, first + depth + same, 8);
-            std::memcpy(&b, line + depth + same, 8);
-            if (a != b) break;
-            same += 8;
-        }
-        shared = same;
-    }
-    return shared;
-}
-
 int FloorLog2(std::size_t n) {
     int log = 0;
     while (n > 1) {
@@ -122,10 +101,6 @@ void MultikeySort(const std::uint8_t* base, SortEntry* entries, std::size_t coun
         entries = equal + finished;
         count = equalCount - finished;
         depth += 8;
-        // Lines that agree further (the same title many times over) would
-        // take one partition pass for every eight bytes they share: the
-        // depth skips over the whole groups of eight they all share.
-        if (count > SmallSort) depth += SharedFrom(base, entries, count, depth) / 8 * 8;
         for (std::size_t i = 0; i < count; ++i)
             entries[i].cache = LoadCache(base + entries[i].offset, entries[i].length, depth);
         budget = 2 * FloorLog2(count) + 4;
