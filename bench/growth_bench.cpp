@@ -26,8 +26,13 @@
 // Each run starts from the same unsorted index, in a directory as before any
 // run (no INDEX.BAK, no kept indexes), after a sync. A round measures the
 // baselines and then every program once in tmux and once on the
-// pseudo-terminal; the figures are the medians over --rounds rounds (default
-// 3) of each round's ratio, the highest peak. tmux missing: its figures are
+// pseudo-terminal, the two in turns (tmux first in the first round, the
+// pseudo-terminal first in the next, ...): on the machine this was written
+// on, the first of a program's two runs was up to 1.7 times slower than the
+// second whenever other writing came before it (the baselines, another
+// program), with the disk idle and the same files in place. The figures are
+// the medians over --rounds rounds (default 3) of each round's ratio, the
+// highest peak. tmux missing: its figures are
 // "not measured". Needs about 4 times the index's size free in $TMPDIR
 // (10 GB at 4,000,000).
 #include <poll.h>
@@ -334,7 +339,8 @@ void MeasureSize(const fs::path& root, long recipes, int roundCount, bool tmux) 
         {"pondrel", "PONR.PRM", {"N", "Y", "N", "N", "N", "N"}, "DUPES.TXT"},
     };
     std::vector<Round> rounds(static_cast<std::size_t>(roundCount));
-    for (Round& round : rounds) {
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        Round& round = rounds[r];
         fs::remove(directory / "COPY.MME");
         round.copy = Baseline::Copy(database / "INDEX.MME", directory / "COPY.MME", true);
         fs::remove(directory / "COPY.MME");
@@ -348,7 +354,10 @@ void MeasureSize(const fs::path& root, long recipes, int roundCount, bool tmux) 
         for (int p = 0; p < 4; ++p) {
             const Program& program = programs[p];
             SampleCollection::WriteParameterFile(directory / program.parameterFile, program.values, databases);
-            for (const bool inTmux : {true, false}) {
+            // Which of the two goes first alternates from round to round: a
+            // run right after the writing of another was seen to be slower.
+            for (const bool first : {true, false}) {
+                const bool inTmux = first == (r % 2 == 0);
                 if (inTmux && !tmux) continue;
                 // Every run starts from the unsorted, uncorrected index, with
                 // the directory as before any run and no writing left pending.
