@@ -58,6 +58,33 @@ struct EntryLess {
     }
 };
 
+// How many bytes from depth on the entries share with the first, in whole
+// groups of eight (no more than the shortest of them holds): every entry,
+// or only the middle and the last when sampled.
+std::size_t SharedFrom(const std::uint8_t* base, const SortEntry* entries, std::size_t count, std::size_t depth,
+                       bool sampled) {
+    const std::uint8_t* first = base + entries[0].offset;
+    std::size_t shared = entries[0].length - depth;
+    auto share = [&](const SortEntry& entry) {
+        const std::uint8_t* line = base + entry.offset;
+        const std::size_t limit = std::min(shared, static_cast<std::size_t>(entry.length) - depth);
+        std::size_t same = 0;
+        for (std::uint64_t a, b; same + 8 <= limit; same += 8) {
+            std::memcpy(&a, first + depth + same, 8);
+            std::memcpy(&b, line + depth + same, 8);
+            if (a != b) break;
+        }
+        shared = same;
+    };
+    if (sampled) {
+        share(entries[count / 2]);
+        share(entries[count - 1]);
+        return shared;
+    }
+    for (std::size_t i = 1; i < count && shared >= 8; ++i) share(entries[i]);
+    return shared < 8 ? 0 : shared;
+}
+
 int FloorLog2(std::size_t n) {
     int log = 0;
     while (n > 1) {
@@ -101,6 +128,12 @@ void MultikeySort(const std::uint8_t* base, SortEntry* entries, std::size_t coun
         entries = equal + finished;
         count = equalCount - finished;
         depth += 8;
+        // Lines that agree much further (the same title many times over)
+        // would take one partition pass for every eight bytes they share.
+        // When the first, middle and last line share two more groups, the
+        // depth skips over every whole group all the lines share.
+        if (count > SmallSort && SharedFrom(base, entries, count, depth, true) >= 16)
+            depth += SharedFrom(base, entries, count, depth, false) / 8 * 8;
         for (std::size_t i = 0; i < count; ++i)
             entries[i].cache = LoadCache(base + entries[i].offset, entries[i].length, depth);
         budget = 2 * FloorLog2(count) + 4;

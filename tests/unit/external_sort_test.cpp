@@ -105,17 +105,23 @@ TEST(ExternalSort, DegenerateInputs) {
     TestSupport::ScratchDirectory scratch;
     std::vector<std::vector<std::string>> inputs;
     inputs.push_back(std::vector<std::string>(30000, std::string(140, 'A')));  // all equal, long
-    std::vector<std::string> ascending, descending, twoValues;
+    std::vector<std::string> ascending, descending, twoValues, mostlyOnePrefix;
     for (int i = 0; i < 30000; ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "%08d", i);
         ascending.push_back(std::string(60, 'K') + number);
         twoValues.push_back(i % 2 ? "B" : std::string("B\0", 2));
+        // One long shared start, left early by a few lines and ended early by others.
+        std::string line = std::string(48, 'T') + number;
+        if (i % 97 == 5) line.replace(9 + i % 30, 1, i % 2 ? "A" : "U");
+        if (i % 89 == 7) line.resize(20 + i % 35);
+        mostlyOnePrefix.push_back(line);
     }
     descending.assign(ascending.rbegin(), ascending.rend());
     inputs.push_back(ascending);
     inputs.push_back(descending);
     inputs.push_back(twoValues);
+    inputs.push_back(mostlyOnePrefix);
     for (std::size_t budget : {std::size_t(64) << 20, std::size_t(128) << 10}) {
         for (const auto& lines : inputs) {
             std::vector<std::string> expected = lines;
