@@ -34,7 +34,7 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-fs::path DataFile(const char* name) { return fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / name; }
+fs::path DataFile(const char* name) { return fs::path(RECIPE_SOURCE_DIR) / "tests" / "data" / name; }
 
 std::string MadeUpName(std::mt19937& random) {
     std::string name;

@@ -16,7 +16,8 @@
 // MakeCategoryTable writes CATFILE.MME from the 400 sample category names.
 // Titles() is the sample titles alone, for benchmarks that make their own
 // records or work lines.
-// Failures to write end the benchmark (std::exit(1)).
+// Failures to write, and sample data of tests/data that cannot be read, end
+// the benchmark (std::exit(1)).
 #pragma once
 
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -41,15 +43,20 @@ namespace SampleCollection {
 namespace Detail {
 
 inline std::filesystem::path DataFile(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data" / name;
+    return std::filesystem::path(RECIPE_SOURCE_DIR) / "tests" / "data" / name;
 }
 
 using Sample = SampleData::Recipe;
 
 inline const std::vector<Sample>& Samples() {
     static const std::vector<Sample> samples = [] {
+        // Without them every recipe would get one title, and the figures
+        // would be of another kind of collection altogether.
         std::vector<Sample> list = SampleData::ReadSampleRecipes(DataFile("recipes_sample.tsv").string());
-        if (list.empty()) list.push_back({"Apple Pie", {"Pies"}});
+        if (list.empty()) {
+            std::fprintf(stderr, "no sample recipes in %s\n", DataFile("recipes_sample.tsv").c_str());
+            std::exit(1);
+        }
         return list;
     }();
     return samples;
@@ -128,7 +135,12 @@ inline void MakeDatabase(const std::filesystem::path& directory, int count, std:
 inline void MakeCategoryTable(const std::filesystem::path& directory) {
     const std::filesystem::path file = directory / "CATFILE.MME";
     std::ofstream out(file, std::ios::binary);
-    for (const std::string& name : SampleData::ReadSampleCategories(Detail::DataFile("categories.tsv").string())) {
+    const std::vector<std::string> names = SampleData::ReadSampleCategories(Detail::DataFile("categories.tsv").string());
+    if (names.empty()) {
+        std::fprintf(stderr, "no sample categories in %s\n", Detail::DataFile("categories.tsv").c_str());
+        std::exit(1);
+    }
+    for (const std::string& name : names) {
         std::string entry(12, ' ');
         entry[0] = static_cast<char>(name.size());
         entry.replace(1, name.size(), name);

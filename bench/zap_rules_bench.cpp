@@ -45,7 +45,7 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-fs::path DataFile(const char* name) { return fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / name; }
+fs::path DataFile(const char* name) { return fs::path(RECIPE_SOURCE_DIR) / "tests" / "data" / name; }
 
 std::vector<std::vector<std::string>> SampleCategoryLists() {
     std::vector<std::vector<std::string>> lists;
