@@ -21,19 +21,12 @@
 
 namespace {
 
+using FaultTest::EndsWith;
+using FaultTest::Padded;
 using FaultTest::Program;
 using Platform::FileCall;
 using TestSupport::FileExists;
 using TestSupport::ReadWholeFile;
-
-std::string Padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 struct ObserverGuard {
     ~ObserverGuard() { FaultTest::SetCallObserver(nullptr); }

@@ -26,6 +26,8 @@
 
 namespace {
 
+using FaultTest::OptionsScreenText;
+using FaultTest::EndsWith;
 using FaultTest::Program;
 using TestSupport::PtyTerminal;
 using TestSupport::ReadWholeFile;
@@ -38,19 +40,6 @@ const char* const InUseReport = "It is in use by another program: nothing in it 
 std::string Trimmed(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-const char* OptionsScreenText(Program program) {
-    switch (program) {
-    case Program::Velmora: return "Filter out the following characters";
-    case Program::Tazorin: return "categories in recipes ?";
-    case Program::Pondrel: break;
-    }
-    return "of recipes ?";
 }
 
 // A whole run of a program in a forked child, in the current directory,

@@ -30,6 +30,8 @@
 
 namespace {
 
+using FaultTest::EndsWith;
+using FaultTest::Padded;
 using FaultTest::Database;
 using FaultTest::Program;
 using FaultTest::RunInProcess;
@@ -37,15 +39,6 @@ using FaultTest::RunResult;
 using FaultTest::TracedCall;
 using Platform::FileCall;
 using TestSupport::ReadWholeFile;
-
-std::string Padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 std::string Named(const std::string& path) {
     std::string::size_type slash = path.rfind('/');

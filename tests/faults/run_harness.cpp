@@ -95,7 +95,8 @@ int OpenDescriptors() {
     return count;
 }
 
-// A text the options screen of each program shows.
+}  // namespace
+
 const char* OptionsScreenText(Program program) {
     switch (program) {
     case Program::Velmora: return "Filter out the following characters";
@@ -105,7 +106,14 @@ const char* OptionsScreenText(Program program) {
     return "of recipes ?";
 }
 
-}  // namespace
+std::string Padded(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 const char* NameOf(Program program) {
     switch (program) {

@@ -27,6 +27,14 @@ enum class Program { Velmora, Tazorin, Pondrel };
 
 const char* NameOf(Program program);
 
+// A text the options screen of each program shows.
+const char* OptionsScreenText(Program program);
+
+// A screen row's text padded with blanks to the 80 columns of the row.
+std::string Padded(std::string text);
+
+bool EndsWith(const std::string& text, const std::string& end);
+
 // The calls a fault may be injected into: those that change files (open,
 // write, fsync, close, unlink, rename, link), or those that only look
 // (read, stat).

@@ -18,14 +18,11 @@
 
 namespace {
 
+using FaultTest::EndsWith;
 using FaultTest::Program;
 using TestSupport::ReadWholeFile;
 
 constexpr int RecipesPerDatabase = 110000;
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 std::vector<std::string> RunFilesLeft() {
     std::vector<std::string> names;

@@ -14,11 +14,8 @@
 
 namespace {
 
+using FaultTest::EndsWith;
 using FaultTest::Program;
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 std::vector<std::string> WorkFilesLeft() {
     std::vector<std::string> names;

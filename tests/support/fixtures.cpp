@@ -68,6 +68,20 @@ void WriteCategoryFile(const std::string& hostDirectory, const std::vector<std::
     WriteWholeFile(hostDirectory + "/CATFILE.MME", bytes);
 }
 
+std::vector<DbFiles::IndexRecord> NumberedDishes(int recipes, std::uint32_t seed) {
+    std::vector<DbFiles::IndexRecord> records{MakeHeader(seed)};
+    for (int i = 0; i < recipes; ++i)
+        records.push_back(MakeRecord("Dish " + std::to_string(i), {"Soups"}, 0, seed + 1 + static_cast<std::uint32_t>(i)));
+    return records;
+}
+
+std::string IndexBytes(const std::vector<DbFiles::IndexRecord>& records) {
+    std::string bytes;
+    for (const DbFiles::IndexRecord& record : records)
+        bytes.append(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
+    return bytes;
+}
+
 std::vector<DbFiles::IndexRecord> ReadIndex(const std::string& hostPath) {
     std::string bytes = ReadWholeFile(hostPath);
     std::vector<DbFiles::IndexRecord> records(bytes.size() / DbFiles::RecordSize);

@@ -33,6 +33,12 @@ void WriteCategoryFile(const std::string& hostDirectory, const std::vector<std::
 // The records of an index file (header first); a trailing partial record dropped.
 std::vector<DbFiles::IndexRecord> ReadIndex(const std::string& hostPath);
 
+// A header and recipes "Dish 0" ... of category Soups, their other bytes from the seed.
+std::vector<DbFiles::IndexRecord> NumberedDishes(int recipes, std::uint32_t seed);
+
+// The bytes of an index file holding these records.
+std::string IndexBytes(const std::vector<DbFiles::IndexRecord>& records);
+
 // The sample recipes of tests/data (a few thousand real titles).
 const std::vector<SampleRecipe>& SampleRecipes();
 

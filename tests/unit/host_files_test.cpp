@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/run_time_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -30,14 +31,7 @@ std::string DosForm(const std::string& hostPath) {
     return dos;
 }
 
-int ErrorOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const RunTimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
+using TestSupport::ErrorOf;
 
 struct Layout {
     ScratchDirectory scratch;

@@ -13,6 +13,8 @@
 #include "dbfiles/new_index.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "tests/support/error_of.h"
+#include "tests/support/fault_hook_guard.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -46,18 +48,9 @@ void ExpectSameRecords(const std::vector<IndexRecord>& expected, const std::vect
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i].bytes, actual[i].bytes) << "record " << i + 1;
 }
 
-int ErrorOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Platform::RunTimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
+using TestSupport::ErrorOf;
 
-struct FaultHookGuard {
-    ~FaultHookGuard() { Platform::SetFaultHook(nullptr); }
-};
+using TestSupport::FaultHookGuard;
 
 TEST(IndexFile, RewriteCarriesEveryByteThroughUnchanged) {
     TestSupport::ScratchDirectory scratch;

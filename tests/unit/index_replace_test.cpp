@@ -11,6 +11,7 @@
 #include "dbfiles/new_index.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -36,14 +37,7 @@ std::vector<std::string> Names(const std::string& directory) {
     return names;
 }
 
-int ErrorOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Platform::RunTimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
+using TestSupport::ErrorOf;
 
 TEST(IndexReplace, NewIndexInPlaceOldOneKeptAsTheOneBackup) {
     TestSupport::ScratchDirectory scratch;

@@ -18,6 +18,7 @@
 #include "dbfiles/index_generations.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "tests/support/fault_hook_guard.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -31,22 +32,9 @@ using TestSupport::WriteWholeFile;
 
 const DbFiles::GenerationKeeping Keeping{"tazorin", DbFiles::DefaultKeepCount, {2024, 3, 9, 18, 30, 5}};
 
-std::vector<IndexRecord> Records(int recipes, std::uint32_t seed) {
-    std::vector<IndexRecord> records{TestSupport::MakeHeader(seed)};
-    for (int i = 0; i < recipes; ++i)
-        records.push_back(TestSupport::MakeRecord("Dish " + std::to_string(i), {"Soups"}, 0, seed + 1 + i));
-    return records;
-}
-
-std::string Bytes(const std::vector<IndexRecord>& records) {
-    std::string bytes;
-    for (const IndexRecord& record : records) bytes.append(reinterpret_cast<const char*>(record.bytes.data()), 634);
-    return bytes;
-}
-
-struct FaultHookGuard {
-    ~FaultHookGuard() { Platform::SetFaultHook(nullptr); }
-};
+using TestSupport::FaultHookGuard;
+using TestSupport::IndexBytes;
+using TestSupport::NumberedDishes;
 
 // The files of the store of kept generations in DB/.
 std::vector<std::string> StoreFiles() {
@@ -69,7 +57,7 @@ struct stat StatOf(const std::string& path) {
 // of the comparison) and an older backup.
 struct RewriteChecks : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
-    std::vector<IndexRecord> old = Records(2500, 10);
+    std::vector<IndexRecord> old = NumberedDishes(2500, 10);
     std::string oldBytes;
 
     void SetUp() override {
@@ -125,7 +113,7 @@ TEST_F(RewriteChecks, ANewIndexThatDiffersInAnyByteReplacesTheOld) {
         std::vector<IndexRecord> fresh = old;
         c.change(fresh);
         EXPECT_EQ(Rewrite(fresh), RewriteOutcome::Replaced);
-        EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == Bytes(fresh));
+        EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == IndexBytes(fresh));
         EXPECT_TRUE(ReadWholeFile("DB/INDEX.BAK") == oldBytes);
         EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
     }
@@ -133,7 +121,7 @@ TEST_F(RewriteChecks, ANewIndexThatDiffersInAnyByteReplacesTheOld) {
 
 TEST(RewriteSkeleton, ATrailingPartialRecordDroppedIsAChange) {
     TestSupport::ScratchDirectory scratch;
-    const std::vector<IndexRecord> records = Records(3, 4);
+    const std::vector<IndexRecord> records = NumberedDishes(3, 4);
     TestSupport::WriteIndex("DB", records, 100);
     const std::string withPartial = ReadWholeFile("DB/INDEX.MME");
     EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping,
@@ -141,7 +129,7 @@ TEST(RewriteSkeleton, ATrailingPartialRecordDroppedIsAChange) {
                                                 for (const auto& record : records) DbFiles::WriteRecord(out, record);
                                             }),
               RewriteOutcome::Replaced);
-    EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == Bytes(records));
+    EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == IndexBytes(records));
     EXPECT_TRUE(ReadWholeFile("DB/INDEX.BAK") == withPartial);
 }
 
@@ -149,7 +137,7 @@ TEST(RewriteSkeleton, ATrailingPartialRecordDroppedIsAChange) {
 // knows no lock): it is kept with that change, INDEX.NEW is removed, the
 // backup and the store are not touched, and the failure says why.
 TEST_F(RewriteChecks, AnIndexChangedDuringTheRewriteIsKept) {
-    const std::string added = oldBytes + Bytes({old[7]});
+    const std::string added = oldBytes + IndexBytes({old[7]});
     const struct Case {
         const char* what;
         bool sameRecords;  // the body writes the old index again
@@ -204,7 +192,7 @@ TEST_F(RewriteChecks, AnIndexChangedSinceAnEarlierPassReadItIsKept) {
     DbFiles::CloseIndex(earlier);
     EXPECT_EQ(Rewrite(old, &read), RewriteOutcome::Unchanged);  // the same file: the rewrite goes on
 
-    const std::string added = oldBytes + Bytes({old[3]});
+    const std::string added = oldBytes + IndexBytes({old[3]});
     WriteWholeFile("DB/INDEX.MME", added);
     bool created = false;
     FaultHookGuard guard;
@@ -213,7 +201,7 @@ TEST_F(RewriteChecks, AnIndexChangedSinceAnEarlierPassReadItIsKept) {
         return 0;
     });
     try {
-        Rewrite(Records(10, 99), &read);
+        Rewrite(NumberedDishes(10, 99), &read);
         ADD_FAILURE() << "the changed index was rewritten";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, Platform::ErrorPathFileAccess);
@@ -233,13 +221,13 @@ TEST_F(RewriteChecks, EveryReplacementKeepsTheIndexItReplaces) {
     std::vector<std::string> indexes = {oldBytes};
     for (int round = 1; round <= 4; ++round) {
         keeping.replacedAt.minute = round;
-        const std::vector<IndexRecord> fresh = Records(20 + round, 100 * static_cast<std::uint32_t>(round));
+        const std::vector<IndexRecord> fresh = NumberedDishes(20 + round, 100 * static_cast<std::uint32_t>(round));
         EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", keeping,
                                                 [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
                                                     for (const auto& record : fresh) DbFiles::WriteRecord(out, record);
                                                 }),
                   RewriteOutcome::Replaced);
-        indexes.push_back(Bytes(fresh));
+        indexes.push_back(IndexBytes(fresh));
     }
     const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(".\\DB\\");
     ASSERT_EQ(kept.size(), 3u);

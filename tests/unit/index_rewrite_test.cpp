@@ -16,6 +16,7 @@
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/terminal.h"
+#include "tests/support/fault_hook_guard.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
@@ -29,29 +30,16 @@ using TestSupport::ReadWholeFile;
 // What the programs' rewrites keep of the index they replace.
 const DbFiles::GenerationKeeping Keeping{"tazorin", DbFiles::DefaultKeepCount, {2024, 3, 9, 18, 30, 5}};
 
-std::vector<IndexRecord> Records(int recipes, std::uint32_t seed) {
-    std::vector<IndexRecord> records{TestSupport::MakeHeader(seed)};
-    for (int i = 0; i < recipes; ++i)
-        records.push_back(TestSupport::MakeRecord("Dish " + std::to_string(i), {"Soups"}, 0, seed + 1 + i));
-    return records;
-}
-
-std::string Bytes(const std::vector<IndexRecord>& records) {
-    std::string bytes;
-    for (const IndexRecord& record : records) bytes.append(reinterpret_cast<const char*>(record.bytes.data()), 634);
-    return bytes;
-}
-
-struct FaultHookGuard {
-    ~FaultHookGuard() { Platform::SetFaultHook(nullptr); }
-};
+using TestSupport::FaultHookGuard;
+using TestSupport::IndexBytes;
+using TestSupport::NumberedDishes;
 
 // A database DB/ with an old index (and a partial record after it) and an
 // older backup; the rewrites below turn it into `fresh`.
 struct RewriteOwner : ::testing::Test {
     TestSupport::ScratchDirectory scratch;
-    const std::vector<IndexRecord> old = Records(2500, 10);  // more than one write block
-    const std::vector<IndexRecord> fresh = Records(1200, 40);
+    const std::vector<IndexRecord> old = NumberedDishes(2500, 10);  // more than one write block
+    const std::vector<IndexRecord> fresh = NumberedDishes(1200, 40);
     std::string oldBytes;
 
     void SetUp() override {
@@ -68,7 +56,7 @@ struct RewriteOwner : ::testing::Test {
     }
 
     void ExpectReplaced() {
-        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Bytes(fresh));
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), IndexBytes(fresh));
         EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), oldBytes);
         EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
     }

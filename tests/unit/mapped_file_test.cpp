@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/run_time_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -29,14 +30,7 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-int ErrorOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Platform::RunTimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
+using TestSupport::ErrorOf;
 
 // Resident kilobytes of the mapping that starts at the address (smaps).
 long ResidentKilobytesAt(const void* address) {

@@ -27,6 +27,7 @@
 #include "shell/colour_file.h"
 #include "shell/parameter_file.h"
 #include "shell/path_validation.h"
+#include "tests/support/error_of.h"
 #include "tests/support/program_kind.h"
 #include "tests/screen/shell_screen_helpers.h"
 #include "tests/support/fixtures.h"
@@ -42,14 +43,7 @@ using TestSupport::WriteWholeFile;
 
 const DbFiles::GenerationKeeping Keeping{"velmora", DbFiles::DefaultKeepCount, {2024, 3, 9, 18, 30, 5}};
 
-int ErrorOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Platform::RunTimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
+using TestSupport::ErrorOf;
 
 // What a test plants under a name before the program creates it.
 enum class Plant { SymlinkToOutside, SymlinkToIndex, HardLinkToOutside, HardLinkToIndex, DanglingSymlink };

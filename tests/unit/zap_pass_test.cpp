@@ -13,6 +13,7 @@
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "tests/support/program_kind.h"
+#include "tests/support/fault_hook_guard.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
@@ -47,9 +48,7 @@ std::string Head(const char* invalid, const char* subset, const char* duplicates
            std::string(56, ' ') + "Number Database\r\n" + "-----" + std::string(56, ' ') + "------ --------\r\n";
 }
 
-struct FaultHookGuard {
-    ~FaultHookGuard() { Platform::SetFaultHook(nullptr); }
-};
+using TestSupport::FaultHookGuard;
 
 TEST(ZapPass, RecipeNumberColumnOfTheReports) {
     struct Case {
