@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/run_time_error.h"
@@ -18,11 +19,16 @@ namespace Platform {
 namespace {
 
 std::function<int(FileCall, const std::string&)> faultHook;
+std::mutex faultHookInUse;  // the hook is asked by one thread at a time
 
 // Asks the fault hook; sets errno and returns false when the call must fail.
 bool Allowed(FileCall call, const std::string& hostPath) {
     if (!faultHook) return true;
-    int injected = faultHook(call, hostPath);
+    int injected = 0;
+    {
+        std::lock_guard<std::mutex> only(faultHookInUse);
+        injected = faultHook(call, hostPath);
+    }
     if (injected == 0) return true;
     errno = injected;
     return false;

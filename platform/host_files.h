@@ -18,6 +18,8 @@
 //
 // Fault injection for tests: SetFaultHook() installs a function that is asked
 // before every system call of this layer and may return an errno to fail it.
+// Calls made by several threads at once ask it one at a time; it is set
+// while no other thread runs.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbfiles/work_file.h"
+#include "platform/parallel_parts.h"
 #include "platform/run_time_error.h"
 
 namespace Sorter {
@@ -15,6 +16,9 @@ namespace {
 // read through rather than starting a new read.
 constexpr std::int64_t SpanRecords = 64;
 constexpr std::int64_t GapRecords = 8;
+
+// Lines of a batch worth a fetching thread of their own.
+constexpr std::size_t LinesPerPart = 4096;
 
 constexpr std::size_t TitleColumns = DbFiles::TitleWidth;
 constexpr std::size_t BytesPerLine = sizeof(DbFiles::IndexRecord) + TitleColumns + 2 * sizeof(std::int64_t);
@@ -69,6 +73,40 @@ void SortByRecord(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t
     }
 }
 
+// Reads the old records of byRecord[first, end) into their places in the
+// batch: neighbours and near neighbours in one read through span.
+void ReadRecordRun(SortedBatch& batch, const DbFiles::IndexReader& oldIndex, std::size_t first, std::size_t end,
+                   std::vector<std::uint8_t>& span) {
+    auto recordOf = [&batch](std::size_t k) { return static_cast<std::int64_t>(batch.byRecord[k] >> LineBits); };
+    auto lineOf = [&batch](std::size_t k) { return static_cast<std::size_t>(batch.byRecord[k] & LineMask); };
+    while (first < end) {
+        // One read from the first wanted record up to the last near neighbour.
+        const std::int64_t start = recordOf(first);
+        std::size_t last = first;
+        while (last + 1 < end) {
+            std::int64_t next = recordOf(last + 1);
+            if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
+            ++last;
+        }
+        const std::int64_t offset = (start - 1) * DbFiles::RecordSize;
+        if (first == last) {
+            // A record on its own goes straight into its place.
+            DbFiles::IndexRecord& record = batch.records[lineOf(first)];
+            if (Platform::ReadAt(oldIndex.file, offset, record.bytes.data(), DbFiles::RecordSize) < DbFiles::RecordSize)
+                throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+        } else {
+            const std::int64_t records = recordOf(last) - start + 1;
+            span.resize(static_cast<std::size_t>(records * DbFiles::RecordSize));
+            std::size_t got = Platform::ReadAt(oldIndex.file, offset, span.data(), span.size());
+            if (got < span.size()) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+            for (std::size_t k = first; k <= last; ++k)
+                std::memcpy(batch.records[lineOf(k)].bytes.data(),
+                            span.data() + (recordOf(k) - start) * DbFiles::RecordSize, DbFiles::RecordSize);
+        }
+        first = last + 1;
+    }
+}
+
 }  // namespace
 
 std::size_t NextBatchCapacity(std::int64_t remaining, std::size_t budgetBytes) {
@@ -105,34 +143,12 @@ void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) 
     }
     SortByRecord(batch.byRecord, batch.sortSpace, largest);
 
-    auto recordOf = [&batch](std::size_t k) { return static_cast<std::int64_t>(batch.byRecord[k] >> LineBits); };
-    auto lineOf = [&batch](std::size_t k) { return static_cast<std::size_t>(batch.byRecord[k] & LineMask); };
-    for (std::size_t first = 0; first < size;) {
-        // One read from the first wanted record up to the last near neighbour.
-        const std::int64_t start = recordOf(first);
-        std::size_t last = first;
-        while (last + 1 < size) {
-            std::int64_t next = recordOf(last + 1);
-            if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
-            ++last;
-        }
-        const std::int64_t offset = (start - 1) * DbFiles::RecordSize;
-        if (first == last) {
-            // A record on its own goes straight into its place.
-            DbFiles::IndexRecord& record = batch.records[lineOf(first)];
-            if (Platform::ReadAt(oldIndex.file, offset, record.bytes.data(), DbFiles::RecordSize) < DbFiles::RecordSize)
-                throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
-        } else {
-            const std::int64_t records = recordOf(last) - start + 1;
-            batch.span.resize(static_cast<std::size_t>(records * DbFiles::RecordSize));
-            std::size_t got = Platform::ReadAt(oldIndex.file, offset, batch.span.data(), batch.span.size());
-            if (got < batch.span.size()) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
-            for (std::size_t k = first; k <= last; ++k)
-                std::memcpy(batch.records[lineOf(k)].bytes.data(),
-                            batch.span.data() + (recordOf(k) - start) * DbFiles::RecordSize, DbFiles::RecordSize);
-        }
-        first = last + 1;
-    }
+    // The batch is shared out in runs of record numbers, one run per part.
+    const std::size_t parts = Platform::PartsFor(size, LinesPerPart);
+    if (batch.spans.size() < parts) batch.spans.resize(parts);
+    Platform::RunInParts(parts, [&batch, &oldIndex, size, parts](std::size_t part) {
+        ReadRecordRun(batch, oldIndex, size * part / parts, size * (part + 1) / parts, batch.spans[part]);
+    });
 }
 
 std::string_view TitleAt(const SortedBatch& batch, std::size_t i) {

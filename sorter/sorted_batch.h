@@ -55,7 +55,7 @@ struct SortedBatch {
     std::size_t size = 0;                       // lines in the batch
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
     std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
-    std::vector<std::uint8_t> span;             // one read of neighbouring records
+    std::vector<std::vector<std::uint8_t>> spans;  // per fetching part, one read of neighbouring records
     std::string line;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
 #include <random>
 #include <string>
@@ -14,7 +15,10 @@
 #include "dbfiles/index_file.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
+#include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "tests/support/error_of.h"
+#include "tests/support/fault_hook_guard.h"
 #include "tests/support/reference_work_lines.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
@@ -94,6 +98,44 @@ TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
             }
         }
     }
+}
+
+// A batch large enough to be fetched by several threads at once takes the
+// same records as one fetched alone; a record missing from the old index or
+// a failing read, wherever it falls in the batch, fails the batch.
+TEST(SortedBatch, ABatchFetchedInPartsTakesTheSameRecordsAndTheirErrors) {
+    TestSupport::ScratchDirectory scratch;
+    const std::int64_t recordCount = 40001;
+    std::vector<IndexRecord> records{TestSupport::MakeHeader()};
+    for (std::int64_t r = 2; r <= recordCount; ++r)
+        records.push_back(TestSupport::MakeRecord("R" + std::to_string(r), {}, 0, static_cast<std::uint32_t>(r)));
+    TestSupport::WriteIndex(scratch.path + "/DB", records);
+    std::vector<std::int64_t> order(recordCount - 1);
+    std::iota(order.begin(), order.end(), 2);
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    std::string sorted;
+    for (std::int64_t r : order) sorted += Line(r);
+    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", sorted);
+
+    Taken taken = TakeAll(recordCount, order.size());
+    ASSERT_EQ(taken.records.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(taken.records[i].bytes, records[static_cast<std::size_t>(order[i] - 1)].bytes) << "line " << i;
+
+    // Every read after the first few fails, in whichever thread it is made.
+    {
+        TestSupport::FaultHookGuard guard;
+        int reads = 0;
+        Platform::SetFaultHook([&reads](Platform::FileCall call, const std::string&) {
+            return call == Platform::FileCall::Read && ++reads > 5 ? EIO : 0;
+        });
+        EXPECT_EQ(TestSupport::ErrorOf([&] { TakeAll(recordCount, order.size()); }), Platform::ErrorDeviceIo);
+    }
+
+    // The index a record short: the record read last in record order is gone.
+    std::vector<IndexRecord> shorter(records.begin(), records.end() - 1);
+    TestSupport::WriteIndex(scratch.path + "/DB", shorter);
+    EXPECT_EQ(TestSupport::ErrorOf([&] { TakeAll(recordCount, order.size()); }), Platform::ErrorInputPastEnd);
 }
 
 // The lines are read exactly as the reference reader TestSupport::ParseRewriteLine reads them.
