@@ -5,7 +5,10 @@
 // instead the lines are taken a batch at a time, and the batch's records are
 // read in record order, neighbours and near neighbours in one read, each
 // straight into its place in the batch, so that the batch is the next run of
-// the new index. (A read-only mapping of the old index, its pages dropped
+// the new index. A large batch is read by several threads at once, each
+// taking its own run of record numbers (Platform::RunInParts): the reads are
+// page-cache lookups and copies, and one thread alone spent most of the
+// rewrite on them. (A read-only mapping of the old index, its pages dropped
 // behind each batch's sweep, was measured slower on Linux than these reads:
 // every batch sweeps the whole file, and each sweep faults the page cache's
 // folios in again.) Calling sequence:
