@@ -31,7 +31,7 @@ std::string MakeComparisonKey(std::string_view title, const CheckerOptions& opti
     std::size_t found = FindConjunction(title, 0);
     if (found != std::string_view::npos) {
         replaced.assign(title);
-        while (found != std::string::npos) {
+        while (found != std::string_view::npos) {
             replaced.replace(found, 5, " & ");
             found = FindConjunction(replaced, found + 2);
         }
