@@ -58,13 +58,20 @@ Taken TakeAll(std::int64_t recordCount, std::size_t capacity) {
     return taken;
 }
 
-TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
-    TestSupport::ScratchDirectory scratch;
-    const std::int64_t recordCount = 3001;
+// An index of recordCount records in directory, each recipe's title and the
+// seed of its other bytes its record number.
+std::vector<IndexRecord> WriteNumberedIndex(const std::string& directory, std::int64_t recordCount) {
     std::vector<IndexRecord> records{TestSupport::MakeHeader()};
     for (std::int64_t r = 2; r <= recordCount; ++r)
         records.push_back(TestSupport::MakeRecord("R" + std::to_string(r), {}, 0, static_cast<std::uint32_t>(r)));
-    TestSupport::WriteIndex(scratch.path + "/DB", records);
+    TestSupport::WriteIndex(directory, records);
+    return records;
+}
+
+TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
+    TestSupport::ScratchDirectory scratch;
+    const std::int64_t recordCount = 3001;
+    const std::vector<IndexRecord> records = WriteNumberedIndex(scratch.path + "/DB", recordCount);
 
     // Orders that read runs of neighbours, gaps just under and over the
     // read-through limit, spans longer than one read, the first and the last
@@ -106,10 +113,7 @@ TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
 TEST(SortedBatch, ABatchFetchedInPartsTakesTheSameRecordsAndTheirErrors) {
     TestSupport::ScratchDirectory scratch;
     const std::int64_t recordCount = 40001;
-    std::vector<IndexRecord> records{TestSupport::MakeHeader()};
-    for (std::int64_t r = 2; r <= recordCount; ++r)
-        records.push_back(TestSupport::MakeRecord("R" + std::to_string(r), {}, 0, static_cast<std::uint32_t>(r)));
-    TestSupport::WriteIndex(scratch.path + "/DB", records);
+    const std::vector<IndexRecord> records = WriteNumberedIndex(scratch.path + "/DB", recordCount);
     std::vector<std::int64_t> order(recordCount - 1);
     std::iota(order.begin(), order.end(), 2);
     std::shuffle(order.begin(), order.end(), std::mt19937(11));
