@@ -20,19 +20,18 @@
 
 namespace BenchResult {
 
-// A time or size against a baseline; the aim applies to the ratio.
-inline void Ratio(const char* figure, double ours, double baseline, const char* unit, const char* aim) {
-    std::printf("RESULT %s %.3f%s %.3f%s %.2f %s\n", figure, ours, unit, baseline, unit,
-                baseline > 0 ? ours / baseline : 0.0, aim);
-    std::fflush(stdout);
-}
-
-// The same with the ratio given: the median of the ratios of pairs measured
-// together, which is not the ratio of the two medians.
+// A time or size against a baseline with the ratio given: the median of
+// the ratios of pairs measured together, which is not the ratio of the two
+// medians.
 inline void RatioGiven(const char* figure, double ours, double baseline, double ratio, const char* unit,
                        const char* aim) {
     std::printf("RESULT %s %.3f%s %.3f%s %.2f %s\n", figure, ours, unit, baseline, unit, ratio, aim);
     std::fflush(stdout);
+}
+
+// A time or size against a baseline; the aim applies to the ratio.
+inline void Ratio(const char* figure, double ours, double baseline, const char* unit, const char* aim) {
+    RatioGiven(figure, ours, baseline, baseline > 0 ? ours / baseline : 0.0, unit, aim);
 }
 
 // A value with no baseline (a peak size, a share of a core); the aim applies

@@ -68,6 +68,13 @@ std::vector<IndexRecord> WriteNumberedIndex(const std::string& directory, std::i
     return records;
 }
 
+// TMP001.SRT in directory: one line per record number, in this order.
+void WriteSortedLines(const std::string& directory, const std::vector<std::int64_t>& order) {
+    std::string sorted;
+    for (std::int64_t r : order) sorted += Line(r);
+    TestSupport::WriteWholeFile(directory + "/TMP001.SRT", sorted);
+}
+
 TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
     TestSupport::ScratchDirectory scratch;
     const std::int64_t recordCount = 3001;
@@ -89,9 +96,7 @@ TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
 
     for (const auto* order : {&ascending, &descending, &strided, &shuffled}) {
-        std::string sorted;
-        for (std::int64_t r : *order) sorted += Line(r);
-        TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", sorted);
+        WriteSortedLines(scratch.path, *order);
         for (std::size_t capacity : {std::size_t(1), std::size_t(7), std::size_t(130), std::size_t(5000)}) {
             SCOPED_TRACE("capacity " + std::to_string(capacity));
             Taken taken = TakeAll(recordCount, capacity);
@@ -117,9 +122,7 @@ TEST(SortedBatch, ABatchFetchedInPartsTakesTheSameRecordsAndTheirErrors) {
     std::vector<std::int64_t> order(recordCount - 1);
     std::iota(order.begin(), order.end(), 2);
     std::shuffle(order.begin(), order.end(), std::mt19937(11));
-    std::string sorted;
-    for (std::int64_t r : order) sorted += Line(r);
-    TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", sorted);
+    WriteSortedLines(scratch.path, order);
 
     Taken taken = TakeAll(recordCount, order.size());
     ASSERT_EQ(taken.records.size(), order.size());
