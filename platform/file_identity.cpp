@@ -11,9 +11,7 @@
 
 namespace Platform {
 
-namespace {
-
-FileIdentity FromStat(const struct stat& info) {
+FileIdentity IdentityOfStat(const struct stat& info) {
     FileIdentity identity;
     identity.exists = true;
     if (S_ISREG(info.st_mode)) identity.kind = FileKind::Regular;
@@ -28,6 +26,8 @@ FileIdentity FromStat(const struct stat& info) {
     return identity;
 }
 
+namespace {
+
 [[noreturn]] void FailLook(int errorNumber) { throw RunTimeError(ErrorNumberForErrno(errorNumber)); }
 
 }  // namespace
@@ -41,13 +41,13 @@ FileIdentity IdentityOf(std::string_view dosPath, Links links) {
         if (errno == ENOENT || errno == ENOTDIR) return {};
         FailLook(errno);
     }
-    return FromStat(info);
+    return IdentityOfStat(info);
 }
 
 FileIdentity IdentityOf(const File& file) {
     struct stat info;
     if (::fstat(file.descriptor, &info) != 0) FailLook(errno);
-    return FromStat(info);
+    return IdentityOfStat(info);
 }
 
 bool SameFile(const FileIdentity& first, const FileIdentity& second) {

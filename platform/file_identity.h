@@ -27,6 +27,8 @@
 
 #include "platform/host_files.h"
 
+struct stat;
+
 namespace Platform {
 
 enum class FileKind { Missing, Regular, Directory, SymbolicLink, Other };
@@ -48,6 +50,9 @@ FileIdentity IdentityOf(std::string_view dosPath, Links links);
 
 // The file an open descriptor holds.
 FileIdentity IdentityOf(const File& file);
+
+// What a stat(2) of a file found.
+FileIdentity IdentityOfStat(const struct stat& info);
 
 // True when both looks found a file and it is the same inode with the same
 // size and modification time.

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/host_calls.h"
 #include "platform/run_time_error.h"
 
 namespace Platform {
@@ -21,7 +22,10 @@ namespace {
 std::function<int(FileCall, const std::string&)> faultHook;
 std::mutex faultHookInUse;  // the hook is asked by one thread at a time
 
-// Asks the fault hook; sets errno and returns false when the call must fail.
+}  // namespace
+
+namespace HostCalls {
+
 bool Allowed(FileCall call, const std::string& hostPath) {
     if (!faultHook) return true;
     int injected = 0;
@@ -42,6 +46,25 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
             return false;
     return true;
 }
+
+[[noreturn]] void Fail(int errorNumber, const std::string& hostPath, std::string_view dosPath) {
+    bool directoryMissing = false;
+    if (errorNumber == ENOENT) {
+        std::string::size_type slash = hostPath.rfind('/');
+        std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
+        struct stat info;
+        directoryMissing = ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+    }
+    throw RunTimeError(ErrorNumberForErrno(errorNumber, directoryMissing), std::string(dosPath));
+}
+
+}  // namespace HostCalls
+
+namespace {
+
+using HostCalls::Allowed;
+using HostCalls::EqualIgnoringCase;
+using HostCalls::Fail;
 
 // A NUL byte would end the host path early, so that the path named another
 // file ("NOTES.TXT" + NUL + "\INDEX.NEW" would truncate NOTES.TXT). Such a
@@ -71,19 +94,6 @@ std::string MatchEntry(const std::string& directory, const std::string& name) {
     }
     ::closedir(handle);
     return found ? best : name;
-}
-
-// Throws the error for errno errorNumber of a call on hostPath, naming the
-// DOS path the caller gave.
-[[noreturn]] void Fail(int errorNumber, const std::string& hostPath, std::string_view dosPath) {
-    bool directoryMissing = false;
-    if (errorNumber == ENOENT) {
-        std::string::size_type slash = hostPath.rfind('/');
-        std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
-        struct stat info;
-        directoryMissing = ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
-    }
-    throw RunTimeError(ErrorNumberForErrno(errorNumber, directoryMissing), std::string(dosPath));
 }
 
 // Only regular files are opened: a FIFO would block the open or the reads
@@ -213,8 +223,9 @@ File OpenFile(std::string_view dosPath, OpenMode mode) {
         if (descriptor < 0 && errno == ENOENT) descriptor = CreateFresh(path, O_RDWR);
         break;
     case OpenMode::CreateTruncate:
+    case OpenMode::CreateReadWrite:
         RemoveWhatStands(path, dosPath);
-        descriptor = CreateFresh(path, O_WRONLY);
+        descriptor = CreateFresh(path, mode == OpenMode::CreateReadWrite ? O_RDWR : O_WRONLY);
         break;
     case OpenMode::Append:
         RefuseIfNotRegular(path, dosPath, false);

@@ -57,6 +57,7 @@ enum class OpenMode {
     Read,             // existing file, read only
     ReadWriteCreate,  // DOS binary access: read and write, created when missing
     CreateTruncate,   // a new file, write only (what stood under the name is removed)
+    CreateReadWrite,  // as CreateTruncate, open for reading and writing
     Append,           // created when missing, writes go to the end
 };
 
@@ -65,7 +66,7 @@ enum class OpenMode {
 // can be seen, and never waited for: the open does not block.
 //   Read, ReadWriteCreate: an existing file is reached through symbolic links.
 //   ReadWriteCreate, missing file: created as CreateTruncate creates.
-//   CreateTruncate: the entry under the name (a file, a symbolic or hard link)
+//   CreateTruncate, CreateReadWrite: the entry under the name (a file, a symbolic or hard link)
 //     is removed, then a new file is created exclusively, not through a link:
 //     no other file is ever truncated or written through the name. Something
 //     planted there in between is error 75; a directory there is error 75.

@@ -1,0 +1,288 @@
+#include "platform/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/host_calls.h"
+#include "platform/run_time_error.h"
+
+namespace Platform {
+
+using HostCalls::Allowed;
+using HostCalls::Fail;
+
+namespace {
+
+bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// A failed call on a name in the directory: ENOENT is 53, never 76, since
+// the directory itself is open.
+[[noreturn]] void FailIn(int errorNumber, const Directory& directory, std::string_view name) {
+    throw RunTimeError(ErrorNumberForErrno(errorNumber, false), DosPathIn(directory, name));
+}
+
+void CheckName(const Directory& directory, std::string_view name) {
+    if (HoldsNul(name) || name.find('/') != std::string_view::npos)
+        throw RunTimeError(ErrorBadFilename, DosPathIn(directory, name));
+}
+
+// The entry under the name is refused unless it is a regular file.
+void RefuseIfNotRegular(const Directory& directory, const std::string& onDisk, std::string_view name,
+                        bool followLinks) {
+    struct stat info;
+    if (::fstatat(directory.descriptor, onDisk.c_str(), &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode))
+        throw RunTimeError(ErrorPathFileAccess, DosPathIn(directory, name));
+}
+
+int CreateFreshIn(const Directory& directory, const std::string& onDisk, int access) {
+    return ::openat(directory.descriptor, onDisk.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
+Directory::Directory(Directory&& other) noexcept
+    : descriptor(other.descriptor),
+      dosPath(std::move(other.dosPath)),
+      hostPath(std::move(other.hostPath)),
+      device(other.device),
+      inode(other.inode) {
+    other.descriptor = -1;
+}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+    if (this != &other) {
+        if (descriptor >= 0) ::close(descriptor);
+        descriptor = other.descriptor;
+        dosPath = std::move(other.dosPath);
+        hostPath = std::move(other.hostPath);
+        device = other.device;
+        inode = other.inode;
+        other.descriptor = -1;
+    }
+    return *this;
+}
+
+Directory::~Directory() {
+    if (descriptor >= 0) ::close(descriptor);
+}
+
+Directory OpenDirectory(std::string_view dosDirectory) {
+    Directory directory;
+    directory.dosPath = dosDirectory;
+    if (directory.dosPath.empty() ||
+        (directory.dosPath.back() != '\\' && directory.dosPath.back() != '/' && directory.dosPath.back() != ':'))
+        directory.dosPath += '\\';
+    directory.hostPath = ResolveDosPath(dosDirectory);
+    if (directory.hostPath.empty()) directory.hostPath = ".";
+    if (!Allowed(FileCall::Open, directory.hostPath)) Fail(errno, directory.hostPath, dosDirectory);
+    directory.descriptor = ::open(directory.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory.descriptor < 0) {
+        // The directory itself is missing: the path, not a file, is not found.
+        throw RunTimeError(ErrorNumberForErrno(errno, true), std::string(dosDirectory));
+    }
+    struct stat info;
+    if (::fstat(directory.descriptor, &info) != 0) Fail(errno, directory.hostPath, dosDirectory);
+    directory.device = static_cast<std::uint64_t>(info.st_dev);
+    directory.inode = static_cast<std::uint64_t>(info.st_ino);
+    return directory;
+}
+
+Directory DuplicateDirectory(const Directory& directory) {
+    Directory copy;
+    copy.descriptor = ::fcntl(directory.descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy.descriptor < 0) Fail(errno, directory.hostPath, directory.dosPath);
+    copy.dosPath = directory.dosPath;
+    copy.hostPath = directory.hostPath;
+    copy.device = directory.device;
+    copy.inode = directory.inode;
+    return copy;
+}
+
+bool SameDirectory(const Directory& first, const Directory& second) {
+    return first.IsOpen() && second.IsOpen() && first.device == second.device && first.inode == second.inode;
+}
+
+std::string DosPathIn(const Directory& directory, std::string_view name) {
+    return directory.dosPath + std::string(name);
+}
+
+std::string HostPathIn(const Directory& directory, std::string_view nameOnDisk) {
+    if (directory.hostPath == ".") return std::string(nameOnDisk);
+    if (directory.hostPath == "/") return "/" + std::string(nameOnDisk);
+    return directory.hostPath + "/" + std::string(nameOnDisk);
+}
+
+std::string NameOnDisk(const Directory& directory, std::string_view name) {
+    std::string asked(name);
+    if (HoldsNul(name) || asked.empty() || asked == "." || asked == "..") return asked;
+    struct stat info;
+    if (::fstatat(directory.descriptor, asked.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return asked;
+    int listing = ::openat(directory.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return asked;
+    DIR* handle = ::fdopendir(listing);
+    if (!handle) {
+        ::close(listing);
+        return asked;
+    }
+    std::string best;
+    bool found = false;
+    while (dirent* entry = ::readdir(handle)) {
+        std::string_view entryName(entry->d_name);
+        if (HostCalls::EqualIgnoringCase(entryName, name) && (!found || entryName < best)) {
+            best = entryName;
+            found = true;
+        }
+    }
+    ::closedir(handle);
+    return found ? best : asked;
+}
+
+File OpenFileIn(const Directory& directory, std::string_view name, OpenMode mode) {
+    CheckName(directory, name);
+    const std::string onDisk = NameOnDisk(directory, name);
+    File file;
+    file.hostPath = HostPathIn(directory, onDisk);
+    file.dosPath = DosPathIn(directory, name);
+    if (!Allowed(FileCall::Open, file.hostPath)) FailIn(errno, directory, name);
+    const int at = directory.descriptor;
+    int descriptor = -1;
+    switch (mode) {
+    case OpenMode::Read:
+        RefuseIfNotRegular(directory, onDisk, name, true);
+        descriptor = ::openat(at, onDisk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        break;
+    case OpenMode::ReadWriteCreate:
+        RefuseIfNotRegular(directory, onDisk, name, true);
+        descriptor = ::openat(at, onDisk.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0 && errno == ENOENT) descriptor = CreateFreshIn(directory, onDisk, O_RDWR);
+        break;
+    case OpenMode::CreateTruncate:
+    case OpenMode::CreateReadWrite: {
+        // Whatever stands under the name (a file, a planted link) is removed
+        // and a new file made exclusively, so nothing is written through it.
+        struct stat info;
+        if (::fstatat(at, onDisk.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, file.dosPath);
+            if (!Allowed(FileCall::Delete, file.hostPath)) FailIn(errno, directory, name);
+            if (::unlinkat(at, onDisk.c_str(), 0) != 0 && errno != ENOENT) FailIn(errno, directory, name);
+        }
+        descriptor = CreateFreshIn(directory, onDisk, mode == OpenMode::CreateReadWrite ? O_RDWR : O_WRONLY);
+        break;
+    }
+    case OpenMode::Append:
+        RefuseIfNotRegular(directory, onDisk, name, false);
+        descriptor = ::openat(at, onDisk.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                              0666);
+        break;
+    }
+    if (descriptor < 0) FailIn(errno, directory, name);
+    file.descriptor = descriptor;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0) FailIn(errno, directory, name);
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, file.dosPath);
+    int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) FailIn(errno, directory, name);
+    return file;
+}
+
+File OpenScratchFileIn(const Directory& directory) {
+    File file;
+    file.hostPath = directory.hostPath;
+    file.dosPath = directory.dosPath;
+    if (!Allowed(FileCall::Open, directory.hostPath)) FailIn(errno, directory, "");
+    int descriptor = ::openat(directory.descriptor, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without unnamed files: a named one, removed at once.
+        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+            std::string name = ".scratch" + std::to_string(::getpid()) + "-" + std::to_string(std::rand());
+            descriptor = ::openat(directory.descriptor, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  0600);
+            if (descriptor >= 0) ::unlinkat(directory.descriptor, name.c_str(), 0);
+            else if (errno != EEXIST) break;
+        }
+    }
+    if (descriptor < 0) FailIn(errno, directory, "");
+    file.descriptor = descriptor;
+    return file;
+}
+
+std::int64_t FileSizeIn(const Directory& directory, std::string_view name) {
+    if (HoldsNul(name)) return -1;
+    const std::string onDisk = NameOnDisk(directory, name);
+    const std::string hostPath = HostPathIn(directory, onDisk);
+    if (!Allowed(FileCall::Stat, hostPath)) FailIn(errno, directory, name);
+    struct stat info;
+    if (::fstatat(directory.descriptor, onDisk.c_str(), &info, 0) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return -1;
+        FailIn(errno, directory, name);
+    }
+    if (S_ISDIR(info.st_mode)) return -1;
+    return info.st_size;
+}
+
+FileIdentity IdentityIn(const Directory& directory, std::string_view name, Links links) {
+    if (HoldsNul(name)) return {};
+    const std::string onDisk = NameOnDisk(directory, name);
+    struct stat info;
+    if (::fstatat(directory.descriptor, onDisk.c_str(), &info, links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW) !=
+        0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        FailIn(errno, directory, name);
+    }
+    return IdentityOfStat(info);
+}
+
+void DeleteFileIn(const Directory& directory, std::string_view name) {
+    CheckName(directory, name);
+    const std::string onDisk = NameOnDisk(directory, name);
+    if (!Allowed(FileCall::Delete, HostPathIn(directory, onDisk)) ||
+        ::unlinkat(directory.descriptor, onDisk.c_str(), 0) != 0)
+        FailIn(errno, directory, name);
+}
+
+bool DeleteFileInIfExists(const Directory& directory, std::string_view name) {
+    if (HoldsNul(name)) return false;
+    CheckName(directory, name);
+    const std::string onDisk = NameOnDisk(directory, name);
+    if (!Allowed(FileCall::Delete, HostPathIn(directory, onDisk))) FailIn(errno, directory, name);
+    if (::unlinkat(directory.descriptor, onDisk.c_str(), 0) == 0) return true;
+    if (errno == ENOENT) return false;
+    FailIn(errno, directory, name);
+}
+
+void RenameIn(const Directory& directory, std::string_view from, std::string_view to) {
+    CheckName(directory, from);
+    CheckName(directory, to);
+    const std::string fromOnDisk = NameOnDisk(directory, from);
+    const std::string toOnDisk = NameOnDisk(directory, to);
+    if (!Allowed(FileCall::Rename, HostPathIn(directory, toOnDisk)) ||
+        ::renameat(directory.descriptor, fromOnDisk.c_str(), directory.descriptor, toOnDisk.c_str()) != 0)
+        FailIn(errno, directory, from);
+}
+
+bool LinkIn(const Directory& directory, std::string_view from, std::string_view to) {
+    CheckName(directory, from);
+    CheckName(directory, to);
+    const std::string fromOnDisk = NameOnDisk(directory, from);
+    const std::string toOnDisk = NameOnDisk(directory, to);
+    if (Allowed(FileCall::Link, HostPathIn(directory, toOnDisk)) &&
+        ::linkat(directory.descriptor, fromOnDisk.c_str(), directory.descriptor, toOnDisk.c_str(), 0) == 0)
+        return true;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return false;
+    FailIn(errno, directory, to);
+}
+
+void SyncDirectory(const Directory& directory) {
+    if (!Allowed(FileCall::Sync, directory.hostPath)) Fail(errno, directory.hostPath, directory.dosPath);
+    // fsync of a directory opened read-only is allowed; EINVAL: a file
+    // system that does not sync directories.
+    if (::fsync(directory.descriptor) != 0 && errno != EINVAL) Fail(errno, directory.hostPath, directory.dosPath);
+}
+
+}  // namespace Platform

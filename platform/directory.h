@@ -1,0 +1,107 @@
+// Directory: a directory opened once, the handle through which every file
+// operation in it goes.
+//
+// OpenDirectory(dosPath) resolves the DOS path once (ResolveDosPath) and
+// opens the directory read-only; from then on every open, look, link,
+// rename, removal and sync of a file in it is the *at call on that
+// descriptor with the file's name, so the directory's path is never looked
+// up again and a rename of the directory (or of one above it) during the run
+// cannot send a later step into another directory. Its device and inode are
+// the one test of "the same directory": every spelling of one directory
+// (relative or absolute, in another case, through "..", through a symbolic
+// link) opens the same inode.
+//
+// Names inside it: NameOnDisk(dir, name) is the spelling of the entry that
+// `name` stands for. The name as asked for is tried first (one look); only
+// when no entry has exactly that name is the directory listed once, and the
+// first entry equal without regard to case (in byte order) is taken. A name
+// found nowhere keeps its spelling, so a new file is created as asked. The
+// operations below take names as the programs spell them (INDEX.MME) and
+// find the entry through NameOnDisk.
+//
+// Calling sequence:
+//   Platform::Directory dir = Platform::OpenDirectory(".\\DESSERTS\\");
+//   Platform::File index = Platform::OpenFileIn(dir, "INDEX.MME", OpenMode::Read);
+//   ... RenameIn(dir, "INDEX.NEW", "INDEX.MME"); SyncDirectory(dir);
+//
+// Failures throw RunTimeError as the path forms of host_files.h do, with
+// the DOS path dir.dosPath + name: a missing directory is 76 at
+// OpenDirectory, a missing file 53, refused access 70, a full disk 61. The
+// fault hook of host_files.h is asked with the host path dir.hostPath + "/"
+// + name (the name alone for the current directory), as the path forms ask.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_identity.h"
+#include "platform/host_files.h"
+
+namespace Platform {
+
+struct Directory {
+    int descriptor = -1;
+    std::string dosPath;   // as the caller named it, ending in "\"
+    std::string hostPath;  // as resolved when it was opened ("." for the current directory)
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    Directory() = default;
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    ~Directory();
+    bool IsOpen() const { return descriptor >= 0; }
+};
+
+// Opens the directory a DOS path names ("\" at the end or not). A missing
+// directory, or a file in its place, is error 76; one that may not be read,
+// 70.
+Directory OpenDirectory(std::string_view dosDirectory);
+
+// A second handle on the same directory (its own descriptor).
+Directory DuplicateDirectory(const Directory& directory);
+
+// The same directory: the same device and inode.
+bool SameDirectory(const Directory& first, const Directory& second);
+
+// The spelling on disk of the entry `name` stands for (see above).
+std::string NameOnDisk(const Directory& directory, std::string_view name);
+
+// The DOS path and the host path of a name in the directory, for reports and
+// the fault hook.
+std::string DosPathIn(const Directory& directory, std::string_view name);
+std::string HostPathIn(const Directory& directory, std::string_view nameOnDisk);
+
+// OpenFile of host_files.h, in the directory: the same modes, the same
+// refusals (only regular files; CreateTruncate removes what stands under the
+// name and creates exclusively, never through a link).
+File OpenFileIn(const Directory& directory, std::string_view name, OpenMode mode);
+
+// An unnamed scratch file in the directory (see OpenScratchFileBeside).
+File OpenScratchFileIn(const Directory& directory);
+
+// Size of an existing file; -1 when there is none (or it is a directory).
+std::int64_t FileSizeIn(const Directory& directory, std::string_view name);
+
+// The file a name stands for, through links or not (see file_identity.h).
+FileIdentity IdentityIn(const Directory& directory, std::string_view name, Links links);
+
+// Removes a file; a missing one is error 53 / is passed over (returns false).
+void DeleteFileIn(const Directory& directory, std::string_view name);
+bool DeleteFileInIfExists(const Directory& directory, std::string_view name);
+
+// renameat(2) within the directory: replaces the target in one step. The
+// target keeps the spelling it has on disk when it exists.
+void RenameIn(const Directory& directory, std::string_view from, std::string_view to);
+
+// linkat(2) within the directory; false (no throw) where the file system has
+// no hard links (EPERM, EOPNOTSUPP, EXDEV, EMLINK).
+bool LinkIn(const Directory& directory, std::string_view from, std::string_view to);
+
+// fsync of the directory, after renames, links and removals in it.
+void SyncDirectory(const Directory& directory);
+
+}  // namespace Platform

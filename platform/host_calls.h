@@ -1,0 +1,24 @@
+// What the file modules of this layer share: the fault hook and the errors of
+// failed calls. Not for use above the platform layer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/host_files.h"
+
+namespace Platform::HostCalls {
+
+// Asks the fault hook of host_files.h; sets errno and returns false when the
+// call must fail.
+bool Allowed(FileCall call, const std::string& hostPath);
+
+// Throws the error for errno errorNumber of a call on hostPath, naming
+// dosPath. For ENOENT, whether the directory of hostPath exists tells 53
+// from 76.
+[[noreturn]] void Fail(int errorNumber, const std::string& hostPath, std::string_view dosPath);
+
+// Case-insensitive equality of two names (ASCII letters).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace Platform::HostCalls

@@ -1,0 +1,123 @@
+#include "platform/temp_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host_calls.h"
+#include "platform/run_time_error.h"
+#include "platform/signals.h"
+
+namespace Platform {
+
+namespace {
+
+std::string HostPathOf(const TempFile& temp, std::string_view name) {
+    if (temp.directoryHostPath == ".") return std::string(name);
+    if (temp.directoryHostPath == "/") return "/" + std::string(name);
+    return temp.directoryHostPath + "/" + std::string(name);
+}
+
+[[noreturn]] void FailOn(int errorNumber, const TempFile& temp, std::string_view name) {
+    throw RunTimeError(ErrorNumberForErrno(errorNumber, false), temp.directoryDosPath + std::string(name));
+}
+
+// Takes the file off the list and forgets the directory handle.
+void Forget(TempFile& temp) {
+    RemoveCleanupEntry(temp.cleanupSlot);
+    temp.cleanupSlot = -1;
+    temp.live = false;
+    if (temp.directoryDescriptor >= 0) ::close(temp.directoryDescriptor);
+    temp.directoryDescriptor = -1;
+}
+
+void MoveInto(TempFile& to, TempFile& from) {
+    to.file = std::move(from.file);
+    to.directoryDescriptor = from.directoryDescriptor;
+    to.directoryDosPath = std::move(from.directoryDosPath);
+    to.directoryHostPath = std::move(from.directoryHostPath);
+    to.name = std::move(from.name);
+    to.cleanupSlot = from.cleanupSlot;
+    to.live = from.live;
+    from.directoryDescriptor = -1;
+    from.cleanupSlot = -1;
+    from.live = false;
+}
+
+// Closes and removes without throwing.
+void RemoveQuietly(TempFile& temp) {
+    if (temp.file.descriptor >= 0) ::close(temp.file.descriptor);
+    temp.file.descriptor = -1;
+    if (temp.live) ::unlinkat(temp.directoryDescriptor, temp.name.c_str(), 0);
+    Forget(temp);
+}
+
+}  // namespace
+
+TempFile::TempFile(TempFile&& other) noexcept { MoveInto(*this, other); }
+
+TempFile& TempFile::operator=(TempFile&& other) noexcept {
+    if (this != &other) {
+        RemoveQuietly(*this);
+        MoveInto(*this, other);
+    }
+    return *this;
+}
+
+TempFile::~TempFile() { RemoveQuietly(*this); }
+
+TempFile CreateTempFile(const Directory& directory, std::string_view name) {
+    TempFile temp;
+    temp.directoryDosPath = directory.dosPath;
+    temp.directoryHostPath = directory.hostPath;
+    temp.directoryDescriptor = ::fcntl(directory.descriptor, F_DUPFD_CLOEXEC, 0);
+    if (temp.directoryDescriptor < 0) FailOn(errno, temp, name);
+    temp.name = NameOnDisk(directory, name);
+    // On the list before the file exists, so that no instant has it unlisted.
+    temp.cleanupSlot = AddCleanupEntry(temp.directoryDescriptor, temp.name.c_str());
+    temp.live = true;  // what stood under the name is removed in any case
+    temp.file = OpenFileIn(directory, temp.name, OpenMode::CreateReadWrite);
+    return temp;
+}
+
+void CloseTempFile(TempFile& temp) { CloseFile(temp.file); }
+
+void CommitTempFile(TempFile& temp, std::string_view finalName) {
+    if (!temp.live) throw RunTimeError(ErrorInternal, temp.directoryDosPath + temp.name);
+    if (temp.file.IsOpen()) {
+        SyncFile(temp.file);
+        CloseFile(temp.file);
+    }
+    Directory directory;
+    directory.descriptor = ::fcntl(temp.directoryDescriptor, F_DUPFD_CLOEXEC, 0);
+    if (directory.descriptor < 0) FailOn(errno, temp, temp.name);
+    directory.dosPath = temp.directoryDosPath;
+    directory.hostPath = temp.directoryHostPath;
+    const std::string target = NameOnDisk(directory, finalName);
+    if (!HostCalls::Allowed(FileCall::Rename, HostPathOf(temp, target)) ||
+        ::renameat(temp.directoryDescriptor, temp.name.c_str(), temp.directoryDescriptor, target.c_str()) != 0)
+        FailOn(errno, temp, temp.name);
+    Forget(temp);
+    SyncDirectory(directory);
+}
+
+void ReleaseTempFile(TempFile& temp) {
+    if (temp.file.descriptor >= 0) ::close(temp.file.descriptor);
+    temp.file.descriptor = -1;
+    Forget(temp);
+}
+
+void DiscardTempFile(TempFile& temp) {
+    if (!temp.live) return;
+    if (temp.file.IsOpen()) {
+        ::close(temp.file.descriptor);
+        temp.file.descriptor = -1;
+    }
+    if (!HostCalls::Allowed(FileCall::Delete, HostPathOf(temp, temp.name)) ||
+        (::unlinkat(temp.directoryDescriptor, temp.name.c_str(), 0) != 0 && errno != ENOENT))
+        FailOn(errno, temp, temp.name);
+    Forget(temp);
+}
+
+}  // namespace Platform
