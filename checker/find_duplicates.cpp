@@ -12,6 +12,7 @@
 #include "platform/frame_clock.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
 #include "shell/interrupted_pass.h"

@@ -9,7 +9,7 @@
 
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 
 namespace DbFiles {
 

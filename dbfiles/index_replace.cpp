@@ -16,7 +16,7 @@
 #include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 
 namespace DbFiles {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 
 namespace DbFiles {
 

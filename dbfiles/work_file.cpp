@@ -7,7 +7,7 @@
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 
 namespace DbFiles {
 

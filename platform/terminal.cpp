@@ -1,5 +1,5 @@
 // The terminal backend: raw mode, flushing the grid by difference, keys,
-// signals and the size check.
+// the terminal's signals (stop, continue, resize) and the size check.
 //
 // Everything a signal handler touches is a sig_atomic_t flag or data fixed
 // before the handlers are installed; the handlers call only write(),
@@ -23,6 +23,7 @@
 #include "platform/key_decoder.h"
 #include "platform/screen.h"
 #include "platform/screen_diff.h"
+#include "platform/signals.h"
 
 namespace Platform {
 
@@ -53,26 +54,12 @@ constexpr char CancelSequence[] = "\x18";
 std::deque<std::string>* scriptedKeys = nullptr;
 
 volatile sig_atomic_t terminalOpen = 0;
-volatile sig_atomic_t interruptSignal = 0;
 volatile sig_atomic_t resizePending = 0;
 volatile sig_atomic_t redrawPending = 0;
 
 struct termios savedModes;
 struct termios rawModes;
 
-// Signals that end the program (through the flag) and crash signals.
-constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-struct SavedAction {
-    int signalNumber;
-    struct sigaction action;
-    bool installed;
-};
-SavedAction savedActions[16];
-int savedActionCount = 0;
-
-int holdDepth = 0;
 sigset_t waitSignals;   // what wakes PollKey
 
 TerminalView view;
@@ -131,31 +118,13 @@ void RestoreModesNow(bool fromSignal = false) {
     ::tcsetattr(InputDescriptor, TCSADRAIN, &savedModes);
 }
 
-[[noreturn]] void RaiseWithDefaultAction(int signalNumber) {
-    struct sigaction plain;
-    std::memset(&plain, 0, sizeof plain);
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    ::sigaction(signalNumber, &plain, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signalNumber);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signalNumber);
-    ::_exit(128 + signalNumber);
-}
-
-void OnInterrupt(int signalNumber) {
-    if (interruptSignal != 0) {
+// The ending hook of signals.h: from a handler only the modes, otherwise
+// the whole restore with the final screen.
+void RestoreOnEnding(bool inSignalHandler) {
+    if (inSignalHandler)
         RestoreModesNow(true);
-        RaiseWithDefaultAction(signalNumber);
-    }
-    interruptSignal = signalNumber;
-}
-
-void OnCrash(int signalNumber) {
-    RestoreModesNow(true);
-    RaiseWithDefaultAction(signalNumber);
+    else
+        RestoreTerminal();
 }
 
 void OnResize(int) { resizePending = 1; }
@@ -165,8 +134,6 @@ void OnContinue(int) {
     ::tcsetattr(InputDescriptor, TCSADRAIN, &rawModes);
     redrawPending = 1;
 }
-
-void InstallHandler(int signalNumber, void (*handler)(int));
 
 void OnStop(int) {
     int savedErrno = errno;
@@ -183,7 +150,7 @@ void OnStop(int) {
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(SIGTSTP);
     // Continued: raw mode again, everything redrawn at the next flush.
-    InstallHandler(SIGTSTP, OnStop);
+    InstallSignalHandler(SIGTSTP, OnStop);
     if (wasOpen) {
         ::tcsetattr(InputDescriptor, TCSADRAIN, &rawModes);
         terminalOpen = 1;
@@ -192,46 +159,21 @@ void OnStop(int) {
     errno = savedErrno;
 }
 
-// Installs a handler (no SA_RESTART: poll and read return EINTR), keeping the
-// previous action for RestoreTerminal. A signal that was ignored when the
-// program started (nohup) stays ignored.
-void InstallHandler(int signalNumber, void (*handler)(int)) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < savedActionCount; ++i)
-        if (savedActions[i].signalNumber == signalNumber) {
-            if (savedActions[i].installed) ::sigaction(signalNumber, &action, nullptr);
-            return;
-        }
-    SavedAction& saved = savedActions[savedActionCount++];
-    saved.signalNumber = signalNumber;
-    ::sigaction(signalNumber, nullptr, &saved.action);
-    saved.installed = saved.action.sa_handler != SIG_IGN;
-    if (saved.installed) ::sigaction(signalNumber, &action, nullptr);
-}
-
+// The handlers of signals.h, with the terminal restored before an ending,
+// and the terminal's own.
 void InstallHandlers() {
+    // The interrupt signals of signals.h end a wait; the terminal's own
+    // signals wake it.
     sigemptyset(&waitSignals);
-    for (int signalNumber : InterruptSignals) sigaddset(&waitSignals, signalNumber);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&waitSignals, signalNumber);
     sigaddset(&waitSignals, SIGWINCH);
     sigaddset(&waitSignals, SIGCONT);
     sigaddset(&waitSignals, SIGTSTP);
-    for (int signalNumber : InterruptSignals) InstallHandler(signalNumber, OnInterrupt);
-    for (int signalNumber : CrashSignals) InstallHandler(signalNumber, OnCrash);
-    InstallHandler(SIGWINCH, OnResize);
-    InstallHandler(SIGCONT, OnContinue);
-    InstallHandler(SIGTSTP, OnStop);
-    // A write past the file size limit (ulimit -f) then fails with EFBIG,
-    // reported as a full disk, instead of killing the program.
-    InstallHandler(SIGXFSZ, SIG_IGN);
-}
-
-void RemoveHandlers() {
-    for (int i = 0; i < savedActionCount; ++i)
-        if (savedActions[i].installed) ::sigaction(savedActions[i].signalNumber, &savedActions[i].action, nullptr);
-    savedActionCount = 0;
+    SetEndingHook(RestoreOnEnding);
+    CatchSignals();
+    InstallSignalHandler(SIGWINCH, OnResize);
+    InstallSignalHandler(SIGCONT, OnContinue);
+    InstallSignalHandler(SIGTSTP, OnStop);
 }
 
 void ReadTerminalSize() {
@@ -303,7 +245,7 @@ struct WaitMask {
 
 // The terminal hung up or input is gone: end as on SIGHUP.
 [[noreturn]] void EndOnHangUp() {
-    interruptSignal = SIGHUP;
+    SetInterruptRequested(SIGHUP);
     EndOnSignal();
 }
 
@@ -351,18 +293,13 @@ bool OpenTerminal() {
     return true;
 }
 
-void CatchSignalsWithoutTerminal() {
-    if (terminalOpen) return;
-    InstallHandlers();
-}
-
 void RestoreTerminal() {
     if (!terminalOpen) return;
     WaitMask quiet;
     TakeTerminalEvents();
     if (!TooSmall()) FlushScreen();
     RestoreModesNow();
-    RemoveHandlers();
+    RestoreSignalActions();
 }
 
 void FlushScreen() {
@@ -397,7 +334,7 @@ std::optional<std::string> PollKey(double timeoutSeconds) {
     double deadline = NowSeconds() + (timeoutSeconds > 0 ? timeoutSeconds : 0);
     for (;;) {
         WaitMask mask;
-        if (interruptSignal) EndOnSignal();
+        if (InterruptRequested()) EndOnSignal();
         while (!pendingInput.empty()) {
             bool expired = NowSeconds() - pendingSince >= EscapeWait;
             DecodedKey decoded = DecodeKey(pendingInput, expired);
@@ -430,38 +367,6 @@ std::optional<std::string> PollKey(double timeoutSeconds) {
         }
         if (pendingInput.empty() && NowSeconds() >= deadline) return std::nullopt;
     }
-}
-
-bool InterruptRequested() { return interruptSignal != 0; }
-
-void StopIfInterrupted() {
-    if (interruptSignal != 0) throw Interrupted{};
-}
-
-void SetInterruptRequested(int signalNumber) { interruptSignal = signalNumber; }
-
-void EndOnSignal() {
-    int signalNumber = interruptSignal ? static_cast<int>(interruptSignal) : SIGINT;
-    RestoreTerminal();
-    RaiseWithDefaultAction(signalNumber);
-}
-
-void BlockSignals() {
-    if (holdDepth++ > 0) return;
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signalNumber : InterruptSignals) sigaddset(&held, signalNumber);
-    sigaddset(&held, SIGTSTP);
-    ::sigprocmask(SIG_BLOCK, &held, nullptr);
-}
-
-void UnblockSignals() {
-    if (holdDepth == 0 || --holdDepth > 0) return;
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signalNumber : InterruptSignals) sigaddset(&held, signalNumber);
-    sigaddset(&held, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 void UseScriptedKeys(std::deque<std::string>* keys) { scriptedKeys = keys; }

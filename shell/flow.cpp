@@ -6,6 +6,7 @@
 #include "platform/progress_line.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/abort.h"
 #include "shell/apply_command_line.h"

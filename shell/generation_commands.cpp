@@ -8,7 +8,7 @@
 #include "platform/host_files.h"
 #include "platform/local_time.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/apply_command_line.h"
 #include "shell/generation_history.h"
 #include "shell/message_table.h"

@@ -1,7 +1,7 @@
 #include "shell/interrupted_pass.h"
 
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 
 namespace Shell {
 

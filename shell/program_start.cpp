@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/command_options.h"
 #include "shell/flow.h"
 #include "shell/generation_commands.h"

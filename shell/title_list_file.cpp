@@ -5,6 +5,7 @@
 #include "platform/buffered_io.h"
 #include "platform/frame_clock.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
 #include "shell/interrupted_pass.h"

@@ -10,7 +10,7 @@
 #include "platform/host_files.h"
 #include "platform/same_directory.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/database_locks.h"
 #include "shell/interrupted_pass.h"
 #include "shell/path_table.h"

@@ -7,6 +7,7 @@
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
 #include "platform/frame_clock.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
 #include "shell/number_picture.h"

@@ -13,6 +13,7 @@
 #include "platform/host_files.h"
 #include "platform/same_directory.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
 #include "shell/generation_keeping.h"

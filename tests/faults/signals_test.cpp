@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/host_files.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/faults/collection_checks.h"
 #include "tests/faults/fault_collection.h"

@@ -9,7 +9,7 @@
 
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/flow.h"
 #include "zapper/tazorin_profile.h"
 #include "tests/support/interrupt_mark.h"

@@ -14,7 +14,7 @@
 #include "platform/run_time_error.h"
 #include "platform/frame_clock.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/path_table.h"
 #include "checker/pondrel_profile.h"
 #include "shell/screen_kit.h"

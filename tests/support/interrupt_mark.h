@@ -4,7 +4,7 @@
 // mark later while one lives.
 #pragma once
 
-#include "platform/terminal.h"
+#include "platform/signals.h"
 
 namespace TestSupport {
 

@@ -15,7 +15,7 @@
 #include "dbfiles/external_sort.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "tests/support/interrupt_mark.h"
 #include "tests/support/scratch_directory.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "tests/support/fault_hook_guard.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interrupt_mark.h"

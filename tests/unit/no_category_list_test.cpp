@@ -7,7 +7,7 @@
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/number_picture.h"
 #include "tests/support/program_kind.h"
 #include "tests/support/fixtures.h"

@@ -10,7 +10,7 @@
 #include "dbfiles/index_record.h"
 #include "dbfiles/work_file.h"
 #include "platform/run_time_error.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/path_table.h"
 #include "sorter/sorter_options.h"
 #include "sorter/title_filter.h"

@@ -9,7 +9,7 @@
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "tests/support/program_kind.h"

@@ -20,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
