@@ -35,9 +35,9 @@
 // unlinkat(2). An ending through EndOnSignal() after a pass unwound normally
 // finds it empty.
 //
-// An entry is taken off the list before its file is renamed or removed by
-// its owner, with signals held (a signal in between would remove a file that
-// is now the index, or one of the same name made since).
+// An entry is taken off the list right after its owner renamed or removed
+// the file: a signal in between finds nothing under the name, while one
+// before the rename still removes the temporary.
 //
 // Everything a signal handler touches is a sig_atomic_t flag, an atomic, or
 // data fixed before the handlers are installed; the handlers call only the
