@@ -1,7 +1,5 @@
 #include "platform/cp437.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <string>
 
@@ -46,56 +44,33 @@ std::string Utf8(char32_t code) {
     return text;
 }
 
-// One byte of the code page through iconv; "?" when it cannot be converted
-// or would come out as a control code.
-std::string Converted(iconv_t converter, unsigned char byte) {
-    char input[1] = {static_cast<char>(byte)};
-    char output[8] = {};
-    char* in = input;
-    char* out = output;
-    std::size_t inLeft = 1;
-    std::size_t outLeft = sizeof output;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-        return "?";
-    std::string text(output, out);
-    if (text.empty() || static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F) return "?";
-    return text;
-}
-
-std::array<std::string, 256> BuildTable() {
+// Every byte's UTF-8 text as the console shows it.
+std::array<std::string, 256> BuildGlyphs() {
     std::array<std::string, 256> table;
     for (int byte = 0; byte < 32; ++byte) table[byte] = Utf8(ControlPictures[byte]);
     for (int byte = 32; byte < 127; ++byte) table[byte] = std::string(1, static_cast<char>(byte));
     table[127] = Utf8(HousePicture);
-    iconv_t converter = iconv_open("UTF-8", "CP437");
-    for (int byte = 128; byte < 256; ++byte)
-        table[byte] = converter == reinterpret_cast<iconv_t>(-1)
-                          ? std::string("?")
-                          : Converted(converter, static_cast<unsigned char>(byte));
-    if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
+    for (int byte = 128; byte < 256; ++byte) table[byte] = Utf8(UpperHalf[byte - 128]);
+    return table;
+}
+
+const std::array<std::string, 256>& Glyphs() {
+    static const std::array<std::string, 256> table = BuildGlyphs();
     return table;
 }
 
 }  // namespace
 
-std::string_view Cp437Glyph(std::uint8_t byte) {
-    static const std::array<std::string, 256> table = BuildTable();
-    return table[byte];
-}
+std::string_view Cp437Glyph(std::uint8_t byte) { return Glyphs()[byte]; }
 
 void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
-    static const std::array<std::string, 128> upper = [] {
-        std::array<std::string, 128> table;
-        for (int i = 0; i < 128; ++i) table[i] = Utf8(UpperHalf[i]);
-        return table;
-    }();
+    const std::array<std::string, 256>& glyphs = Glyphs();
     for (char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
         if (code < 128)
             out += byte;
         else
-            out += upper[code - 128];
+            out += glyphs[code];
     }
 }
 

@@ -2,42 +2,36 @@
 // has little left to do.
 //
 // Calling sequence:
-//   EarlySync early = StartEarlySync();      // never fails; may be inactive
+//   EarlySync early = StartEarlySync();      // never fails
 //   ... WriteAll(file, ...) a large part ...
-//   RequestEarlySync(early, file);           // flush what is written so far
+//   RequestEarlySync(early, file);           // start writing back what is written so far
 //   ... more writes and requests ...
-//   FinishEarlySync(early);                  // waits for the flush in progress
+//   FinishEarlySync(early);                  // the end of the early flushes
 //   SyncFile(file);                          // the real fsync, always needed
 //
-// A request starts a flush of the file's data (fdatasync) that the kernel
-// carries out while the program goes on (through an io_uring queue; no
-// thread of the program runs it); at most one is in progress, and a request
-// made while one is still running does nothing. An early flush only shortens
-// the final SyncFile: it never stands in for it, and the file is not safe on
-// disk until SyncFile has returned.
+// A request starts the kernel's writeback of every dirty page of the file
+// (sync_file_range with SYNC_FILE_RANGE_WRITE) and returns without waiting
+// for it; the writeback goes on while the program writes the next part. It
+// neither waits for pages already under writeback nor flushes the file's
+// metadata, so an early flush only shortens the final SyncFile: it never
+// stands in for it, and the file is not safe on disk until SyncFile has
+// returned. FinishEarlySync leaves nothing to wait for; it marks where the
+// requests end.
 //
-// Failure: an early flush that fails is fatal like a failed fsync (its error
-// may not be reported again by a later fsync): the next RequestEarlySync or
-// FinishEarlySync throws RunTimeError with the error's number. Where the
-// kernel offers no asynchronous flush, EarlySync is inactive and every call
-// does nothing. An EarlySync dropped with a flush in progress leaves that
-// flush to finish on its own (the file may be closed and deleted meanwhile).
+// Failure: a request that fails (EIO, ENOSPC, ...) throws RunTimeError with
+// the error's number and the file's DOS path, as a failed fsync does. A file
+// that cannot be flushed this way (a pipe, a file system or kernel without
+// the call) makes EarlySync inactive: from then on every request does
+// nothing and the final fsync does it all. A default-constructed EarlySync is
+// inactive; so is a request for a file that is not open.
 #pragma once
-
-#include <memory>
 
 #include "platform/host_files.h"
 
 namespace Platform {
 
-struct EarlySyncQueue;  // the kernel's submission and completion queues
-struct EarlySyncQueueCloser {
-    void operator()(EarlySyncQueue* queue) const;
-};
-
 struct EarlySync {
-    std::unique_ptr<EarlySyncQueue, EarlySyncQueueCloser> queue;  // null when inactive
-    bool inProgress = false;
+    bool active = false;
 };
 
 EarlySync StartEarlySync();

@@ -1,14 +1,16 @@
 // Early flushes: requests between writes leave the file as written, a file
-// that cannot be flushed early is left to its final fsync, and an inactive
-// EarlySync does nothing.
+// that cannot be flushed early is left to its final fsync, a failing request
+// throws, and an inactive EarlySync does nothing.
 #include "platform/early_sync.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/host_files.h"
+#include "platform/run_time_error.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -24,9 +26,9 @@ TEST(EarlySync, RequestsBetweenWritesLeaveTheFileAsWritten) {
         expected += bytes;
         Platform::RequestEarlySync(early, file);
     }
+    EXPECT_TRUE(early.active);
     Platform::FinishEarlySync(early);
-    EXPECT_FALSE(early.inProgress);
-    Platform::FinishEarlySync(early);  // nothing in progress: returns at once
+    Platform::FinishEarlySync(early);  // twice: nothing to wait for
     Platform::SyncFile(file);
     Platform::CloseFile(file);
     EXPECT_TRUE(TestSupport::ReadWholeFile(scratch.path + "/FLUSHED.BIN") == expected);
@@ -38,20 +40,43 @@ TEST(EarlySync, WhatCannotBeFlushedEarlyIsLeftToTheFinalFsync) {
     Platform::File pipeEnd;
     pipeEnd.descriptor = ends[1];
     Platform::EarlySync early = Platform::StartEarlySync();
-    Platform::RequestEarlySync(early, pipeEnd);
+    EXPECT_NO_THROW(Platform::RequestEarlySync(early, pipeEnd));
+    EXPECT_FALSE(early.active);
     EXPECT_NO_THROW(Platform::FinishEarlySync(early));
     EXPECT_NO_THROW(Platform::RequestEarlySync(early, pipeEnd));
     EXPECT_NO_THROW(Platform::FinishEarlySync(early));
     ::close(ends[0]);
+    ::close(ends[1]);
 
     // Inactive, or asked about a closed file: nothing happens.
     Platform::EarlySync inactive;
-    Platform::RequestEarlySync(inactive, pipeEnd);
-    EXPECT_FALSE(inactive.inProgress);
+    EXPECT_FALSE(inactive.active);
+    Platform::File stale;
+    stale.descriptor = ends[1];  // closed above: the call would fail
+    EXPECT_NO_THROW(Platform::RequestEarlySync(inactive, stale));
     Platform::FinishEarlySync(inactive);
+    Platform::EarlySync fresh = Platform::StartEarlySync();
     Platform::File closed;
-    Platform::RequestEarlySync(early, closed);
-    EXPECT_FALSE(early.inProgress);
+    EXPECT_NO_THROW(Platform::RequestEarlySync(fresh, closed));
+    EXPECT_TRUE(fresh.active);
+}
+
+TEST(EarlySync, AFailingRequestThrowsWithTheErrorAndTheFile) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    Platform::File stale;
+    stale.descriptor = ends[1];  // no longer open: EBADF
+    stale.dosPath = "C:\\MM\\INDEX.NEW";
+    Platform::EarlySync early = Platform::StartEarlySync();
+    try {
+        Platform::RequestEarlySync(early, stale);
+        ADD_FAILURE() << "no error thrown";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, Platform::ErrorNumberForErrno(EBADF));
+        EXPECT_EQ(error.path, "C:\\MM\\INDEX.NEW");
+    }
 }
 
 }  // namespace

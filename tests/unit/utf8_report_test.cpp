@@ -1,10 +1,12 @@
-// Reports in UTF-8: the conversion of code page 437 text, checked against
-// glibc's own CP437 converter in both directions, and the writers that use
-// it (only reports, never the other files).
+// Reports in UTF-8: the conversion of code page 437 text (and the screen's
+// glyphs of its upper half), checked against glibc's own CP437 converter in
+// both directions, and the writers that use it (only reports, never the other
+// files).
 #include <iconv.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/buffered_io.h"
@@ -43,6 +45,11 @@ TEST(Utf8Reports, EveryByteConvertsAsIconvDoesAndBack) {
     Platform::AppendCp437AsUtf8(utf8, bytes);
     EXPECT_EQ(utf8, Iconv(bytes, "UTF-8", "CP437"));
     EXPECT_EQ(Iconv(utf8, "CP437", "UTF-8"), bytes);
+    // The screen's glyphs of bytes 128-255 are the same characters.
+    for (int byte = 128; byte < 256; ++byte)
+        EXPECT_EQ(Platform::Cp437Glyph(static_cast<std::uint8_t>(byte)),
+                  Iconv(std::string(1, static_cast<char>(byte)), "UTF-8", "CP437"))
+            << "byte " << byte;
     // Control bytes and ASCII stay as they are.
     std::string plain;
     Platform::AppendCp437AsUtf8(plain, std::string("a\x1B\r\n\x7F", 5));
