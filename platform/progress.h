@@ -38,6 +38,7 @@ struct ProgressCounts {
     std::int64_t done = 0;     // of total, in this step: the share shown
     std::int64_t total = 0;
     std::int64_t running = 0;  // a count of the pass's own (titles gathered, recipes processed, ...)
+    bool operator==(const ProgressCounts&) const = default;
 };
 
 using ProgressSink = std::function<void(const ProgressCounts& counts)>;

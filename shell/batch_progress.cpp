@@ -17,19 +17,20 @@ double DonePercent(const Platform::ProgressCounts& counts) {
     return counts.total > 0 ? static_cast<double>(counts.done) / static_cast<double>(counts.total) * 100.0 : 0.0;
 }
 
+BatchBar BatchBarOf(const Platform::ProgressCounts& counts, std::string_view counted) {
+    if (!counted.empty()) return {DonePercent(counts), GroupDigits(counts.running) + " " + std::string(counted)};
+    const double percent =
+        counts.total > 0 ? static_cast<double>(counts.done) * 100.0 / static_cast<double>(counts.total) : 0.0;
+    return {percent, GroupDigits(counts.done) + " of " + GroupDigits(counts.total)};
+}
+
 Platform::Progress PassProgress(const ProgramState& state, Platform::ProgressSink screen, std::string counted) {
     Platform::ProgressSinks sinks;
     sinks.screen = std::move(screen);
-    if (state.Batch && counted.empty()) {
-        sinks.line = [](const Platform::ProgressCounts& counts) {
-            const double percent = counts.total > 0 ? static_cast<double>(counts.done) * 100.0 /
-                                                          static_cast<double>(counts.total)
-                                                    : 0.0;
-            Platform::ShowProgressBar(percent, GroupDigits(counts.done) + " of " + GroupDigits(counts.total));
-        };
-    } else if (state.Batch) {
-        sinks.line = [counted = " " + counted](const Platform::ProgressCounts& counts) {
-            Platform::ShowProgressBar(DonePercent(counts), GroupDigits(counts.running) + counted);
+    if (state.Batch) {
+        sinks.line = [counted = std::move(counted)](const Platform::ProgressCounts& counts) {
+            const BatchBar bar = BatchBarOf(counts, counted);
+            Platform::ShowProgressBar(bar.percent, bar.counts);
         };
     }
     return Platform::StartProgress(std::move(sinks));

@@ -20,7 +20,8 @@
 // a terminal its counts: "1,234 of 3,400" (done of total), or, given a
 // counted text, the running count and that text ("5,678 recipes
 // processed", for a pass whose count runs on across its databases) with the
-// bar at done of total. DonePercent is that share, done / total * 100.
+// bar at done of total. DonePercent is that share, done / total * 100;
+// BatchBarOf the bar's percent and counts text for a frame's counts.
 #pragma once
 
 #include <string>
@@ -36,5 +37,12 @@ void ReportBatchStep(const ProgramState& state, std::string_view what);
 Platform::Progress PassProgress(const ProgramState& state, Platform::ProgressSink screen, std::string counted = {});
 
 double DonePercent(const Platform::ProgressCounts& counts);
+
+struct BatchBar {
+    double percent = 0;
+    std::string counts;
+};
+
+BatchBar BatchBarOf(const Platform::ProgressCounts& counts, std::string_view counted);
 
 }  // namespace Shell
