@@ -5,7 +5,8 @@
 // A per-record counter (1,000,000 updates by default) written into the grid,
 // in a child process whose terminal is a pseudo-terminal drained by this
 // process. Baseline: the same updates with no flush at all (one final flush).
-// Measured: FlushIfDue() after every update, as the passes do. Printed: the
+// Measured: CountProgress() after every update (platform/progress.h), as the
+// passes do, its frames flushing the screen. Printed: the
 // time ratio to the baseline and the bytes sent; for scale also the cost of
 // a flush after every update (FlushScreen, measured over a tenth of the
 // updates, at most 100,000, and projected). The short runs are repeated five times and the
@@ -24,6 +25,7 @@
 #include <string>
 
 #include "bench/bench_result.h"
+#include "platform/progress.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -40,9 +42,11 @@ void Workload(Flush flush, long updates) {
     Platform::ClearScreen();
     Platform::WriteAt(10, 1, "Records read:");
     Platform::FlushScreen();
+    Platform::Progress progress = Platform::StartProgress({});
+    Platform::StartProgressStep(progress, updates);
     for (long count = 1; count <= updates; ++count) {
         Platform::WriteAt(10, 16, std::to_string(count));
-        if (flush == Flush::IfDue) Platform::FlushIfDue();
+        if (flush == Flush::IfDue) Platform::CountProgress(progress, count);
         if (flush == Flush::Always) Platform::FlushScreen();
     }
     Platform::FlushScreen();
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
     double alwaysProjected = always.seconds * projection;
     std::printf("terminal_flush_bench: %ld counter updates into the grid, terminal a pty\n", updates);
     std::printf("  baseline, no flush:         %8.3f s  %9ld bytes\n", never.seconds, never.bytes);
-    std::printf("  FlushIfDue per update:      %8.3f s  %9ld bytes  ratio %.2f\n", paced.seconds, paced.bytes,
+    std::printf("  CountProgress per update:   %8.3f s  %9ld bytes  ratio %.2f\n", paced.seconds, paced.bytes,
                 paced.seconds / never.seconds);
     std::printf("  FlushScreen per update:     %8.3f s  %9ld bytes  ratio %.1f (projected from %ld)\n",
                 alwaysProjected, static_cast<long>(static_cast<double>(always.bytes) * projection),

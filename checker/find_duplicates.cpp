@@ -9,7 +9,7 @@
 #include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
-#include "platform/frame_clock.h"
+#include "platform/progress.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
@@ -61,16 +61,15 @@ double Percent(std::int64_t count, std::int64_t total) {
 }
 
 // The state at the top of the loop: the head's title on row 10, the line read
-// last on row 12 (blank before the first read).
-void ShowState(std::string_view head, std::string_view last, std::int64_t titlesRead, std::int64_t duplicates,
-               std::int64_t gathered) {
+// last on row 12 (blank before the first read), the titles read (done) and
+// the duplicates found (running) of the titles gathered (total).
+void ShowState(std::string_view head, std::string_view last, const Platform::ProgressCounts& counts) {
     Platform::WriteAt(10, 14, TitleColumns(head));
     Platform::WriteAt(12, 14, last.empty() ? std::string(60, ' ') : TitleColumns(last));
-    Platform::WriteAt(16, 42, Shell::FormatPicture("#,###,###", static_cast<double>(titlesRead)));
-    Platform::WriteAt(17, 42, Shell::FormatPicture("   ###.##%", Percent(titlesRead, gathered)));
-    Platform::WriteAt(19, 42, Shell::FormatPicture("#,###,###", static_cast<double>(duplicates)));
-    Platform::WriteAt(20, 42, Shell::FormatPicture("   ###.##%", Percent(duplicates, gathered)));
-    Shell::ShowBatchCounts(titlesRead, gathered);
+    Platform::WriteAt(16, 42, Shell::FormatPicture("#,###,###", static_cast<double>(counts.done)));
+    Platform::WriteAt(17, 42, Shell::FormatPicture("   ###.##%", Percent(counts.done, counts.total)));
+    Platform::WriteAt(19, 42, Shell::FormatPicture("#,###,###", static_cast<double>(counts.running)));
+    Platform::WriteAt(20, 42, Shell::FormatPicture("   ###.##%", Percent(counts.running, counts.total)));
 }
 
 void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::string_view line) {
@@ -113,27 +112,24 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
         haveNext = Platform::ReadLine(sorted, next);
         ++titlesRead;
     };
-    auto checkInterrupt = [&]() {
-        Platform::FlushIfDue();
-        Platform::StopIfInterrupted();
-    };
 
     // After the first pass the line read last is the one that became the
     // head, so both title rows show the head's title.
     std::int64_t passes = 0;
-    std::int64_t shownRead = 0;
-    std::int64_t shownDuplicates = 0;
     std::string entry;
     // The progress fields are drawn when a frame is due (the first pass at
-    // once); the last state is drawn after the loop, so the final screen is
-    // the same as with a draw per pass.
-    Platform::FrameClock frames = Platform::StartFrames();
+    // once) and after the loop, as the last pass began: its head is then in
+    // 'line'. So the final screen is the same as with a draw per pass.
+    const std::string* shownHead = &head;
+    bool firstPass = true;
+    Platform::Progress progress = Shell::PassProgress(state, [&](const Platform::ProgressCounts& counts) {
+        ShowState(*shownHead, firstPass ? std::string_view() : std::string_view(*shownHead), counts);
+    });
+    Platform::StartProgressStep(progress, run.titlesGathered);
     Shell::KeepReportOnInterrupt(report, [&] {
         while (haveNext) {
-            shownRead = titlesRead;
-            shownDuplicates = duplicates;
-            if (Platform::FrameDue(frames))
-                ShowState(head, passes == 0 ? std::string_view() : head, titlesRead, duplicates, run.titlesGathered);
+            firstPass = passes == 0;
+            Platform::CountProgress(progress, titlesRead, duplicates);
             ++passes;
             readLine();
             if (LinesMatch(head, line, subset)) {
@@ -143,17 +139,17 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
                     ++duplicates;
                     if (!haveNext) break;
                     readLine();
-                    checkInterrupt();
+                    Platform::StopIfInterrupted();
                 }
                 Platform::WriteLine(report, " ");
             }
             // The next head; 'line' now holds the head this pass started with.
             head.swap(line);
-            checkInterrupt();
+            Platform::StopIfInterrupted();
         }
     });
-    if (passes > 0) ShowState(line, passes == 1 ? std::string_view() : line, shownRead, shownDuplicates,
-                              run.titlesGathered);
+    shownHead = &line;
+    Platform::EndProgressStep(progress);
     Platform::WriteLine(report, Shell::GroupDigits(duplicates) + " potential duplicates found");
     Platform::Close(sorted);
     Platform::Finish(report);

@@ -1,8 +1,9 @@
 // FrameClock: when a progress display may draw its next frame, so that a
 // pass draws by time, not per record: at most FramesPerSecond frames a
-// second, however fast the records go.
+// second, however fast the records go. The passes do not ask it themselves:
+// their progress (progress.h) holds the one clock that paces every sink.
 //
-// Calling sequence, per pass:
+// Calling sequence:
 //   Platform::FrameClock frames = Platform::StartFrames();  // the first frame is due at once
 //   for each record:
 //       ... count it ...

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/frame_clock.h"
-
 namespace Platform {
 
 namespace {
@@ -27,7 +25,6 @@ struct ProgressLine {
     double percent = 0;
     std::string counts;
     std::size_t shownLength = 0;  // columns of the line on the terminal now
-    FrameClock frames;
 };
 
 ProgressLine progress;
@@ -112,8 +109,6 @@ void StartProgressLine(std::string_view text) {
     if (!progress.started) {
         progress.started = true;
         progress.terminal = StandardErrorIsTerminal();
-        progress.frames = StartFrames();
-        progress.frames.interval = 1.0 / ProgressFramesPerSecond;
     }
     progress.text = std::string(text);
     progress.percent = 0;
@@ -123,10 +118,7 @@ void StartProgressLine(std::string_view text) {
         return;
     }
     Redraw();
-    FrameDue(progress.frames);  // the frame just drawn counts
 }
-
-bool ProgressFrameDue() { return progress.terminal && !progress.broken && FrameDue(progress.frames); }
 
 void ShowProgressBar(double percent, std::string_view counts) {
     if (!progress.terminal || progress.broken) return;

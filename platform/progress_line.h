@@ -7,16 +7,14 @@
 // replaces the line's text, and ShowProgressBar adds a bar and the counts
 // ("velmora: sorting MAIN\INDEX.MME  [#######.............]  1,234 of 3,400"),
 // redrawn in place (a carriage return, no line feed) and cut in the middle
-// of its text to the terminal's width. Callers ask ProgressFrameDue() first,
-// which is true at most ProgressFramesPerSecond times a second, so that the
-// counts are formatted only for the frames drawn. EndProgressLine() blanks
+// of its text to the terminal's width; the line sink of a pass's progress
+// (progress.h) calls it at the pass's frames. EndProgressLine() blanks
 // the line and leaves the cursor at its start, so that the summary or an
 // error line that follows stands on a clean line; it writes nothing when no
 // line is shown.
 //
-// Until StartProgressLine is first called nothing is written at all, and
-// ProgressFrameDue is false after one test: the drawers of the progress
-// screens ask it on every run, also on the screens, where it does nothing.
+// Until StartProgressLine is first called nothing is written at all:
+// ShowProgressBar then does nothing.
 //
 // Nothing here fails. A standard error that cannot be written (closed, or a
 // pipe whose reader went away) ends the progress, never the run: the write's
@@ -28,15 +26,9 @@
 
 namespace Platform {
 
-inline constexpr double ProgressFramesPerSecond = 10;
-
 bool StandardErrorIsTerminal();
 
 void StartProgressLine(std::string_view text);
-
-// True when a bar is shown and its next frame is due; the frame then counts
-// as drawn.
-bool ProgressFrameDue();
 
 // Redraws the line with a bar of percent (0-100) and the counts text.
 void ShowProgressBar(double percent, std::string_view counts);

@@ -34,9 +34,6 @@ constexpr int OutputDescriptor = 1;
 
 // How long the bytes of an escape sequence may take to arrive.
 constexpr double EscapeWait = 0.04;
-// FlushIfDue: at most this often, and the clock read every so many calls.
-constexpr double FlushInterval = 1.0 / 30.0;
-constexpr unsigned FlushCheckEvery = 64;
 
 // Hide the cursor, automatic wrap off (writing column 80 of row 25 must not
 // scroll).
@@ -66,8 +63,6 @@ TerminalView view;
 int terminalRows = ScreenRows;
 int terminalColumns = ScreenColumns;
 bool showingSizeMessage = false;
-double lastFlush = 0;
-unsigned flushCalls = 0;
 
 std::string pendingInput;
 double pendingSince = 0;
@@ -305,7 +300,6 @@ void RestoreTerminal() {
 void FlushScreen() {
     if (!terminalOpen) return;
     TakeTerminalEvents();
-    lastFlush = NowSeconds();
     if (TooSmall()) {
         if (!showingSizeMessage) ShowSizeMessage();
         return;
@@ -314,13 +308,6 @@ void FlushScreen() {
     if (!view.valid) out += DrawingModes;
     AppendScreenDifference(TheScreen(), view, out);
     WriteOut(out);
-}
-
-void FlushIfDue() {
-    if (!terminalOpen) return;
-    if (++flushCalls % FlushCheckEvery != 0) return;
-    if (NowSeconds() - lastFlush < FlushInterval && !resizePending && !redrawPending) return;
-    FlushScreen();
 }
 
 std::optional<std::string> PollKey(double timeoutSeconds) {

@@ -3,9 +3,8 @@
 // OpenTerminal() puts standard input and output into raw mode and takes over
 // the terminal; every way out of the program (normal end, error report,
 // signal, exception) restores it through RestoreTerminal(). The grid of
-// screen.h is sent by difference: FlushScreen() sends what changed now,
-// FlushIfDue() at most about 30 times a second (long passes call it per record;
-// it reads the clock only every 64th call, so a call costs next to nothing).
+// screen.h is sent by difference: FlushScreen() sends what changed now (long
+// passes flush at the frames of their progress, progress.h).
 // Nothing is sent while the terminal is not open (screen tests).
 //
 // Keys arrive in the DOS form: one byte for a character or control code, or a
@@ -50,9 +49,6 @@ void RestoreTerminal();
 
 // Sends the changed cells of the grid to the terminal now.
 void FlushScreen();
-
-// Sends the changed cells when the last flush was long enough ago.
-void FlushIfDue();
 
 // Waits up to timeoutSeconds for a key (flushing the screen first). Returns
 // the key in DOS form (key_decoder.h), or nothing when the time ran out. A

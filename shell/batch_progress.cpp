@@ -1,5 +1,7 @@
 #include "shell/batch_progress.h"
 
+#include <utility>
+
 #include "platform/progress_line.h"
 #include "shell/number_picture.h"
 #include "shell/usage_text.h"
@@ -11,15 +13,27 @@ void ReportBatchStep(const ProgramState& state, std::string_view what) {
     Platform::StartProgressLine(ProgramName(*state.profile) + ": " + std::string(what));
 }
 
-void ShowBatchCounts(std::int64_t done, std::int64_t total) {
-    if (!Platform::ProgressFrameDue()) return;
-    const double percent = total > 0 ? static_cast<double>(done) * 100.0 / static_cast<double>(total) : 0.0;
-    Platform::ShowProgressBar(percent, GroupDigits(done) + " of " + GroupDigits(total));
+double DonePercent(const Platform::ProgressCounts& counts) {
+    return counts.total > 0 ? static_cast<double>(counts.done) / static_cast<double>(counts.total) * 100.0 : 0.0;
 }
 
-void ShowBatchPercent(double percent, std::int64_t count, std::string_view counted) {
-    if (!Platform::ProgressFrameDue()) return;
-    Platform::ShowProgressBar(percent, GroupDigits(count) + " " + std::string(counted));
+BatchBar BatchBarOf(const Platform::ProgressCounts& counts, std::string_view counted) {
+    if (!counted.empty()) return {DonePercent(counts), GroupDigits(counts.running) + " " + std::string(counted)};
+    const double percent =
+        counts.total > 0 ? static_cast<double>(counts.done) * 100.0 / static_cast<double>(counts.total) : 0.0;
+    return {percent, GroupDigits(counts.done) + " of " + GroupDigits(counts.total)};
+}
+
+Platform::Progress PassProgress(const ProgramState& state, Platform::ProgressSink screen, std::string counted) {
+    Platform::ProgressSinks sinks;
+    sinks.screen = std::move(screen);
+    if (state.Batch) {
+        sinks.line = [counted = std::move(counted)](const Platform::ProgressCounts& counts) {
+            const BatchBar bar = BatchBarOf(counts, counted);
+            Platform::ShowProgressBar(bar.percent, bar.counts);
+        };
+    }
+    return Platform::StartProgress(std::move(sinks));
 }
 
 }  // namespace Shell

@@ -1,5 +1,6 @@
-// The progress of a batch run on standard error (platform/progress_line.h),
-// fed from where the passes draw their progress screens.
+// The progress of the passes (platform/progress.h) as the programs show it:
+// the pass's own screen sink, and in a batch run the progress line on
+// standard error (platform/progress_line.h).
 //
 // ReportBatchStep(state, what) starts a pass over a database, or a step of a
 // run: in a batch run (state.Batch) the line "velmora: " + what, on its own
@@ -14,25 +15,34 @@
 //   listing recipes with no categories in DB\INDEX.MME  (NOCAT.TXT)
 //   finding duplicates among 1,234 titles           (DUPES.TXT)
 //
-// ShowBatchCounts(done, total) gives the bar of a terminal its counts
-// ("1,234 of 3,400"); ShowBatchPercent(percent, count, counted) a percentage
-// and one count ("5,678 recipes processed"), for a pass whose count runs on
-// across its databases. They cost one test unless a bar's frame is due, so
-// the drawers call them whenever they draw.
+// PassProgress(state, screen, counted) is a pass's progress: screen draws its
+// frames into the grid, and in a batch run each frame also gives the bar of
+// a terminal its counts: "1,234 of 3,400" (done of total), or, given a
+// counted text, the running count and that text ("5,678 recipes
+// processed", for a pass whose count runs on across its databases) with the
+// bar at done of total. DonePercent is that share, done / total * 100;
+// BatchBarOf the bar's percent and counts text for a frame's counts.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/progress.h"
 #include "shell/program_state.h"
 
 namespace Shell {
 
 void ReportBatchStep(const ProgramState& state, std::string_view what);
 
-void ShowBatchCounts(std::int64_t done, std::int64_t total);
+Platform::Progress PassProgress(const ProgramState& state, Platform::ProgressSink screen, std::string counted = {});
 
-void ShowBatchPercent(double percent, std::int64_t count, std::string_view counted);
+double DonePercent(const Platform::ProgressCounts& counts);
+
+struct BatchBar {
+    double percent = 0;
+    std::string counts;
+};
+
+BatchBar BatchBarOf(const Platform::ProgressCounts& counts, std::string_view counted);
 
 }  // namespace Shell

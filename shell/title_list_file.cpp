@@ -3,7 +3,7 @@
 #include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
-#include "platform/frame_clock.h"
+#include "platform/progress.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
@@ -26,12 +26,12 @@ void DrawCounterPanel() {
     DrawDoubleBox(9, 13, 14, 54);
 }
 
-void ShowCount(std::int64_t lines, std::int64_t titlesGathered) {
-    Platform::WriteAt(11, 43, FormatPicture("#,###,###", static_cast<double>(lines)));
+// The lines written (done) of the titles gathered (total).
+void ShowCount(const Platform::ProgressCounts& counts) {
+    Platform::WriteAt(11, 43, FormatPicture("#,###,###", static_cast<double>(counts.done)));
     double percent =
-        titlesGathered > 0 ? static_cast<double>(lines) * 100.0 / static_cast<double>(titlesGathered) : 0.0;
+        counts.total > 0 ? static_cast<double>(counts.done) * 100.0 / static_cast<double>(counts.total) : 0.0;
     Platform::WriteAt(12, 46, FormatPicture("###.##%", percent));
-    ShowBatchCounts(lines, titlesGathered);
 }
 
 }  // namespace
@@ -51,19 +51,19 @@ void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::strin
     std::int64_t lines = 0;
     std::string workLine;
     std::string entry;
-    Platform::FrameClock frames = Platform::StartFrames();
+    Platform::Progress progress = PassProgress(state, ShowCount);
+    Platform::StartProgressStep(progress, titlesGathered);
     KeepReportOnInterrupt(report, [&] {
         while (Platform::ReadLine(sorted, workLine)) {
             ++lines;
-            if (Platform::FrameDue(frames)) ShowCount(lines, titlesGathered);
+            Platform::CountProgress(progress, lines);
             entry.clear();
             DbFiles::AppendReportEntry(entry, workLine);
             Platform::WriteLine(report, entry);
-            Platform::FlushIfDue();
             Platform::StopIfInterrupted();
         }
     });
-    if (lines > 0) ShowCount(lines, titlesGathered);
+    Platform::EndProgressStep(progress);
     Platform::Close(sorted);
     Platform::Finish(report);
 }

@@ -9,7 +9,7 @@
 // "Number", "Database" and their dashes) and an empty line, then one entry
 // per work line (report_entry.h) in file order. The panel (rows 9-14) shows
 // the lines written and their percentage of titlesGathered, drawn at the
-// first line, whenever a frame is due (platform/frame_clock.h) and after the
+// first line, whenever a frame is due (platform/progress.h) and after the
 // last one.
 //
 // The caller sets the section. Failures throw Platform::RunTimeError: a

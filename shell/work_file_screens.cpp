@@ -21,15 +21,6 @@ bool SecondEntryNotLessThanA(const PathTable& table) {
     return !entry.empty() && static_cast<unsigned char>(entry[0]) >= 'A';
 }
 
-void DrawCounters(const ProgramState& state, BuildCounters& counters) {
-    if (counters.drawn) return;
-    WriteNormal(state, 11, 45, FormatPicture("#,###,###", static_cast<double>(counters.gathered)));
-    double percent = static_cast<double>(counters.recordNumber) / static_cast<double>(counters.recordCount) * 100;
-    WriteNormal(state, 12, 48, FormatPicture("###.##%", percent));
-    ShowBatchCounts(counters.recordNumber, counters.recordCount);
-    counters.drawn = true;
-}
-
 }  // namespace
 
 void DrawBuildHeader(const ProgramState& state, int row, const std::string& databasePath) {
@@ -38,25 +29,26 @@ void DrawBuildHeader(const ProgramState& state, int row, const std::string& data
     ReportBatchStep(state, "building the work file from " + databasePath + "INDEX.MME");
 }
 
-DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, BuildCounters& counters,
+Platform::Progress BuildCounters(const ProgramState& state) {
+    return PassProgress(state, [&state](const Platform::ProgressCounts& counts) {
+        WriteNormal(state, 11, 45, FormatPicture("#,###,###", static_cast<double>(counts.running)));
+        WriteNormal(state, 12, 48, FormatPicture("###.##%", DonePercent(counts)));
+    });
+}
+
+DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, Platform::Progress& counters,
                                      std::function<void()> drawLabels) {
     DbFiles::BuildProgress progress;
     progress.opened = [&state, &counters, drawLabels = std::move(drawLabels)](std::int64_t recordCount) {
         drawLabels();
         UseNormal(state);
         DrawDoubleBox(9, 13, 14, 56);
-        Platform::FlushIfDue();
-        counters.recordCount = recordCount;
-        Platform::DueNow(counters.frames);
+        Platform::StartProgressStep(counters, recordCount);
     };
-    progress.gathered = [&state, &counters](std::int64_t gathered, std::int64_t recordNumber) {
-        counters.gathered = gathered;
-        counters.recordNumber = recordNumber;
-        counters.drawn = false;
-        if (Platform::FrameDue(counters.frames)) DrawCounters(state, counters);
-        Platform::FlushIfDue();
+    progress.gathered = [&counters](std::int64_t gathered, std::int64_t recordNumber) {
+        Platform::CountProgress(counters, recordNumber, gathered);
     };
-    progress.finished = [&state, &counters] { DrawCounters(state, counters); };
+    progress.finished = [&counters] { Platform::EndProgressStep(counters); };
     return progress;
 }
 
@@ -64,7 +56,7 @@ std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRul
     state.Section = AllDatabasesSection;
     DrawPlainHeader(state);
     DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
-    BuildCounters counters;
+    Platform::Progress counters = BuildCounters(state);
     const bool percentLabel = SecondEntryNotLessThanA(state.paths);
     const DbFiles::BuildProgress progress = BuildOnScreen(state, counters, [&state, percentLabel] {
         WriteNormal(state, 11, 15, "Titles gathered to process:              ");
@@ -76,9 +68,7 @@ std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRul
         DrawBuildHeader(state, row, path);
         DbFiles::AddGatheredTitles(build, path, rules, progress);
     });
-    std::int64_t gathered = DbFiles::FinishWorkFile(build);
-    Platform::FlushIfDue();
-    return gathered;
+    return DbFiles::FinishWorkFile(build);
 }
 
 void SortWorkFileOnScreen(ProgramState& state, std::int64_t count) {

@@ -15,25 +15,25 @@
 // The progress screen of a build, shared with velmora's single-database
 // build: DrawBuildHeader draws rows 6 and 7 for a database; BuildOnScreen
 // gives the progress calls that draw its panel when its index is open
-// (drawLabels, then the double box at rows 9-14, columns 13-56) and the
+// (drawLabels, then the double box at rows 9-14, columns 13-56) and report
+// the build's counts to the progress that BuildCounters gives: it draws the
 // counters of rows 11 and 12 (titles gathered, percent of this database's
 // records) at a database's first gathered record, whenever a frame is due
-// (platform/frame_clock.h: at most about 25 a second) and always after its
+// (platform/progress.h: at most about 25 a second) and always after its
 // last record, so a long pass spends its time on the records and the screen
-// still ends with the final values. The screen is sent with
-// Platform::FlushIfDue().
+// still ends with the final values; in a batch run the progress line shows
+// the records done of the database's records.
 //
 // Failures are those of the passes (dbfiles/work_file.h); the screen is left
 // as it was at the failure.
 #pragma once
-
-#include "platform/frame_clock.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "dbfiles/work_file.h"
+#include "platform/progress.h"
 #include "shell/program_state.h"
 
 namespace Shell {
@@ -45,17 +45,12 @@ void SortWorkFileOnScreen(ProgramState& state, std::int64_t count);
 // Rows 6 and 7: "Building work file from Database File ##:" and the path.
 void DrawBuildHeader(const ProgramState& state, int row, const std::string& databasePath);
 
-// The counters of one build as last reported.
-struct BuildCounters {
-    std::int64_t gathered = 0;
-    std::int64_t recordNumber = 0;
-    std::int64_t recordCount = 0;
-    bool drawn = true;
-    Platform::FrameClock frames = Platform::StartFrames();  // when the counters are drawn next
-};
+// The progress of one build's counters on state's screen.
+Platform::Progress BuildCounters(const ProgramState& state);
 
-// The progress calls drawing into state's screen; counters must outlive the build.
-DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, BuildCounters& counters,
+// The progress calls drawing into state's screen; counters (from
+// BuildCounters) and state must outlive the build.
+DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, Platform::Progress& counters,
                                      std::function<void()> drawLabels);
 
 }  // namespace Shell

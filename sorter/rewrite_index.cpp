@@ -12,7 +12,7 @@
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
 #include "platform/early_sync.h"
-#include "platform/frame_clock.h"
+#include "platform/progress.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
@@ -43,31 +43,31 @@ void DrawProgressLabels(Shell::ProgramState& state, const std::string& databaseP
     Shell::ReportBatchStep(state, "sorting " + databasePath + "INDEX.MME");
 }
 
-// What the progress screen shows of the record written last. The fields are
-// drawn into the grid when a frame is due (Platform::FrameDue: at most about
-// 25 a second, the first record at once) and after the last record, so that
-// the final screen is the same as if every record had been drawn.
+// What the progress screen shows of the record counted last. The pass
+// points record and title at it before its title field is replaced; a frame
+// (platform/progress.h: at most about 25 a second, the first record at once,
+// and after the last record) copies its titles into the fields and draws
+// them, so that the final screen is the same as if every record had been
+// drawn. The last record of a batch is copied at once: the batch is reused.
 struct ProgressFields {
+    const DbFiles::IndexRecord* record = nullptr;  // the old title still in place; nullptr once copied
+    std::string_view title;                         // the record's new title
     std::int64_t oldRecord = 0;
     std::int64_t newRecord = 0;
-    char oldTitle[DbFiles::TitleWidth];  // the first title-length characters, padded
-    char newTitle[DbFiles::TitleWidth];  // the new 60-character title field
-    bool drawn = true;
+    char oldTitle[DbFiles::TitleWidth] = {};  // the first title-length characters, padded
+    char newTitle[DbFiles::TitleWidth] = {};  // the new 60-character title field, as SetTitle writes it
 };
 
-// Keeps the old record's title; called before its title field is replaced.
-void KeepOldTitle(ProgressFields& fields, std::int64_t oldRecord, std::int64_t newRecord,
-                  const DbFiles::IndexRecord& record) {
-    fields.oldRecord = oldRecord;
-    fields.newRecord = newRecord;
+void KeepTitles(ProgressFields& fields) {
+    if (fields.record == nullptr) return;
+    const DbFiles::IndexRecord& record = *fields.record;
     std::size_t length = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
     std::memcpy(fields.oldTitle, record.bytes.data() + 1, length);
     std::memset(fields.oldTitle + length, ' ', DbFiles::TitleWidth - length);
-}
-
-void KeepNewTitle(ProgressFields& fields, const DbFiles::IndexRecord& record) {
-    std::memcpy(fields.newTitle, record.bytes.data() + 1, DbFiles::TitleWidth);
-    fields.drawn = false;
+    const std::string_view title = fields.title.substr(0, DbFiles::TitleWidth);
+    std::memset(fields.newTitle, ' ', DbFiles::TitleWidth);
+    std::memcpy(fields.newTitle, title.data(), title.size());
+    fields.record = nullptr;
 }
 
 void DrawRecipeNumber(int row, std::int64_t number) {
@@ -76,7 +76,7 @@ void DrawRecipeNumber(int row, std::int64_t number) {
 }
 
 void DrawFields(ProgressFields& fields, std::int64_t gathered) {
-    if (fields.drawn) return;
+    KeepTitles(fields);
     DrawRecipeNumber(10, fields.oldRecord - 1);
     DrawRecipeNumber(11, fields.newRecord - 1);
     double percent =
@@ -84,8 +84,6 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
     Platform::WriteAt(12, 29, Shell::FormatPicture("###.##%", percent));
     Platform::WriteAt(16, 10, std::string_view(fields.oldTitle, DbFiles::TitleWidth));
     Platform::WriteAt(18, 10, std::string_view(fields.newTitle, DbFiles::TitleWidth));
-    Shell::ShowBatchCounts(fields.newRecord - 1, gathered);
-    fields.drawn = true;
 }
 
 // Each batch of sorted lines becomes the next run of records of the new
@@ -93,13 +91,15 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
 // replaced in place, the batch written in one piece and its flush to disk
 // started while the next batch is gathered (the batches get smaller towards
 // the end, so the final fsync has little left to wait for).
-void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& oldIndex,
-                       DbFiles::NewIndex& newIndex, Platform::EarlySync& early, std::int64_t gathered,
-                       SortPreview* preview) {
+void CopySortedRecords(const Shell::ProgramState& state, Platform::BufferedReader& sorted,
+                       DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex, Platform::EarlySync& early,
+                       std::int64_t gathered, SortPreview* preview) {
     RecordTally tally = StartTally(oldIndex.recordCount);
     SortedBatch batch;
     ProgressFields shown;
-    Platform::FrameClock frames = Platform::StartFrames();
+    Platform::Progress progress = Shell::PassProgress(
+        state, [&shown](const Platform::ProgressCounts& counts) { DrawFields(shown, counts.total); });
+    Platform::StartProgressStep(progress, gathered);
     const std::int64_t lines = oldIndex.recordCount - 1;
     std::int64_t newRecord = 2;
     while (ReadBatchLines(batch, sorted, tally, NextBatchCapacity(lines - (newRecord - 2))) > 0) {
@@ -107,23 +107,21 @@ void CopySortedRecords(Platform::BufferedReader& sorted, DbFiles::IndexReader& o
         const std::size_t size = BatchSize(batch);
         for (std::size_t i = 0; i < size; ++i, ++newRecord) {
             DbFiles::IndexRecord& record = RecordAt(batch, i);
-            // The last record of a batch may be the last of all: its fields are kept too.
-            const bool due = Platform::FrameDue(frames);
-            const bool keep = due || i + 1 == size;
-            if (keep) KeepOldTitle(shown, RecordNumberAt(batch, i), newRecord, record);
-            if (preview) NoteSortedRecord(*preview, record, RecordNumberAt(batch, i), newRecord, TitleAt(batch, i));
-            DbFiles::SetTitle(record, TitleAt(batch, i));
-            if (keep) {
-                KeepNewTitle(shown, record);
-                if (due) DrawFields(shown, gathered);
-            }
-            Platform::FlushIfDue();
+            shown.record = &record;
+            shown.title = TitleAt(batch, i);
+            shown.oldRecord = RecordNumberAt(batch, i);
+            shown.newRecord = newRecord;
+            Platform::CountProgress(progress, newRecord - 1);
+            // The last record of a batch may be the last of all.
+            if (i + 1 == size) KeepTitles(shown);
+            if (preview) NoteSortedRecord(*preview, record, RecordNumberAt(batch, i), newRecord, shown.title);
+            DbFiles::SetTitle(record, shown.title);
             Platform::StopIfInterrupted();
         }
         DbFiles::WriteRecords(newIndex, BatchRecords(batch), size);
         Platform::RequestEarlySync(early, newIndex.file);
     }
-    DrawFields(shown, gathered);
+    Platform::EndProgressStep(progress);
     if (!NamesEveryRecord(tally)) throw Platform::RunTimeError(Platform::ErrorInternal);
 }
 
@@ -144,7 +142,7 @@ void WriteSortedRecords(Shell::ProgramState& state, const std::string& databaseP
     Platform::EarlySync early = Platform::StartEarlySync();
     DrawProgressLabels(state, databasePath);
     DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
-    CopySortedRecords(sorted, oldIndex, newIndex, early, gathered, preview);
+    CopySortedRecords(state, sorted, oldIndex, newIndex, early, gathered, preview);
     Platform::Close(sorted);
     Platform::FinishEarlySync(early);
 }

@@ -36,7 +36,7 @@
 // The old records are read a batch of sorted lines at a time, each batch in
 // record order, neighbours in one read (sorted_batch.h); memory stays near
 // 45 MB whatever the size of the database. The progress fields are drawn at the
-// first record, whenever a frame is due (platform/frame_clock.h) and after
+// first record, whenever a frame is due (platform/progress.h) and after
 // the last one. Recipe numbers above 99,999 are drawn as plain digits
 // (FormatRecipeNumberField below), so that they stay inside the box.
 #pragma once

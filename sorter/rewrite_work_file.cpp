@@ -1,7 +1,7 @@
 #include "sorter/rewrite_work_file.h"
 
 #include "dbfiles/work_file.h"
-#include "platform/terminal.h"
+#include "platform/progress.h"
 #include "shell/screen_kit.h"
 #include "shell/work_file_screens.h"
 #include "sorter/rewrite_index.h"
@@ -15,14 +15,13 @@ std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, c
     Shell::DrawPlainHeader(state);
     DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
     Shell::DrawBuildHeader(state, row, databasePath);
-    Shell::BuildCounters counters;
+    Platform::Progress counters = Shell::BuildCounters(state);
     DbFiles::AddRewriteLines(build, databasePath, filter, Shell::BuildOnScreen(state, counters, [&state] {
         Shell::WriteNormal(state, 11, 15, "Titles gathered to process: ");
         Shell::WriteNormal(state, 12, 41, ":");
     }));
     std::int64_t gathered = DbFiles::FinishWorkFile(build);
     if (indexRead) *indexRead = build.indexRead;
-    Platform::FlushIfDue();
     return gathered;
 }
 

@@ -6,7 +6,7 @@
 
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
-#include "platform/frame_clock.h"
+#include "platform/progress.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
@@ -58,18 +58,14 @@ void RunNoCategoryList(Shell::ProgramState& state) {
     std::string line;
     // The panel shows the counts when a frame is due (a database's first
     // recipe at once) and after its last recipe.
-    Platform::FrameClock frames = Platform::StartFrames();
+    Platform::Progress progress = PanelProgress(state, CountRow);
     auto listDatabase = [&](int, int row, const std::string& database) {
         Platform::StopIfInterrupted();
         ShowDatabase(state, row, database);
         DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
         DrawProgressPanel(state, CountRow);
         const std::int64_t count = index.recordCount;
-        Platform::DueNow(frames);
-        std::int64_t shownRecord = 0;  // the last recipe counted, to be drawn
-        auto show = [&](std::int64_t r) {
-            ShowProgress(state, CountRow, processed, static_cast<double>(r - 1) / static_cast<double>(count) * 100.0);
-        };
+        Platform::StartProgressStep(progress, count);
         for (std::int64_t r = 2; r <= count; ++r) {
             Platform::StopIfInterrupted();
             const DbFiles::IndexRecord record = DbFiles::ReadRecord(index, r);
@@ -84,14 +80,9 @@ void RunNoCategoryList(Shell::ProgramState& state) {
                 ++listed;
             }
             ++processed;
-            shownRecord = r;
-            if (Platform::FrameDue(frames)) {
-                show(r);
-                shownRecord = 0;
-            }
-            Platform::FlushIfDue();
+            Platform::CountProgress(progress, r - 1, processed);
         }
-        if (shownRecord != 0) show(shownRecord);
+        Platform::EndProgressStep(progress);
         DbFiles::CloseIndex(index);
         Platform::FlushWriter(report);
     };

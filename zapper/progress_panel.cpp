@@ -23,7 +23,15 @@ void DrawProgressPanel(const Shell::ProgramState& state, int countRow) {
 void ShowProgress(const Shell::ProgramState& state, int countRow, std::int64_t processed, double percent) {
     Shell::WriteNormal(state, countRow, 45, Shell::FormatPicture("#,###,###", static_cast<double>(processed)));
     Shell::WriteNormal(state, countRow + 1, 48, Shell::FormatPicture("###.##%", percent));
-    Shell::ShowBatchPercent(percent, processed, "recipes processed");
+}
+
+Platform::Progress PanelProgress(const Shell::ProgramState& state, int countRow) {
+    return Shell::PassProgress(
+        state,
+        [&state, countRow](const Platform::ProgressCounts& counts) {
+            ShowProgress(state, countRow, counts.running, Shell::DonePercent(counts));
+        },
+        "recipes processed");
 }
 
 void ClearRow(const Shell::ProgramState& state, int row) {

@@ -8,10 +8,10 @@
 
 #include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
-#include "platform/frame_clock.h"
 #include "platform/run_time_error.h"
 #include "platform/host_files.h"
 #include "platform/same_directory.h"
+#include "platform/progress.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
@@ -126,31 +126,25 @@ void MovePendingEntries(PendingEntries& pending, Platform::BufferedWriter& repor
     ForgetPendingEntries(pending);
 }
 
-// The progress panel's figures, drawn when a frame is due and after a
-// database's last record.
-void ShowCounts(const Shell::ProgramState& state, std::int64_t processed, std::int64_t r, std::int64_t count) {
-    ShowProgress(state, CountRow, processed, static_cast<double>(r) / static_cast<double>(count) * 100.0);
-}
-
 // Rewrites one database through the category rules; NoWholeRecord leaves
 // it as it is. The recipes it changes are counted in changed, and their
 // report entries kept in pending (in a preview: once the whole new index has
 // been written, so that the report names what a run would change).
 DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRules& rules,
                                     const std::string& database, PendingEntries& pending, std::int64_t& changed,
-                                    std::int64_t& processed, Platform::FrameClock& frames) {
+                                    std::int64_t& processed, Platform::Progress& progress) {
     const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(database, Shell::GenerationKeepingOf(state), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state, CountRow);
-        Platform::DueNow(frames);
         const std::int64_t count = old.recordCount;
+        Platform::StartProgressStep(progress, count);
         std::string& text = pending.text;
         for (std::int64_t r = 2; r <= count; ++r) {
             Platform::StopIfInterrupted();
             DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
             ++processed;
-            if (Platform::FrameDue(frames)) ShowCounts(state, processed, r, count);
+            Platform::CountProgress(progress, r, processed);
 
             const SlotValues before = ReadSlotValues(record);
             const SlotValues after = ApplySlotRules(rules, before);
@@ -170,9 +164,8 @@ DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRu
                 text += "\r\n\r\n";
                 SpillIfLarge(pending);
             }
-            Platform::FlushIfDue();
         }
-        if (count >= 2) ShowCounts(state, processed, count, count);
+        Platform::EndProgressStep(progress);
     }, mode);
 }
 
@@ -187,7 +180,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     Platform::BufferedWriter report = Shell::CreateReportFile(state, reportPath);
     PendingEntries pending;
     pending.reportPath = reportPath;
-    Platform::FrameClock frames = Platform::StartFrames();
+    Platform::Progress progress = PanelProgress(state, CountRow);
     WriteReportHead(report, options);
     Platform::FlushWriter(report);
 
@@ -214,7 +207,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         CategoryRules rules = MakeCategoryRules(table.table, settings);
         std::int64_t changed = 0;
         ForgetPendingEntries(pending);
-        if (ZapDatabase(state, rules, database, pending, changed, processed, frames) ==
+        if (ZapDatabase(state, rules, database, pending, changed, processed, progress) ==
             DbFiles::RewriteOutcome::NoWholeRecord) {
             ForgetPendingEntries(pending);
             PassOver(state, run, page, row, database, "INDEX.MME holds no whole record");
@@ -224,7 +217,6 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         rewritten.insert(hostDirectory);
         MovePendingEntries(pending, report);
         Platform::FlushWriter(report);
-        Platform::FlushIfDue();
     };
     Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.paths, zapDatabase); });
 

@@ -22,7 +22,7 @@
 // on an unnamed scratch file beside the report (Platform::
 // OpenScratchFileBeside), so memory stays the same whatever the database's
 // size. The progress panel is drawn at each database's first recipe,
-// whenever a frame is due (platform/frame_clock.h) and after its last one.
+// whenever a frame is due (platform/progress.h) and after its last one.
 // In a preview (state.Preview) every step is taken but the replacement: each
 // new index is written whole and dropped, every database stays as it was,
 // and CAT.TXT lists what a run would change.

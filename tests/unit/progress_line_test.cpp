@@ -1,10 +1,13 @@
 // The line a batch run keeps up to date on a terminal: text, bar and counts,
-// cut to the terminal's width.
+// cut to the terminal's width; the bar and counts its sink shows for a
+// frame's counts.
 #include "platform/progress_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "shell/batch_progress.h"
 
 namespace {
 
@@ -41,6 +44,29 @@ TEST(ProgressBarLine, TextBarAndCountsCutInTheMiddleToTheWidth) {
         EXPECT_EQ(line, c.expected);
         EXPECT_LE(line.size(), static_cast<std::size_t>(c.width > 0 ? c.width - 1 : 0));
     }
+}
+
+TEST(BatchBar, DoneOfTotalOrTheRunningCountOfAFrame) {
+    struct Case {
+        Platform::ProgressCounts counts;
+        const char* counted;
+        double percent;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1234, 3400, 0}, "", 1234 * 100.0 / 3400, "1,234 of 3,400"},
+        {{0, 0, 0}, "", 0, "0 of 0"},
+        {{3, 4, 5678}, "recipes processed", 75, "5,678 recipes processed"},
+        {{7, 0, 9}, "recipes processed", 0, "9 recipes processed"},
+    };
+    for (const Case& c : cases) {
+        const Shell::BatchBar bar = Shell::BatchBarOf(c.counts, c.counted);
+        EXPECT_DOUBLE_EQ(bar.percent, c.percent) << c.text;
+        EXPECT_EQ(bar.counts, c.text);
+    }
+    const Shell::BatchBar bar = Shell::BatchBarOf({1234, 3400, 0}, "");
+    EXPECT_EQ(Platform::ProgressBarLine("velmora: sorting MAIN\\INDEX.MME", bar.percent, bar.counts, 80),
+              "velmora: sorting MAIN\\INDEX.MME  [#######.............]  1,234 of 3,400");
 }
 
 }  // namespace

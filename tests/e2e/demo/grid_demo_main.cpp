@@ -4,7 +4,7 @@
 //   keys          shows every key it gets as hex bytes; Esc ends (status 0)
 //   colours       every foreground and background, a blinking cell and all
 //                 256 code page 437 bytes; Esc ends
-//   counter N     N counter updates with FlushIfDue, then "DONE"; Esc ends
+//   counter N     N counter updates through a progress, then "DONE"; Esc ends
 //   pass          a long pass that checks InterruptRequested, then cleans up
 //                 (writes CLEANED) and ends on the signal
 //   held          holds signals for 0.5 s (writes HELD-DONE after), then like
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/progress.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
@@ -76,12 +77,19 @@ void ColoursMode() {
     WaitForEsc();
 }
 
+// A progress that draws its count at row, column of the screen.
+Platform::Progress CountAt(int row, int column) {
+    return Platform::StartProgress({[row, column](const Platform::ProgressCounts& counts) {
+        Platform::WriteAt(row, column, std::to_string(counts.done));
+    }, {}});
+}
+
 void CounterMode(long total) {
     Platform::WriteAt(1, 1, "GRID DEMO counter");
-    for (long count = 1; count <= total; ++count) {
-        Platform::WriteAt(5, 10, std::to_string(count));
-        Platform::FlushIfDue();
-    }
+    Platform::Progress progress = CountAt(5, 10);
+    Platform::StartProgressStep(progress, total);
+    for (long count = 1; count <= total; ++count) Platform::CountProgress(progress, count);
+    Platform::EndProgressStep(progress);
     Platform::WriteAt(7, 1, "DONE");
     WaitForEsc();
 }
@@ -98,24 +106,22 @@ void PassMode(bool holdFirst) {
     }
     Platform::WriteAt(1, 1, "RUNNING");
     Platform::FlushScreen();
+    Platform::Progress progress = CountAt(3, 1);
     for (long record = 0;; ++record) {
         if (Platform::InterruptRequested()) {
             Platform::WriteAt(2, 1, "CLEANED");
             WriteMarker("CLEANED");
             Platform::EndOnSignal();
         }
-        Platform::WriteAt(3, 1, std::to_string(record));
-        Platform::FlushIfDue();
+        Platform::CountProgress(progress, record);
     }
 }
 
 void BusyMode() {
     Platform::WriteAt(1, 1, "BUSY");
     Platform::FlushScreen();
-    for (long record = 0;; ++record) {
-        Platform::WriteAt(3, 1, std::to_string(record));
-        Platform::FlushIfDue();
-    }
+    Platform::Progress progress = CountAt(3, 1);
+    for (long record = 0;; ++record) Platform::CountProgress(progress, record);
 }
 
 void Drawn(const char* text) {
