@@ -1,5 +1,6 @@
 #include "platform/progress_line.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -29,8 +30,21 @@ struct ProgressLine {
 
 ProgressLine progress;
 
-// Writes all of bytes to standard error. A SIGPIPE the write raises is held
-// and taken here, so that a reader that went away does not end the program.
+// True when standard error takes bytes now: a pipe that nobody reads, or a
+// terminal stopped with Ctrl+S, would hold the write and the run with it.
+bool TakesBytesNow() {
+    pollfd target{ErrorDescriptor, POLLOUT, 0};
+    for (;;) {
+        const int ready = ::poll(&target, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0 && (target.revents & POLLOUT) != 0;
+    }
+}
+
+// Writes bytes to standard error as far as it takes them now; what it does
+// not take at once is dropped (progress is not worth a wait). A SIGPIPE the
+// write raises is held and taken here, so that a reader that went away does
+// not end the program.
 void WriteError(const std::string& bytes) {
     if (progress.broken) return;
     sigset_t pipe;
@@ -44,6 +58,7 @@ void WriteError(const std::string& bytes) {
     ::pthread_sigmask(SIG_BLOCK, &pipe, &before);
     std::size_t written = 0;
     while (written < bytes.size()) {
+        if (!TakesBytesNow()) break;
         const ssize_t count = ::write(ErrorDescriptor, bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {

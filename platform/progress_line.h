@@ -16,9 +16,13 @@
 // Until StartProgressLine is first called nothing is written at all:
 // ShowProgressBar then does nothing.
 //
-// Nothing here fails. A standard error that cannot be written (closed, or a
-// pipe whose reader went away) ends the progress, never the run: the write's
-// SIGPIPE is held back and taken, and no more progress is written.
+// Nothing here fails, and nothing here waits. A standard error that cannot
+// be written (closed, or a pipe whose reader went away) ends the progress,
+// never the run: the write's SIGPIPE is held back and taken, and no more
+// progress is written. One that does not take bytes at once (a pipe nobody
+// reads is full, a terminal is stopped) has this line, or its rest, dropped;
+// the next one is tried again. Errors are not written through here and are
+// still written whole.
 #pragma once
 
 #include <string>

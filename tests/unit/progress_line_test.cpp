@@ -3,8 +3,13 @@
 // frame's counts.
 #include "platform/progress_line.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "shell/batch_progress.h"
@@ -67,6 +72,40 @@ TEST(BatchBar, DoneOfTotalOrTheRunningCountOfAFrame) {
     const Shell::BatchBar bar = Shell::BatchBarOf({1234, 3400, 0}, "");
     EXPECT_EQ(Platform::ProgressBarLine("velmora: sorting MAIN\\INDEX.MME", bar.percent, bar.counts, 80),
               "velmora: sorting MAIN\\INDEX.MME  [#######.............]  1,234 of 3,400");
+}
+
+// A batch run whose standard error is a pipe that nobody reads goes on: the
+// progress it cannot write at once is dropped. The child would be ended by
+// its alarm if a write held it.
+TEST(ProgressLineOnAFullPipe, DropsProgressInsteadOfWaiting) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);
+        ::dup2(ends[1], 2);
+        const int flags = ::fcntl(2, F_GETFL);
+        ::fcntl(2, F_SETFL, flags | O_NONBLOCK);
+        const std::string block(4096, 'x');
+        while (::write(2, block.data(), block.size()) > 0) {
+        }
+        while (::write(2, "x", 1) > 0) {
+        }
+        ::fcntl(2, F_SETFL, flags);  // a blocking write would wait for ever now
+        for (int database = 0; database < 90; ++database) {
+            Platform::StartProgressLine("velmora: sorting DB" + std::to_string(database) + "\\INDEX.MME");
+            Platform::ShowProgressBar(50, "1 of 2");
+        }
+        Platform::EndProgressLine();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "exit");
 }
 
 }  // namespace
