@@ -277,9 +277,9 @@ std::int64_t BuildWorkFile(const std::string& databasePath,
     return BuildWorkFile(WorkingDirectory(), databasePath, filter, progress);
 }
 
-void SortWorkFile(const Platform::Directory& working) {
+void SortWorkFile(const Platform::Directory& working, const SortLimits& limits) {
     HeldWorkFiles& held = Held();
-    SortedFile sorted = SortIntoTempFile(working, WorkFileName, SortedFileName);
+    SortedFile sorted = SortIntoTempFile(working, WorkFileName, SortedFileName, limits);
     Platform::TakeOverTempFile(held.sorted, std::move(sorted.file));
     // The TMP001.TXT sorted is the one held when this program built it; one
     // it did not build (or one held elsewhere) is deleted by its name.

@@ -76,6 +76,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbfiles/external_sort.h"
 #include "dbfiles/index_record.h"
 #include "platform/buffered_io.h"
 #include "platform/directory.h"
@@ -169,8 +170,9 @@ std::int64_t BuildWorkFile(const std::string& databasePath,
                            const BuildProgress& progress = {});
 
 // Sorts TMP001.TXT into TMP001.SRT, which is then held, and deletes
-// TMP001.TXT.
-void SortWorkFile(const Platform::Directory& working);
+// TMP001.TXT. limits: the sort's (external_sort.h; tests give small ones
+// to have run files).
+void SortWorkFile(const Platform::Directory& working, const SortLimits& limits = {});
 void SortWorkFile();
 
 // Removes the work files held, now: the end of a run that succeeded. A
