@@ -200,9 +200,9 @@ void FinishLines(LineWriter& writer) {
     Platform::CloseFile(*writer.file);
 }
 
-// The files of one sort: the input's directory (where the run files lie
-// beside it) and the output's. Every run file is a TempFile: what a failure
-// or an interrupt leaves of them goes with their owners.
+// The run files of one sort, beside the input in its directory. Each is a
+// TempFile: what a failure or an interrupt leaves of them goes with their
+// owners.
 struct RunFile {
     std::string name;  // as this sort names it
     Platform::TempFile temp;

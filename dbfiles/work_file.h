@@ -34,12 +34,13 @@
 //   - a failure or an interrupt in a pass: the unfinished file and the run
 //     files go with their owners as the error unwinds the pass; the work
 //     files held go when the run does (WorkFilesOfRun, held at the top of the
-//     run), before the error report or the end by the signal. A failure in
-//     between leaves TMP001.SRT held for the run's readers of what was done;
+//     run), before the error report or the end by the signal. Until then
+//     a run driver that failed still finds TMP001.SRT as its passes left it;
 //   - an ending on a signal, also a second Ctrl+C or a crash: the cleanup
 //     list of signals.h removes every one of them.
-// A TMP001.SRT this program did not make (left by a killed run of an older
-// build, or planted) is replaced by the first sort and otherwise left alone.
+// Only a run killed outright (kill -9, a power cut) leaves them; a work file
+// this program did not make (left so, or planted) is replaced by the next
+// build or sort, and TMP001.SRT otherwise left alone.
 //
 // Progress: for each database, opened(recordCount) once its INDEX.MME is
 // open, gathered(count, recordNumber) for every record gathered, before its
