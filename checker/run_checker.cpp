@@ -8,8 +8,6 @@
 #include "checker/find_duplicates.h"
 #include "checker/title_list.h"
 #include "dbfiles/work_file.h"
-#include "dbfiles/work_file_space.h"
-#include "platform/host_files.h"
 #include "shell/database_locks.h"
 #include "shell/run_driver_start.h"
 #include "shell/work_file_screens.h"
@@ -44,14 +42,13 @@ void RunChecker(Shell::ProgramState& state) {
     const bool listing = options.KeepSortedList;
     const bool checking = options.CheckDuplicates;
     CheckerRunTotals run;
-    DbFiles::FreeWorkFilesOnDiskFull([&] {
-        if (listing || checking) GatherAndSort(state, options, run);
-        if (checking) FindDuplicates(state, options, run);
-        if (listing) WriteTitleList(state, options, run);
-    });
+    if (listing || checking) GatherAndSort(state, options, run);
+    if (checking) FindDuplicates(state, options, run);
+    if (listing) WriteTitleList(state, options, run);
     state.Section = DriverSection;
     DrawCheckerSummary(state, options, run);
-    if (listing || checking) Platform::DeleteFile(DbFiles::SortedFileName);
+    // The sorted file, after its last reader.
+    DbFiles::RemoveWorkFiles();
 }
 
 }  // namespace Checker

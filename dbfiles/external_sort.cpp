@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -156,16 +157,17 @@ void SortEntries(const std::uint8_t* base, SortEntry* entries, std::size_t count
     MultikeySort(base, entries, count, 0, 2 * FloorLog2(count) + 4);
 }
 
-// Lines out through one large buffer, each followed by CR LF.
+// Lines out through one large buffer, each followed by CR LF, into the file
+// of a TempFile, which stays its owner.
 struct LineWriter {
-    Platform::File file;
+    Platform::File* file = nullptr;
     std::unique_ptr<std::uint8_t[]> buffer;
     std::size_t used = 0;
 };
 
-LineWriter CreateLineWriter(const std::string& dosPath) {
+LineWriter CreateLineWriter(Platform::TempFile& target) {
     LineWriter writer;
-    writer.file = Platform::OpenFile(dosPath, Platform::OpenMode::CreateTruncate);
+    writer.file = &target.file;
     writer.buffer.reset(new std::uint8_t[OutputBufferSize]);
     return writer;
 }
@@ -174,15 +176,15 @@ void FlushLines(LineWriter& writer) {
     if (writer.used == 0) return;
     std::size_t used = writer.used;
     writer.used = 0;
-    Platform::WriteAll(writer.file, writer.buffer.get(), used);
+    Platform::WriteAll(*writer.file, writer.buffer.get(), used);
 }
 
 void PutLine(LineWriter& writer, const std::uint8_t* line, std::size_t length) {
     if (writer.used + length + 2 > OutputBufferSize) {
         FlushLines(writer);
         if (length + 2 > OutputBufferSize) {
-            Platform::WriteAll(writer.file, line, length);
-            Platform::WriteAll(writer.file, "\r\n", 2);
+            Platform::WriteAll(*writer.file, line, length);
+            Platform::WriteAll(*writer.file, "\r\n", 2);
             return;
         }
     }
@@ -195,37 +197,39 @@ void PutLine(LineWriter& writer, const std::uint8_t* line, std::size_t length) {
 
 void FinishLines(LineWriter& writer) {
     FlushLines(writer);
-    Platform::CloseFile(writer.file);
+    Platform::CloseFile(*writer.file);
 }
 
-// The run files of one sort; whatever is left is removed when it goes.
+// The run files of one sort, beside the input in its directory. Each is a
+// TempFile: what a failure or an interrupt leaves of them goes with their
+// owners.
+struct RunFile {
+    std::string name;  // as this sort names it
+    Platform::TempFile temp;
+};
+
 struct RunFiles {
+    const Platform::Directory* directory = nullptr;
     std::string stem;
     int nextNumber = 1;
     std::vector<std::string> pending;  // written, not yet merged
-    std::vector<std::string> existing;  // every run file not yet removed
-
-    ~RunFiles() {
-        for (const std::string& name : existing) {
-            try {
-                Platform::DeleteFileIfExists(name);
-            } catch (const Platform::RunTimeError&) {
-            }
-        }
-    }
+    std::vector<RunFile> existing;     // every run file not yet removed
 };
 
-std::string NewRunName(RunFiles& runs) {
+// A new run file, created empty.
+Platform::TempFile& NewRun(RunFiles& runs, std::string& name) {
     std::string number = std::to_string(runs.nextNumber++);
     if (number.size() < 2) number = "0" + number;
-    std::string name = runs.stem + ".R" + number;
-    runs.existing.push_back(name);
-    return name;
+    name = runs.stem + ".R" + number;
+    runs.existing.push_back(RunFile{name, Platform::CreateTempFile(*runs.directory, name)});
+    return runs.existing.back().temp;
 }
 
 void RemoveRun(RunFiles& runs, const std::string& name) {
-    Platform::DeleteFileIfExists(name);
-    runs.existing.erase(std::find(runs.existing.begin(), runs.existing.end(), name));
+    auto run = std::find_if(runs.existing.begin(), runs.existing.end(),
+                            [&](const RunFile& file) { return file.name == name; });
+    Platform::DiscardTempFile(run->temp);
+    runs.existing.erase(run);
 }
 
 // The input of one run file during a merge.
@@ -275,13 +279,15 @@ bool InputLess(const MergeInput& a, const MergeInput& b) {
     return CompareFrom(a.line, a.length, b.line, b.length, 8) < 0;
 }
 
-// Merges the named runs into target; the arena holds the input buffers.
-std::int64_t MergeRuns(const std::vector<std::string>& names, const std::string& target, std::uint8_t* arena,
+// Merges the named runs into the file that makeTarget creates once the runs
+// are open; the arena holds the input buffers.
+std::int64_t MergeRuns(const RunFiles& runs, const std::vector<std::string>& names,
+                       const std::function<Platform::TempFile&()>& makeTarget, std::uint8_t* arena,
                        std::size_t arenaSize) {
     std::vector<MergeInput> inputs(names.size());
     std::size_t share = arenaSize / names.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        inputs[i].file = Platform::OpenFile(names[i], Platform::OpenMode::Read);
+        inputs[i].file = Platform::OpenFileIn(*runs.directory, names[i], Platform::OpenMode::Read);
         inputs[i].buffer = arena + i * share;
         inputs[i].capacity = share;
     }
@@ -292,7 +298,7 @@ std::int64_t MergeRuns(const std::vector<std::string>& names, const std::string&
     auto greater = [](const MergeInput* a, const MergeInput* b) { return InputLess(*b, *a); };
     std::make_heap(heap.begin(), heap.end(), greater);
 
-    LineWriter writer = CreateLineWriter(target);
+    LineWriter writer = CreateLineWriter(makeTarget());
     std::int64_t lines = 0;
     while (!heap.empty()) {
         MergeInput* top = heap.front();
@@ -319,22 +325,33 @@ std::int64_t MergeRuns(const std::vector<std::string>& names, const std::string&
     return lines;
 }
 
-std::string StemOf(std::string_view dosPath) {
-    std::string path(dosPath);
-    std::size_t separator = path.find_last_of("\\/:");
-    std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) path.erase(dot);
-    return path;
+std::string StemOf(std::string_view name) {
+    std::string stem(name);
+    std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos) stem.erase(dot);
+    return stem;
 }
 
-std::int64_t SortIntoOutput(const std::string& input, const std::string& output, const SortLimits& limits,
+// The output of one sort: created in its directory when its lines are
+// written, owned by the caller's TempFile from then on.
+struct Output {
+    const Platform::Directory* directory = nullptr;
+    std::string name;
+    Platform::TempFile* temp = nullptr;
+    Platform::TempFile& Create() const {
+        *temp = Platform::CreateTempFile(*directory, name);
+        return *temp;
+    }
+};
+
+std::int64_t SortIntoOutput(const std::string& input, const Output& output, const SortLimits& limits,
                             RunFiles& runs) {
     const std::size_t arenaSize = std::max<std::size_t>(limits.memoryBudget, 1 << 16) & ~std::size_t(15);
     std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[arenaSize]);
     std::uint8_t* arena = memory.get();
     SortEntry* entriesEnd = reinterpret_cast<SortEntry*>(arena + arenaSize);
 
-    Platform::File source = Platform::OpenFile(input, Platform::OpenMode::Read);
+    Platform::File source = Platform::OpenFileIn(*runs.directory, input, Platform::OpenMode::Read);
     std::size_t dataEnd = 0;   // bytes of the input held in the arena
     std::size_t parsed = 0;    // start of the first line not yet taken
     std::size_t count = 0;     // lines taken into this run
@@ -352,19 +369,19 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
         entry.length = static_cast<std::uint32_t>(length);
         ++count;
     };
-    auto writeRun = [&](const std::string& target) {
+    auto writeRun = [&](const std::function<Platform::TempFile&()>& makeTarget) {
         SortEntry* entries = entriesEnd - count;
         SortEntries(arena, entries, count);
         Platform::StopIfInterrupted();
-        LineWriter writer = CreateLineWriter(target);
+        LineWriter writer = CreateLineWriter(makeTarget());
         for (std::size_t i = 0; i < count; ++i) PutLine(writer, arena + entries[i].offset, entries[i].length);
         FinishLines(writer);
         total += static_cast<std::int64_t>(count);
         count = 0;
     };
     auto spillRun = [&] {
-        std::string name = NewRunName(runs);
-        writeRun(name);
+        std::string name;
+        writeRun([&]() -> Platform::TempFile& { return NewRun(runs, name); });
         runs.pending.push_back(name);
         std::memmove(arena, arena + parsed, dataEnd - parsed);
         dataEnd -= parsed;
@@ -410,11 +427,11 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
     Platform::CloseFile(source);
 
     if (runs.pending.empty()) {
-        writeRun(output);
+        writeRun([&]() -> Platform::TempFile& { return output.Create(); });
         wroteOutput = true;
     } else if (count > 0) {
-        std::string name = NewRunName(runs);
-        writeRun(name);
+        std::string name;
+        writeRun([&]() -> Platform::TempFile& { return NewRun(runs, name); });
         runs.pending.push_back(name);
     }
     if (wroteOutput) return total;
@@ -424,12 +441,13 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
     while (runs.pending.size() > fanIn) {
         std::vector<std::string> group(runs.pending.begin(), runs.pending.begin() + fanIn);
         runs.pending.erase(runs.pending.begin(), runs.pending.begin() + fanIn);
-        std::string merged = NewRunName(runs);
-        MergeRuns(group, merged, arena, arenaSize);
+        std::string merged;
+        MergeRuns(runs, group, [&]() -> Platform::TempFile& { return NewRun(runs, merged); }, arena, arenaSize);
         for (const std::string& name : group) RemoveRun(runs, name);
         runs.pending.push_back(merged);
     }
-    std::int64_t merged = MergeRuns(runs.pending, output, arena, arenaSize);
+    std::int64_t merged =
+        MergeRuns(runs, runs.pending, [&]() -> Platform::TempFile& { return output.Create(); }, arena, arenaSize);
     if (merged != total) throw Platform::RunTimeError(Platform::ErrorInternal);
     std::vector<std::string> done = runs.pending;
     runs.pending.clear();
@@ -437,36 +455,49 @@ std::int64_t SortIntoOutput(const std::string& input, const std::string& output,
     return total;
 }
 
+SortedFile SortBetween(const Platform::Directory& inputDirectory, std::string_view inputName,
+                       const Platform::Directory& outputDirectory, std::string_view outputName,
+                       const SortLimits& limits) {
+    SortedFile sorted;
+    RunFiles runs;
+    runs.directory = &inputDirectory;
+    runs.stem = StemOf(inputName);
+    const Output output{&outputDirectory, std::string(outputName), &sorted.file};
+    sorted.lines = SortIntoOutput(std::string(inputName), output, limits, runs);
+    return sorted;
+}
+
 }  // namespace
+
+SortedFile SortIntoTempFile(const Platform::Directory& directory, std::string_view inputName,
+                            std::string_view outputName, const SortLimits& limits) {
+    return SortBetween(directory, inputName, directory, outputName, limits);
+}
 
 namespace {
 
-void RemoveQuietly(const std::string& dosPath) {
-    try {
-        Platform::DeleteFileIfExists(dosPath);
-    } catch (const Platform::RunTimeError&) {
-    }
+// A DOS path's directory ("" for a bare name: the current directory) and name.
+std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath) {
+    const std::size_t separator = dosPath.find_last_of("\\/:");
+    if (separator == std::string_view::npos) return {"", std::string(dosPath)};
+    return {std::string(dosPath.substr(0, separator + 1)), std::string(dosPath.substr(separator + 1))};
 }
 
-std::int64_t SortWithRunFiles(const std::string& input, const std::string& output, const SortLimits& limits) {
-    RunFiles runs;
-    runs.stem = StemOf(input);
-    return SortIntoOutput(input, output, limits, runs);
+Platform::Directory OpenDirectoryOf(const std::string& dosDirectory) {
+    return dosDirectory.empty() ? Platform::OpenCurrentDirectory() : Platform::OpenDirectory(dosDirectory);
 }
 
 }  // namespace
 
 std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath, const SortLimits& limits) {
-    const std::string input(inputDosPath);
-    const std::string output(outputDosPath);
-    try {
-        return SortWithRunFiles(input, output, limits);
-    } catch (...) {
-        // A failure or an interrupt (Platform::Interrupted): the run files
-        // went with their owner, the unfinished output goes here.
-        RemoveQuietly(output);
-        throw;
-    }
+    const auto [inputDirectory, inputName] = SplitDosPath(inputDosPath);
+    const auto [outputDirectory, outputName] = SplitDosPath(outputDosPath);
+    const Platform::Directory input = OpenDirectoryOf(inputDirectory);
+    const Platform::Directory output = OpenDirectoryOf(outputDirectory);
+    SortedFile sorted = SortBetween(input, inputName, output, outputName, limits);
+    // The caller named the output: it is the caller's file now.
+    Platform::ReleaseTempFile(sorted.file);
+    return sorted.lines;
 }
 
 }  // namespace DbFiles

@@ -1,6 +1,9 @@
 // External merge sort of a text file of lines, with bounded memory.
 //
 // Calling sequence:
+//   DbFiles::SortedFile sorted = SortIntoTempFile(working, "TMP001.TXT", "TMP001.SRT");
+//   ... read TMP001.SRT; sorted.file owns it (platform/temp_file.h) ...
+// or, for a caller that keeps the output as its own file:
 //   std::int64_t lines = SortTextFile("TMP001.TXT", "TMP001.SRT");
 //
 // Lines are compared as unsigned bytes without their line ends (CR LF or a
@@ -16,18 +19,27 @@
 // time (larger merges go through intermediate runs) and removed. The merge
 // inputs share the same budget, so peak memory does not grow with the input.
 //
+// Files: the output and every run file are Platform::TempFile, created new
+// (what stood under the name removed first, never written through a link).
+// SortIntoTempFile hands the output's owner to the caller, which removes it
+// when it goes; SortTextFile releases it to the caller as a plain file.
+//
 // Failure: any file error throws Platform::RunTimeError; the run files and
-// the incomplete output are removed first; the input is left as it is. A
-// line longer than the budget is error 7 "Out of memory". A signal that asks
-// the program to end stops the sort between two steps
+// the incomplete output are removed by their owners; the input is left as
+// it is. A line longer than the budget is error 7 "Out of memory". A signal
+// that asks the program to end stops the sort between two steps
 // (Platform::StopIfInterrupted): the run files and the incomplete output are
-// removed the same way and Platform::Interrupted goes on to the caller.
+// removed the same way and Platform::Interrupted goes on to the caller. An
+// ending on a signal removes them through the cleanup list (signals.h).
 // Neither input nor output is ever read whole into memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/directory.h"
+#include "platform/temp_file.h"
 
 namespace DbFiles {
 
@@ -39,8 +51,20 @@ struct SortLimits {
     int maxFanIn = 32;                                 // runs merged at one time
 };
 
-// Sorts the lines of inputDosPath into outputDosPath (created or replaced).
-// Returns the number of lines.
+// The sorted output and its count of lines.
+struct SortedFile {
+    Platform::TempFile file;
+    std::int64_t lines = 0;
+};
+
+// Sorts the lines of the file inputName of directory into a new file
+// outputName there (replacing what stood under the name), the run files
+// beside the input.
+SortedFile SortIntoTempFile(const Platform::Directory& directory, std::string_view inputName,
+                            std::string_view outputName, const SortLimits& limits = {});
+
+// Sorts the lines of inputDosPath into outputDosPath (created or replaced),
+// which stays as the caller's file. Returns the number of lines.
 std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath,
                           const SortLimits& limits = {});
 

@@ -172,7 +172,39 @@ void RestoreLineFeeds(std::string_view marks, char* titleColumns) {
     }
 }
 
-WorkFileBuild StartWorkFile() { return WorkFileBuild{Platform::CreateTextFile(WorkFileName), 0, false, {}}; }
+namespace {
+
+// The work files held between the passes of a run: at most one TMP001.TXT
+// (built, not yet sorted) and one TMP001.SRT (sorted, not yet removed). The
+// names are the program's own in its working directory, so one pair is all
+// there can be.
+struct HeldWorkFiles {
+    Platform::Directory working;  // the run's working directory, while a run holds it
+    Platform::TempFile unsorted;
+    Platform::TempFile sorted;
+};
+
+HeldWorkFiles& Held() {
+    static HeldWorkFiles held;
+    return held;
+}
+
+Platform::Directory WorkingDirectory() {
+    const HeldWorkFiles& held = Held();
+    return held.working.IsOpen() ? Platform::DuplicateDirectory(held.working) : Platform::OpenCurrentDirectory();
+}
+
+}  // namespace
+
+WorkFileBuild StartWorkFile(const Platform::Directory& working) {
+    WorkFileBuild build;
+    build.owner = Platform::CreateTempFile(working, WorkFileName);
+    // The buffer writes to the file itself; the owner keeps the name to remove.
+    build.work = Platform::WriterOnFile(std::move(build.owner.file));
+    return build;
+}
+
+WorkFileBuild StartWorkFile() { return StartWorkFile(WorkingDirectory()); }
 
 void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
                        const BuildProgress& progress) {
@@ -214,42 +246,68 @@ void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
 
 std::int64_t FinishWorkFile(WorkFileBuild& build) {
     Platform::Finish(build.work);
+    Platform::TakeOverTempFile(Held().unsorted, std::move(build.owner));
     build.finished = true;
     return build.gathered;
 }
 
-WorkFileBuild::~WorkFileBuild() {
-    // An interrupt that unwinds the build (Platform::Interrupted) leaves no
-    // work file behind; after any other failure the file stays as it is.
-    if (finished || !Platform::InterruptRequested()) return;
-    try {
-        Platform::CloseFile(work.file);
-    } catch (...) {
-    }
-    try {
-        Platform::DeleteFileIfExists(WorkFileName);
-    } catch (...) {
-    }
+std::int64_t BuildWorkFile(const Platform::Directory& working, const std::vector<std::string>& databasePaths,
+                           const GatherRules& rules, const BuildProgress& progress) {
+    WorkFileBuild build = StartWorkFile(working);
+    for (const std::string& path : databasePaths) AddGatheredTitles(build, path, rules, progress);
+    return FinishWorkFile(build);
 }
 
 std::int64_t BuildWorkFile(const std::vector<std::string>& databasePaths, const GatherRules& rules,
                            const BuildProgress& progress) {
-    WorkFileBuild build = StartWorkFile();
-    for (const std::string& path : databasePaths) AddGatheredTitles(build, path, rules, progress);
+    return BuildWorkFile(WorkingDirectory(), databasePaths, rules, progress);
+}
+
+std::int64_t BuildWorkFile(const Platform::Directory& working, const std::string& databasePath,
+                           const std::function<std::string(std::string_view title)>& filter,
+                           const BuildProgress& progress) {
+    WorkFileBuild build = StartWorkFile(working);
+    AddRewriteLines(build, databasePath, filter, progress);
     return FinishWorkFile(build);
 }
 
 std::int64_t BuildWorkFile(const std::string& databasePath,
                            const std::function<std::string(std::string_view title)>& filter,
                            const BuildProgress& progress) {
-    WorkFileBuild build = StartWorkFile();
-    AddRewriteLines(build, databasePath, filter, progress);
-    return FinishWorkFile(build);
+    return BuildWorkFile(WorkingDirectory(), databasePath, filter, progress);
 }
 
-void SortWorkFile() {
-    SortTextFile(WorkFileName, SortedFileName);
-    Platform::DeleteFile(WorkFileName);
+void SortWorkFile(const Platform::Directory& working, const SortLimits& limits) {
+    HeldWorkFiles& held = Held();
+    SortedFile sorted = SortIntoTempFile(working, WorkFileName, SortedFileName, limits);
+    Platform::TakeOverTempFile(held.sorted, std::move(sorted.file));
+    // The TMP001.TXT sorted is the one held when this program built it; one
+    // it did not build (or one held elsewhere) is deleted by its name.
+    if (held.unsorted.live && Platform::TempFileIn(held.unsorted, working)) {
+        Platform::DiscardTempFile(held.unsorted);
+        return;
+    }
+    held.unsorted = Platform::TempFile();
+    Platform::DeleteFileIn(working, WorkFileName);
+}
+
+void SortWorkFile() { SortWorkFile(WorkingDirectory()); }
+
+void RemoveWorkFiles() {
+    HeldWorkFiles& held = Held();
+    Platform::DiscardTempFile(held.unsorted);
+    Platform::DiscardTempFile(held.sorted);
+}
+
+WorkFilesOfRun::WorkFilesOfRun(const Platform::Directory& working) {
+    Held().working = Platform::DuplicateDirectory(working);
+}
+
+WorkFilesOfRun::~WorkFilesOfRun() {
+    HeldWorkFiles& held = Held();
+    held.unsorted = Platform::TempFile();
+    held.sorted = Platform::TempFile();
+    held.working = Platform::Directory();
 }
 
 }  // namespace DbFiles

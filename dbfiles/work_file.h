@@ -1,7 +1,7 @@
 // WorkFile: the fixed-column sort lines of TMP001.TXT and TMP001.SRT in the
-// current directory, lines ending in CR LF, and the passes that build and
-// sort them. Nothing here draws: a pass reports its progress through
-// BuildProgress, and runs as well with no screen at all.
+// working directory (the current directory), lines ending in CR LF, and the
+// passes that build and sort them. Nothing here draws: a pass reports its
+// progress through BuildProgress, and runs as well with no screen at all.
 //
 // Title-list layout: key 1-60, title 61-120, recipe number "##,###" 121-126,
 // four spaces 127-130, database path from 131.
@@ -9,7 +9,7 @@
 //
 // Building is done in steps, so that a caller walks its own list of databases
 // and draws between them:
-//   WorkFileBuild build = StartWorkFile();             // truncates TMP001.TXT
+//   WorkFileBuild build = StartWorkFile(working);      // a new TMP001.TXT
 //   AddGatheredTitles(build, path, rules, progress);   // per database, in order
 //   std::int64_t count = FinishWorkFile(build);        // the lines written
 // AddGatheredTitles writes one title-list line per record the rules gather;
@@ -17,7 +17,30 @@
 // database (velmora's rewrite). The two BuildWorkFile forms do the steps for
 // a list of directories and for one database. SortWorkFile sorts TMP001.TXT
 // into TMP001.SRT inside the program with bounded memory (external_sort.h),
-// and deletes TMP001.TXT.
+// and deletes TMP001.TXT. The readers then open TMP001.SRT by its name.
+// `working` is the directory handle of the working directory; the forms
+// without it take the run's (WorkFilesOfRun), or outside a run the current
+// directory.
+//
+// What each ending leaves, decided here and nowhere else. The work files
+// are Platform::TempFile (temp_file.h), and they have one owner in the
+// program, the work files held here: TMP001.TXT is the build's until
+// FinishWorkFile and is then held until SortWorkFile deletes it; TMP001.SRT
+// (and the sort's run files) are the sort's until it ends and TMP001.SRT is
+// then held until the run ends. Whatever the ending of the run, a file this
+// program made is gone afterwards:
+//   - success: the run driver calls RemoveWorkFiles() after the last reader
+//     of TMP001.SRT (a failed removal is reported as any failure);
+//   - a failure or an interrupt in a pass: the unfinished file and the run
+//     files go with their owners as the error unwinds the pass; the work
+//     files held go when the run does (WorkFilesOfRun, held at the top of the
+//     run), before the error report or the end by the signal. Until then
+//     a run driver that failed still finds TMP001.SRT as its passes left it;
+//   - an ending on a signal, also a second Ctrl+C or a crash: the cleanup
+//     list of signals.h removes every one of them.
+// Only a run killed outright (kill -9, a power cut) leaves them; a work file
+// this program did not make (left so, or planted) is replaced by the next
+// build or sort, and TMP001.SRT otherwise left alone.
 //
 // Progress: for each database, opened(recordCount) once its INDEX.MME is
 // open, gathered(count, recordNumber) for every record gathered, before its
@@ -27,8 +50,8 @@
 //
 // Failures throw Platform::RunTimeError (an INDEX.MME that cannot be opened,
 // a full disk, a missing TMP001.TXT when sorting: 53). A signal during a
-// build or sort removes the unfinished work files and throws
-// Platform::Interrupted on to the run driver, which ends the program.
+// build or sort throws Platform::Interrupted on to the run driver, which
+// ends the program.
 //
 // Recipe numbers above 99,999 do not fit "##,###": RecipeNumberField writes
 // 100000-999999 as six plain digits and 1000000-9999999 as seven, the
@@ -54,9 +77,12 @@
 #include <string_view>
 #include <vector>
 
+#include "dbfiles/external_sort.h"
 #include "dbfiles/index_record.h"
 #include "platform/buffered_io.h"
+#include "platform/directory.h"
 #include "platform/file_identity.h"
+#include "platform/temp_file.h"
 
 namespace DbFiles {
 
@@ -101,17 +127,19 @@ struct BuildProgress {
 };
 
 // One build of TMP001.TXT, from StartWorkFile to FinishWorkFile. The build
-// owns the unfinished work file: an interrupt that unwinds it removes the file.
+// owns the unfinished work file: a failure or an interrupt that unwinds it
+// removes the file.
 struct WorkFileBuild {
-    Platform::BufferedWriter work;
-    std::int64_t gathered = 0;  // lines written so far
+    Platform::TempFile owner;      // TMP001.TXT, until FinishWorkFile hands it on
+    Platform::BufferedWriter work;  // its file, written through the buffer
+    std::int64_t gathered = 0;     // lines written so far
     bool finished = false;
     // The INDEX.MME that AddRewriteLines read, as it was opened: the rewrite
     // that follows must find the same file (index_rewrite.h).
     Platform::FileIdentity indexRead;
-    ~WorkFileBuild();
 };
 
+WorkFileBuild StartWorkFile(const Platform::Directory& working);
 WorkFileBuild StartWorkFile();
 
 // Title-list lines of the records of databasePath's INDEX.MME that rules gather.
@@ -124,19 +152,42 @@ void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
                      const std::function<std::string(std::string_view title)>& filter,
                      const BuildProgress& progress = {});
 
-// Closes TMP001.TXT; returns the build's count of lines.
+// Closes TMP001.TXT and hands it to the work files held; returns the build's
+// count of lines.
 std::int64_t FinishWorkFile(WorkFileBuild& build);
 
 // All-databases form: the gathered titles of every directory, in order.
+std::int64_t BuildWorkFile(const Platform::Directory& working, const std::vector<std::string>& databasePaths,
+                           const GatherRules& rules, const BuildProgress& progress = {});
 std::int64_t BuildWorkFile(const std::vector<std::string>& databasePaths, const GatherRules& rules,
                            const BuildProgress& progress = {});
 
 // Single-database form: the rewrite lines of one database.
+std::int64_t BuildWorkFile(const Platform::Directory& working, const std::string& databasePath,
+                           const std::function<std::string(std::string_view title)>& filter,
+                           const BuildProgress& progress = {});
 std::int64_t BuildWorkFile(const std::string& databasePath,
                            const std::function<std::string(std::string_view title)>& filter,
                            const BuildProgress& progress = {});
 
-// Sorts TMP001.TXT into TMP001.SRT and deletes TMP001.TXT.
+// Sorts TMP001.TXT into TMP001.SRT, which is then held, and deletes
+// TMP001.TXT. limits: the sort's (external_sort.h; tests give small ones
+// to have run files).
+void SortWorkFile(const Platform::Directory& working, const SortLimits& limits = {});
 void SortWorkFile();
+
+// Removes the work files held, now: the end of a run that succeeded. A
+// failed removal throws (the file stays held).
+void RemoveWorkFiles();
+
+// Held at the top of a run, with the working directory's handle: when it
+// goes, whatever the ending, the work files still held are removed
+// (quietly: the report of a failure stands).
+struct WorkFilesOfRun {
+    explicit WorkFilesOfRun(const Platform::Directory& working);
+    WorkFilesOfRun(const WorkFilesOfRun&) = delete;
+    WorkFilesOfRun& operator=(const WorkFilesOfRun&) = delete;
+    ~WorkFilesOfRun();
+};
 
 }  // namespace DbFiles

@@ -24,6 +24,13 @@ BufferedWriter AppendTextFile(std::string_view dosPath) {
     return writer;
 }
 
+BufferedWriter WriterOnFile(File file) {
+    BufferedWriter writer;
+    writer.file = std::move(file);
+    writer.buffer.resize(BufferSize);
+    return writer;
+}
+
 void FlushWriter(BufferedWriter& writer) {
     if (writer.used > 0) {
         std::size_t used = writer.used;

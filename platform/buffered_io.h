@@ -27,6 +27,7 @@ struct BufferedWriter {
 
 BufferedWriter CreateTextFile(std::string_view dosPath);   // replaces an existing file
 BufferedWriter AppendTextFile(std::string_view dosPath);   // created when missing
+BufferedWriter WriterOnFile(File file);                    // a file already open (a TempFile's)
 void Write(BufferedWriter& writer, std::string_view bytes);
 void WriteLine(BufferedWriter& writer, std::string_view line);  // adds CR LF
 void FlushWriter(BufferedWriter& writer);

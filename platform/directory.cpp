@@ -93,6 +93,18 @@ Directory OpenDirectory(std::string_view dosDirectory) {
     return directory;
 }
 
+Directory OpenCurrentDirectory() {
+    Directory directory;
+    directory.hostPath = ".";
+    directory.descriptor = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory.descriptor < 0) throw RunTimeError(ErrorNumberForErrno(errno, true), ".\\");
+    struct stat info;
+    if (::fstat(directory.descriptor, &info) != 0) Fail(errno, ".", ".\\");
+    directory.device = static_cast<std::uint64_t>(info.st_dev);
+    directory.inode = static_cast<std::uint64_t>(info.st_ino);
+    return directory;
+}
+
 Directory DuplicateDirectory(const Directory& directory) {
     Directory copy;
     copy.descriptor = ::fcntl(directory.descriptor, F_DUPFD_CLOEXEC, 0);

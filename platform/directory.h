@@ -42,7 +42,7 @@ namespace Platform {
 
 struct Directory {
     int descriptor = -1;
-    std::string dosPath;   // as the caller named it, ending in "\"
+    std::string dosPath;   // as the caller named it, ending in "\" ("" for OpenCurrentDirectory)
     std::string hostPath;  // as resolved when it was opened ("." for the current directory)
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -60,6 +60,14 @@ struct Directory {
 // directory, or a file in its place, is error 76; one that may not be read,
 // 70.
 Directory OpenDirectory(std::string_view dosDirectory);
+
+// The current directory, where the programs keep their own files (the
+// parameter file, the work files): dosPath is empty, so its files are named
+// as the programs name them there, by their names alone ("TMP001.TXT"), and
+// hostPath is ".". Opening it asks no fault hook: the program holds the
+// current directory from its start (its lock), and this is one more
+// descriptor on it. One that may not be read is 70.
+Directory OpenCurrentDirectory();
 
 // A second handle on the same directory (its own descriptor).
 Directory DuplicateDirectory(const Directory& directory);

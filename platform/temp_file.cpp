@@ -1,6 +1,7 @@
 #include "platform/temp_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,7 +84,7 @@ TempFile CreateTempFile(const Directory& directory, std::string_view name) {
 
 void CloseTempFile(TempFile& temp) { CloseFile(temp.file); }
 
-void CommitTempFile(TempFile& temp, std::string_view finalName) {
+void CommitTempFile(TempFile& temp, std::string_view finalName, SyncAskedAs asked) {
     if (!temp.live) throw RunTimeError(ErrorInternal, temp.directoryDosPath + temp.name);
     if (temp.file.IsOpen()) {
         SyncFile(temp.file);
@@ -99,7 +100,14 @@ void CommitTempFile(TempFile& temp, std::string_view finalName) {
         ::renameat(temp.directoryDescriptor, temp.name.c_str(), temp.directoryDescriptor, target.c_str()) != 0)
         FailOn(errno, temp, temp.name);
     Forget(temp);
-    SyncDirectory(directory);
+    if (asked == SyncAskedAs::Directory) {
+        SyncDirectory(directory);
+        return;
+    }
+    const std::string finalHostPath = HostPathOf(temp, target);
+    if (!HostCalls::Allowed(FileCall::Sync, finalHostPath) ||
+        (::fsync(directory.descriptor) != 0 && errno != EINVAL))
+        HostCalls::Fail(errno, finalHostPath, directory.dosPath + target);
 }
 
 void ReleaseTempFile(TempFile& temp) {
@@ -118,6 +126,27 @@ void DiscardTempFile(TempFile& temp) {
         (::unlinkat(temp.directoryDescriptor, temp.name.c_str(), 0) != 0 && errno != ENOENT))
         FailOn(errno, temp, temp.name);
     Forget(temp);
+}
+
+namespace {
+
+bool SameDirectoryDescriptors(int first, int second) {
+    struct stat a, b;
+    return first >= 0 && second >= 0 && ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool TempFileIn(const TempFile& temp, const Directory& directory) {
+    return SameDirectoryDescriptors(temp.directoryDescriptor, directory.descriptor);
+}
+
+void TakeOverTempFile(TempFile& held, TempFile&& replacement) {
+    if (held.live && replacement.live && held.name == replacement.name &&
+        SameDirectoryDescriptors(held.directoryDescriptor, replacement.directoryDescriptor))
+        ReleaseTempFile(held);
+    held = std::move(replacement);
 }
 
 }  // namespace Platform

@@ -61,9 +61,16 @@ struct TempFile {
 // writing.
 TempFile CreateTempFile(const Directory& directory, std::string_view name);
 
+// What the fault hook of host_files.h is asked about the directory's sync
+// of a commit: the directory, as SyncDirectory asks; or the final name, the
+// entry the sync makes durable, as the rename is asked about, for a file
+// whose every failure its caller tells by the file's name (the parameter
+// file, whose failed save a run absorbs).
+enum class SyncAskedAs { Directory, FinalName };
+
 // Syncs and closes the file (when still open), renames it over finalName
 // (the spelling on disk of an existing one), and syncs the directory.
-void CommitTempFile(TempFile& temp, std::string_view finalName);
+void CommitTempFile(TempFile& temp, std::string_view finalName, SyncAskedAs asked = SyncAskedAs::Directory);
 
 // Closes the file now and reports a failed close; the file stays this
 // owner's (to commit or remove).
@@ -76,5 +83,14 @@ void ReleaseTempFile(TempFile& temp);
 // Closes and removes the file now; a failed removal throws, and the owner
 // then still tries again when it goes.
 void DiscardTempFile(TempFile& temp);
+
+// Whether the file is one of this directory (the same device and inode).
+bool TempFileIn(const TempFile& temp, const Directory& directory);
+
+// held takes over replacement, a file created since under the same name in
+// the same directory: CreateTempFile removed the file held, so held is
+// released and never removes the new one. A file held elsewhere or under
+// another name is removed as its owner goes.
+void TakeOverTempFile(TempFile& held, TempFile&& replacement);
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "dbfiles/work_file.h"
+#include "platform/directory.h"
 #include "platform/progress_line.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
@@ -64,6 +66,8 @@ void RunScreens(ProgramState& state) {
 
 void RunDriver(ProgramState& state) {
     try {
+        // The run's work files go when it does, whatever the ending.
+        const DbFiles::WorkFilesOfRun workFiles(Platform::OpenCurrentDirectory());
         if (state.profile->runDriver)
             state.profile->runDriver(state);
         else

@@ -1,8 +1,10 @@
 #include "shell/parameter_file.h"
 
 #include "platform/buffered_io.h"
+#include "platform/directory.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "platform/temp_file.h"
 #include "shell/program_profile.h"
 
 namespace Shell {
@@ -21,30 +23,24 @@ std::string PathFromLine(std::string line) {
 // A yes/no option holds "Y" or "N"; any other text in its line is not one.
 bool IsYesNo(const std::string& value) { return value == "Y" || value == "N"; }
 
-// Writes the lines to "<name>.NEW", syncs it and renames it over the file,
-// so that a failure leaves the old file whole. A read-only parameter file
-// stays read-only: it is opened for writing first, which fails as it would
-// when written in place.
-void ReplaceFileWithLines(const std::string& name, const std::vector<std::string>& lines) {
-    if (Platform::FileSizeIfExists(name) >= 0) {
-        Platform::File probe = Platform::OpenFile(name, Platform::OpenMode::Append);
+// Writes the lines to "<name>.NEW" and commits it over the file (synced,
+// renamed, the directory synced: temp_file.h), so that a failure leaves the
+// old file whole and no .NEW behind. A read-only parameter file stays
+// read-only: it is opened for writing first, which fails as it would when
+// written in place.
+void ReplaceFileWithLines(const Platform::Directory& working, const std::string& name,
+                          const std::vector<std::string>& lines) {
+    if (Platform::FileSizeIn(working, name) >= 0) {
+        Platform::File probe = Platform::OpenFileIn(working, name, Platform::OpenMode::Append);
         Platform::CloseFile(probe);
     }
-    const std::string newName = name + ".NEW";
-    try {
-        Platform::BufferedWriter writer = Platform::CreateTextFile(newName);
-        for (const std::string& line : lines) Platform::WriteLine(writer, line);
-        Platform::FlushWriter(writer);
-        Platform::SyncFile(writer.file);
-        Platform::Finish(writer);
-        Platform::RenameFile(newName, name);
-    } catch (const Platform::RunTimeError&) {
-        try {
-            Platform::DeleteFileIfExists(newName);
-        } catch (const Platform::RunTimeError&) {
-        }
-        throw;
-    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    Platform::TempFile fresh = Platform::CreateTempFile(working, name + ".NEW");
+    Platform::WriteAll(fresh.file, text.data(), text.size());
+    // Every step of the save is told by the parameter file's name, the
+    // directory's sync too: a run absorbs a failed save.
+    Platform::CommitTempFile(fresh, name, Platform::SyncAskedAs::FinalName);
 }
 
 }  // namespace
@@ -64,11 +60,13 @@ std::vector<std::string> DefaultParameterLines(const ProgramState& state, bool c
     return ParameterLines(state.profile->defaultOptionValues, paths);
 }
 
-void EnsureParameterFile(const ProgramState& state) {
+void EnsureParameterFile(const ProgramState& state, const Platform::Directory& working) {
     if (Platform::FileSizeIfExists(FileName(state)) > 0) return;
     bool currentIndexPresent = Platform::FileSizeIfExists("INDEX.MME") > 0;
-    ReplaceFileWithLines(FileName(state), DefaultParameterLines(state, currentIndexPresent));
+    ReplaceFileWithLines(working, FileName(state), DefaultParameterLines(state, currentIndexPresent));
 }
+
+void EnsureParameterFile(const ProgramState& state) { EnsureParameterFile(state, Platform::OpenCurrentDirectory()); }
 
 void LoadParameterFile(ProgramState& state) {
     Platform::BufferedReader reader = Platform::OpenTextFile(FileName(state));
@@ -104,8 +102,10 @@ void LoadParameterFile(ProgramState& state) {
     state.paths = std::move(paths);
 }
 
-void SaveParameterFile(const ProgramState& state) {
-    ReplaceFileWithLines(FileName(state), ParameterLines(state.optionValues, state.paths));
+void SaveParameterFile(const ProgramState& state, const Platform::Directory& working) {
+    ReplaceFileWithLines(working, FileName(state), ParameterLines(state.optionValues, state.paths));
 }
+
+void SaveParameterFile(const ProgramState& state) { SaveParameterFile(state, Platform::OpenCurrentDirectory()); }
 
 }  // namespace Shell

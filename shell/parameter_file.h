@@ -22,22 +22,31 @@
 // is there is kept. A failing file operation throws its error.
 //
 // SaveParameterFile(state), first step of every run driver, rewrites the file
-// from the state, values exactly as held. It writes "<name>.NEW" first and
-// renames it over the file, so a failure (full disk, read-only directory)
-// leaves the previous file whole; the partial .NEW is removed. A failure
-// throws; the run driver absorbs it (section 1111).
+// from the state, values exactly as held. It writes "<name>.NEW" first, a
+// Platform::TempFile (temp_file.h), and commits it over the file: synced,
+// renamed, the directory synced. So a failure (full disk, read-only
+// directory) leaves the previous file whole and no .NEW: the owner removes
+// it on every ending, a signal's too. A failure throws; the run driver
+// absorbs it (section 1111). The fault hook is asked about every step of the
+// save, the directory's sync included, with the parameter file's own names.
+//
+// `working` is the handle of the working directory that holds the file;
+// the forms without it open the current directory.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/directory.h"
 #include "shell/path_table.h"
 #include "shell/program_state.h"
 
 namespace Shell {
 
+void EnsureParameterFile(const ProgramState& state, const Platform::Directory& working);
 void EnsureParameterFile(const ProgramState& state);
 void LoadParameterFile(ProgramState& state);
+void SaveParameterFile(const ProgramState& state, const Platform::Directory& working);
 void SaveParameterFile(const ProgramState& state);
 
 // The lines of the file for the given values (no line ends).

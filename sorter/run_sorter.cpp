@@ -6,7 +6,6 @@
 #include <string>
 
 #include "dbfiles/work_file.h"
-#include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
 #include "platform/same_directory.h"
 #include "platform/screen.h"
@@ -61,16 +60,13 @@ void RunSorter(Shell::ProgramState& state) {
     // Before any database is opened: the databases to be sorted held
     // exclusively, the others shared; one in use ends the run here.
     Shell::LockDatabasesForRun(state, options.SortDatabases ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
-    DbFiles::FreeWorkFilesOnDiskFull([&] {
-        if (options.SortDatabases) SortDatabases(state);
-        std::int64_t titlesGathered = 0;
-        if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
-    });
+    if (options.SortDatabases) SortDatabases(state);
+    std::int64_t titlesGathered = 0;
+    if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
     state.Section = DriverSection;
     DrawSorterSummary(state, options);
-    // A run whose passes had no database to work on made no sorted file.
-    if (options.KeepSortedList || options.SortDatabases)
-        Platform::DeleteFileIfExists(DbFiles::SortedFileName);
+    // The sorted file, when the passes made one, after its last reader.
+    DbFiles::RemoveWorkFiles();
 }
 
 }  // namespace Sorter

@@ -9,6 +9,7 @@
 #include "checker/pondrel_profile.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "platform/signals.h"
 #include "shell/run_driver_start.h"
 #include "sorter/velmora_profile.h"
 #include "tests/support/scratch_directory.h"
@@ -332,6 +333,78 @@ TEST(ParameterFile, FailedSaveLeavesThePreviousFileWhole) {
         EXPECT_EQ(ReadWholeFile("PONR.PRM"), before);
         EXPECT_FALSE(FileExists("PONR.PRM.NEW"));
     }
+}
+
+// The save's calls in order: the temporary written, synced, closed and
+// renamed over the file, and then the directory synced (asked about with
+// the file's own name, as the rename is).
+TEST(ParameterFile, SaveSyncsTheDirectoryAfterTheRename) {
+    ScratchDirectory scratch;
+    FaultHookReset reset;
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
+    Shell::ProgramState state = StateFor(profile);
+    Shell::EnsureParameterFile(state);
+    std::vector<std::string> calls;
+    Platform::SetFaultHook([&](Platform::FileCall call, const std::string& hostPath) {
+        static const char* const names[] = {"Open", "Read", "Write", "Sync", "Close",
+                                            "Delete", "Rename", "Link", "Stat", "Access"};
+        if (call != Platform::FileCall::Stat) calls.push_back(std::string(names[static_cast<int>(call)]) + " " + hostPath);
+        return 0;
+    });
+    Shell::SaveParameterFile(state);
+    Platform::SetFaultHook(nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Open VELM.PRM", "Close VELM.PRM", "Open VELM.PRM.NEW",
+                                               "Write VELM.PRM.NEW", "Sync VELM.PRM.NEW", "Close VELM.PRM.NEW",
+                                               "Rename VELM.PRM", "Sync VELM.PRM"}));
+    EXPECT_FALSE(FileExists("VELM.PRM.NEW"));
+}
+
+// Whichever call of the save fails, no temporary is left and the file is
+// whole: the previous one, or the new one when only the directory's sync
+// after the rename failed. An ending on a signal while the temporary
+// exists removes it too (what the handler does, done where the write is).
+TEST(ParameterFile, NoTemporaryIsLeftWhateverTheEnding) {
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
+    for (int failing = 1; failing <= 8; ++failing) {
+        SCOPED_TRACE("call " + std::to_string(failing));
+        ScratchDirectory scratch;
+        FaultHookReset reset;
+        Shell::ProgramState state = StateFor(profile);
+        Shell::EnsureParameterFile(state);
+        const std::string before = ReadWholeFile("PONR.PRM");
+        Shell::PathAt(state.paths, 1, 1) = "C:\\CHANGED\\";
+        int calls = 0;
+        Platform::FileCall failed = Platform::FileCall::Stat;
+        Platform::SetFaultHook([&](Platform::FileCall call, const std::string&) {
+            if (call == Platform::FileCall::Stat || ++calls != failing) return 0;
+            failed = call;
+            return EIO;
+        });
+        EXPECT_THROW(Shell::SaveParameterFile(state), Platform::RunTimeError);
+        Platform::SetFaultHook(nullptr);
+        EXPECT_FALSE(FileExists("PONR.PRM.NEW"));
+        if (failing == 8) {
+            EXPECT_EQ(failed, Platform::FileCall::Sync);
+            EXPECT_NE(ReadWholeFile("PONR.PRM").find("C:\\CHANGED\\"), std::string::npos);
+        } else {
+            EXPECT_EQ(ReadWholeFile("PONR.PRM"), before);
+        }
+    }
+    ScratchDirectory scratch;
+    FaultHookReset reset;
+    Shell::ProgramState state = StateFor(profile);
+    bool existed = false, left = true;
+    Platform::SetFaultHook([&](Platform::FileCall call, const std::string& hostPath) {
+        if (call != Platform::FileCall::Write || hostPath != "PONR.PRM.NEW") return 0;
+        existed = FileExists("PONR.PRM.NEW");
+        Platform::RunCleanupEntries();
+        left = FileExists("PONR.PRM.NEW");
+        return EIO;
+    });
+    EXPECT_THROW(Shell::EnsureParameterFile(state), Platform::RunTimeError);
+    EXPECT_TRUE(existed);
+    EXPECT_FALSE(left);
+    EXPECT_FALSE(FileExists("PONR.PRM"));
 }
 
 TEST(ParameterFile, ReadOnlyFileStaysUnchanged) {
