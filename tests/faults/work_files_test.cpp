@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/host_files.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "tests/faults/collection_checks.h"
 #include "tests/faults/fault_collection.h"
 #include "tests/faults/run_harness.h"
