@@ -23,11 +23,11 @@ void PrintLine(std::string_view text) {
 }  // namespace
 
 void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run) {
-    Shell::DrawPlainHeader(state);
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     if (options.KeepSortedList) {
         PrintLine("");
         PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
+                  Shell::ReportDisplayName(state.settings.paths.OutputPath, Shell::TitleListName));
     }
     if (options.CheckDuplicates) {
         PrintLine("");
@@ -41,11 +41,11 @@ void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& option
                   " Titles (i.e.: " + Shell::FormatPicture("##.## %) are potential duplicates.", percent));
         PrintLine("");
         PrintLine("A report has been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, DuplicatesReportName));
+                  Shell::ReportDisplayName(state.settings.paths.OutputPath, DuplicatesReportName));
     }
     // pondrel never changes a database, but a preview was asked for: the
     // summary answers it as the other programs' summaries do.
-    Shell::PrintPreviewNotice(state);
+    Shell::PrintPreviewNotice(state.settings);
 }
 
 }  // namespace Checker

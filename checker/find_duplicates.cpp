@@ -81,15 +81,17 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
 }  // namespace
 
 void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
-    state.Section = DuplicateSection;
-    Shell::DrawPlainHeader(state);
+    state.marks.Section = DuplicateSection;
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     Platform::EndLine();
     Platform::EndLine();
     Platform::WriteText("Finding duplicates:");
-    Shell::ReportBatchStep(state, "finding duplicates among " + Shell::GroupDigits(run.titlesGathered) + " titles");
+    Shell::ReportBatchStep(state.settings,
+                           "finding duplicates among " + Shell::GroupDigits(run.titlesGathered) + " titles");
 
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = Shell::CreateReportFile(state, state.paths.OutputPath + DuplicatesReportName);
+    Platform::BufferedWriter report =
+        Shell::CreateReportFile(state.settings, state.settings.paths.OutputPath + DuplicatesReportName);
     WriteReportHead(report, options);
 
     const bool subset = options.SubsetMatches;

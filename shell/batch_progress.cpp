@@ -6,9 +6,9 @@
 
 namespace Shell {
 
-void ReportBatchStep(const ProgramState& state, std::string_view what) {
-    if (!state.Batch) return;
-    Platform::StartProgressLine(ProgramName(*state.profile) + ": " + std::string(what));
+void ReportBatchStep(const RunSettings& settings, std::string_view what) {
+    if (!settings.Batch) return;
+    Platform::StartProgressLine(ProgramName(*settings.profile) + ": " + std::string(what));
 }
 
 void ShowBatchCounts(std::int64_t done, std::int64_t total) {

@@ -1,8 +1,8 @@
 // The progress of a batch run on standard error (platform/progress_line.h),
 // fed from where the passes draw their progress screens.
 //
-// ReportBatchStep(state, what) starts a pass over a database, or a step of a
-// run: in a batch run (state.Batch) the line "velmora: " + what, on its own
+// ReportBatchStep(settings, what) starts a pass over a database, or a step of a
+// run: in a batch run (settings.Batch) the line "velmora: " + what, on its own
 // line when standard error is not a terminal and as the text of the one
 // progress line when it is; on the screens nothing. The texts follow the
 // headlines of the progress screens, one each:
@@ -25,11 +25,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
-void ReportBatchStep(const ProgramState& state, std::string_view what);
+void ReportBatchStep(const RunSettings& settings, std::string_view what);
 
 void ShowBatchCounts(std::int64_t done, std::int64_t total);
 

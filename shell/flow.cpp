@@ -35,24 +35,24 @@ using Platform::ErrorOutOfMemory;
 // Start-up steps 1 to 11, in section 1, the command line taken in after the
 // parameter file. Esc at the prompt unwinds.
 void StartUp(ProgramState& state, const CommandLine& line) {
-    state.Section = SectionStartUp;
+    state.marks.Section = SectionStartUp;
     Platform::SetColour(7, 0);
     Platform::ClearScreen();
     state.colours = ColourScheme{};
     LoadColourFile(state.colours);
     CheckColourScheme(state.colours);
-    DrawTitleScreen(state);
+    DrawTitleScreen(*state.settings.profile, state.colours);
     CheckMessageTable();
-    state.paths = CreatePathTable();
-    EnsureParameterFile(state);
-    LoadParameterFile(state);
-    ApplyCommandLine(state, line);
-    state.ActiveWindow = Window::Output;
-    WaitAnyKey(state);
-    state.CurrentOption = 1;
-    state.CurrentRow = 1;
-    state.CurrentPage = 1;
-    state.PathError = false;
+    state.settings.paths = CreatePathTable();
+    EnsureParameterFile(state.settings);
+    LoadParameterFile(state.settings);
+    ApplyCommandLine(state.settings, line);
+    state.screens.ActiveWindow = Window::Output;
+    WaitAnyKey(state.colours, state.marks);
+    state.screens.CurrentOption = 1;
+    state.screens.CurrentRow = 1;
+    state.screens.CurrentPage = 1;
+    state.screens.PathError = false;
 }
 
 void RunScreens(ProgramState& state) {
@@ -63,8 +63,8 @@ void RunScreens(ProgramState& state) {
 
 void RunDriver(ProgramState& state) {
     try {
-        if (state.profile->runDriver)
-            state.profile->runDriver(state);
+        if (state.settings.profile->runDriver)
+            state.settings.profile->runDriver(state);
         else
             BeginRunDriver(state);
     } catch (const AbortUnwind&) {
@@ -96,32 +96,33 @@ int EndAfterError(ProgramState& state, int number, std::string_view path = {},
 // A batch run takes the steps without screens and reports on standard error.
 int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::DirectoryLocks& locks) {
     ProgramState state;
-    state.profile = &profile;
-    state.locks = &locks;
-    state.optionValues = profile.defaultOptionValues;
-    state.Batch = line.batch;
-    state.Utf8Reports = line.utf8Reports;
-    state.Preview = line.preview;
-    if (line.keepGenerations) state.KeepCount = *line.keepGenerations;
+    state.settings.profile = &profile;
+    state.settings.locks = &locks;
+    state.settings.optionValues = profile.defaultOptionValues;
+    state.settings.Batch = line.batch;
+    state.settings.Utf8Reports = line.utf8Reports;
+    state.settings.Preview = line.preview;
+    if (line.keepGenerations) state.settings.KeepCount = *line.keepGenerations;
     try {
         try {
-            if (state.Batch) {
+            if (state.settings.Batch) {
                 if (!StartBatch(state, line)) return 1;
             } else {
                 StartUp(state, line);
                 RunScreens(state);
             }
         } catch (const AbortUnwind&) {
-            state.AbortRequested = true;
+            state.marks.AbortRequested = true;
         }
         RunDriver(state);
-        if (state.Batch) PrintBatchSummary();
+        if (state.settings.Batch) PrintBatchSummary();
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        if (state.Batch) return ReportBatchError(state, failure.number, failure.path, failure.cause);
+        if (state.settings.Batch)
+            return ReportBatchError(profile, state.marks.Section, failure.number, failure.path, failure.cause);
         return EndAfterError(state, failure.number, failure.path, failure.cause);
     } catch (const std::bad_alloc&) {
-        if (state.Batch) return ReportBatchError(state, ErrorOutOfMemory, "");
+        if (state.settings.Batch) return ReportBatchError(profile, state.marks.Section, ErrorOutOfMemory, "");
         return EndAfterError(state, ErrorOutOfMemory);
     }
 }
@@ -133,11 +134,11 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
 int LockWorkingDirectoryOrReport(const ProgramProfile& profile, const CommandLine& line,
                                  Platform::DirectoryLocks& locks) {
     ProgramState state;
-    state.profile = &profile;
-    state.Batch = line.batch;
-    state.Section = SectionStartUp;
+    state.settings.profile = &profile;
+    state.settings.Batch = line.batch;
+    state.marks.Section = SectionStartUp;
     auto report = [&](int number, const std::string& path, Platform::FailureCause cause) {
-        if (state.Batch) return ReportBatchError(state, number, path, cause);
+        if (state.settings.Batch) return ReportBatchError(profile, state.marks.Section, number, path, cause);
         DrawErrorReport(state, number, path, cause);
         return 1;
     };
@@ -170,7 +171,7 @@ int RunProgram(const ProgramProfile& profile, const CommandLine& line) {
         if (++restarts < RestartLimit) continue;
         // Ended early again after fresh defaults were written: report it.
         ProgramState state;
-        state.profile = &profile;
+        state.settings.profile = &profile;
         DrawErrorReport(state, Platform::ErrorInputPastEnd);
         return 1;
     }

@@ -4,8 +4,8 @@
 
 namespace Shell {
 
-void PrintPreviewNotice(const ProgramState& state) {
-    if (!state.Preview) return;
+void PrintPreviewNotice(const RunSettings& settings) {
+    if (!settings.Preview) return;
     Platform::EndLine();
     Platform::WriteText(PreviewNotice);
     Platform::EndLine();

@@ -1,7 +1,7 @@
 // The line by which the summary of a preview (-n, --preview) says that no
 // database was changed; the same in the three programs.
 //
-// PrintPreviewNotice(state) prints, in a preview only, an empty line and
+// PrintPreviewNotice(settings) prints, in a preview only, an empty line and
 // PreviewNotice at the cursor, as the summaries print their lines (the
 // cursor then stands at the start of the next row). Outside a preview it
 // prints nothing.
@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
 inline const std::string PreviewNotice = "This was a preview: no database has been changed.";
 
-void PrintPreviewNotice(const ProgramState& state);
+void PrintPreviewNotice(const RunSettings& settings);
 
 }  // namespace Shell

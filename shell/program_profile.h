@@ -21,6 +21,8 @@
 
 namespace Shell {
 
+inline const std::string VersionString = "1.00";
+
 struct ProgramProfile {
     std::string shortName;          // "VELM"
     std::string displayName;        // "Velmora"
@@ -40,7 +42,7 @@ struct ProgramProfile {
     OptionTable optionTable;
     std::vector<SettingName> settingNames;  // the command-line names of its fields
     // The run driver, entered after the screens (and after an Esc there, with
-    // state.AbortRequested set). It runs the passes the settings ask for and
+    // state.marks.AbortRequested set). It runs the passes the settings ask for and
     // shows the summary; when it returns the program ends with status 0. A
     // RunTimeError it throws goes to the error handler. nullptr runs only the
     // shared beginning, BeginRunDriver (tests of the screens).

@@ -1,4 +1,4 @@
-// The section numbers of the shared screens and steps. state.Section holds
+// The section numbers of the shared screens and steps. state.marks.Section holds
 // the section now running; the error report names it, and section 1111
 // absorbs errors (error_handler.h). The passes of each program have their
 // own numbers in the program's folder (sorter/sorter_sections.h,

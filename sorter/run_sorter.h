@@ -6,7 +6,7 @@
 // exclusively when they are to be sorted, else shared: shell/database_locks.h;
 // one in use ends the run with the error report before any is opened), sorts
 // them and writes TITLES.TXT as the settings ask, and shows the summary; the
-// program then ends. A preview (state.Preview) sorts without replacing any
+// program then ends. A preview (state.settings.Preview) sorts without replacing any
 // index and writes PREVIEW.TXT (sort_preview.h) with what the sort would
 // change; TITLES.TXT then lists the databases as they are.
 #pragma once

@@ -21,22 +21,22 @@ void PrintLine(std::string_view text) {
 }  // namespace
 
 void DrawSorterSummary(Shell::ProgramState& state, const SorterOptions& options) {
-    Shell::DrawPlainHeader(state);
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     if (options.KeepSortedList) {
         PrintLine("");
         PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
+                  Shell::ReportDisplayName(state.settings.paths.OutputPath, Shell::TitleListName));
     }
-    if (options.SortDatabases && state.Preview) {
+    if (options.SortDatabases && state.settings.Preview) {
         PrintLine("");
         PrintLine("What the sort would change has been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, PreviewReportName));
+                  Shell::ReportDisplayName(state.settings.paths.OutputPath, PreviewReportName));
     } else if (options.SortDatabases) {
         PrintLine("");
         PrintLine("Your database(s) have been sorted and filtered.");
         PrintLine("");
     }
-    Shell::PrintPreviewNotice(state);
+    Shell::PrintPreviewNotice(state.settings);
 }
 
 }  // namespace Sorter

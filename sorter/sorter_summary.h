@@ -3,7 +3,7 @@
 // With KeepSortedList on: an empty line and where TITLES.TXT was saved. With
 // SortDatabases on: an empty line, "Your database(s) have been sorted and
 // filtered." and another empty line. Report names are shown as
-// ReportDisplayName gives them. A preview (state.Preview) that sorted says
+// ReportDisplayName gives them. A preview (state.settings.Preview) that sorted says
 // instead, after an empty line, "What the sort would change has been saved
 // in: PREVIEW.TXT"; every preview ends with an empty line and "This was a
 // preview: no database has been changed." (preview_notice.h).

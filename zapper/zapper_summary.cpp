@@ -50,8 +50,8 @@ std::string ZapCountLine(std::int64_t changed, std::int64_t total, bool preview)
 }
 
 void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run) {
-    Shell::DrawPlainHeader(state);
-    const std::string& output = state.paths.OutputPath;
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
+    const std::string& output = state.settings.paths.OutputPath;
     if (options.ListNoCategory) {
         PrintLine("");
         PrintLine("A list of recipes with no categories have been saved in: " +
@@ -62,12 +62,12 @@ void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options,
         PrintLine("");
         PrintLine("In your Meal-Master (tm) 8.0x database(s)  ...");
         PrintLine("");
-        PrintLine(ZapCountLine(run.changed, run.total, state.Preview));
+        PrintLine(ZapCountLine(run.changed, run.total, state.settings.Preview));
         PrintLine("");
         PrintLine("A report has been saved in: " + Shell::ReportDisplayName(output, ZapReportName));
     }
     // Before the list of databases passed over, which may fill the screen.
-    Shell::PrintPreviewNotice(state);
+    Shell::PrintPreviewNotice(state.settings);
     if (options.ZapCategories && !run.passedOver.empty()) ListPassedOver(run);
 }
 

@@ -6,7 +6,7 @@
 // %) had their categories zapped." and where CAT.TXT was saved; then, when the
 // zap pass passed databases over, which ones and why (as many as fit above
 // row 23, then how many more). A run that read no recipe shows 0.00. Report
-// names are shown as ReportDisplayName gives them. A preview (state.Preview)
+// names are shown as ReportDisplayName gives them. A preview (state.settings.Preview)
 // counts what "would have their categories zapped" and adds, before the
 // databases passed over, an empty line and "This was a preview: no database
 // has been changed." (shell/preview_notice.h).

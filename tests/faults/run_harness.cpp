@@ -45,7 +45,7 @@ void InstallHook() {
         if (observer) observer(call, path);
         if (call == FileCall::Link && active.linkRefusal) return active.linkRefusal;
         if (!Counted(call, active.callClass)) return 0;
-        active.trace->push_back({call, path, active.state ? active.state->Section : -1});
+        active.trace->push_back({call, path, active.state ? active.state->marks.Section : -1});
         return static_cast<int>(active.trace->size()) == active.failing ? active.errnoValue : 0;
     });
 }

@@ -52,24 +52,24 @@ TEST(BatchRun, StartsFromTheSavedSettingsOrTheDefaultsAndMakesNoFile) {
         const std::set<std::string> before = Listing();
         for (ProgramKind kind : AllPrograms) {
             Shell::ProgramState state;
-            state.profile = &ProfileOf(kind);
-            Shell::LoadSavedSettings(state);
-            EXPECT_EQ(Shell::ParameterLines(state.optionValues, state.paths),
-                      Shell::DefaultParameterLines(state, indexHere));
+            state.settings.profile = &ProfileOf(kind);
+            Shell::LoadSavedSettings(state.settings);
+            EXPECT_EQ(Shell::ParameterLines(state.settings.optionValues, state.settings.paths),
+                      Shell::DefaultParameterLines(state.settings, indexHere));
         }
         EXPECT_EQ(Listing(), before);
     }
     TestSupport::ScratchDirectory scratch;
     Shell::ProgramState saved = FreshState(ProgramKind::Tazorin);
-    saved.optionValues = {"Y", "N", "Y", "N", "Y", "Y"};
-    Shell::PathAt(saved.paths, 2, 3) = "\\SOME\\WHERE\\";
-    Shell::SaveParameterFile(saved);
+    saved.settings.optionValues = {"Y", "N", "Y", "N", "Y", "Y"};
+    Shell::PathAt(saved.settings.paths, 2, 3) = "\\SOME\\WHERE\\";
+    Shell::SaveParameterFile(saved.settings);
     const std::string file = ReadWholeFile("TAZO.PRM");
     Shell::ProgramState state;
-    state.profile = &ProfileOf(ProgramKind::Tazorin);
-    Shell::LoadSavedSettings(state);
-    EXPECT_EQ(state.optionValues, saved.optionValues);
-    EXPECT_EQ(Shell::PathAt(state.paths, 2, 3), "\\SOME\\WHERE\\");
+    state.settings.profile = &ProfileOf(ProgramKind::Tazorin);
+    Shell::LoadSavedSettings(state.settings);
+    EXPECT_EQ(state.settings.optionValues, saved.settings.optionValues);
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 2, 3), "\\SOME\\WHERE\\");
     EXPECT_EQ(ReadWholeFile("TAZO.PRM"), file);
 }
 
@@ -95,9 +95,10 @@ TEST(BatchRun, AFailingPathNamesTheEntryWithThePathScreensMessage) {
         std::filesystem::create_directory("EMPTY");
         const std::set<std::string> before = Listing();
         Shell::ProgramState state = FreshState(c.program);
-        Shell::ApplyCommandLine(state, {.outputGiven = !c.output.empty(), .outputPath = c.output, .databases = c.databases});
+        Shell::ApplyCommandLine(state.settings,
+                                {.outputGiven = !c.output.empty(), .outputPath = c.output, .databases = c.databases});
         ASSERT_FALSE(Shell::ValidateAll(state));
-        EXPECT_EQ(Shell::PathFailureText(state), c.expected);
+        EXPECT_EQ(Shell::PathFailureText(state.settings, state.screens), c.expected);
         EXPECT_EQ(Listing(), before) << "the checks leave no file behind";
     }
 }
@@ -175,7 +176,7 @@ TEST(BatchRun, AParameterFileThatEndsEarlyIsReadAsFarAsItGoesAndKept) {
 
 TEST(BatchRun, SummaryLinesAreTheTrimmedRowsBetweenTheBars) {
     Shell::ProgramState state = FreshState(ProgramKind::Tazorin);
-    Shell::DrawPlainHeader(state);
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     Platform::WriteAt(4, 1, "");
     Platform::WriteAt(5, 1, "First line   ");
     Platform::WriteAt(9, 6, "indented - kept words  inside");
@@ -186,9 +187,10 @@ TEST(BatchRun, SummaryLinesAreTheTrimmedRowsBetweenTheBars) {
 
 TEST(BatchRun, TheErrorLineNamesTheFileWhenThereIsOne) {
     Shell::ProgramState state = FreshState(ProgramKind::Velmora);
-    state.Section = 3200;
-    EXPECT_EQ(Shell::BatchErrorText(state, 61, ""), "velmora: error 61: Disk full, section 3200");
-    EXPECT_EQ(Shell::BatchErrorText(state, 70, "\\MM\\INDEX.NEW"),
+    state.marks.Section = 3200;
+    EXPECT_EQ(Shell::BatchErrorText(*state.settings.profile, state.marks.Section, 61, ""),
+              "velmora: error 61: Disk full, section 3200");
+    EXPECT_EQ(Shell::BatchErrorText(*state.settings.profile, state.marks.Section, 70, "\\MM\\INDEX.NEW"),
               "velmora: error 70: Permission denied, section 3200, file \\MM\\INDEX.NEW");
 }
 

@@ -86,7 +86,7 @@ struct SeenByTheDriver {
 SeenByTheDriver seen;
 
 void RecordingDriver(Shell::ProgramState& state) {
-    seen = {state.Preview, state.KeepCount};
+    seen = {state.settings.Preview, state.settings.KeepCount};
 }
 
 TEST(CommandLineState, PreviewAndKeepCountReachTheRunDriver) {

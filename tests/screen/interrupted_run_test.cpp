@@ -60,7 +60,7 @@ TEST(InterruptedPass, TheReportKeepsWhatItHoldsOnlyWhenAnInterruptStopsThePass) 
 }
 
 void DriverStoppedBySignal(Shell::ProgramState& state) {
-    state.Section = 3100;
+    state.marks.Section = 3100;
     ReportPass(2, true);
 }
 
