@@ -34,9 +34,9 @@ void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, Ch
 
 }  // namespace
 
-void RunChecker(Shell::ProgramState& state) {
+Shell::RunSummary RunChecker(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
-    if (!Shell::BeginRunDriver(state)) return;
+    if (!Shell::BeginRunDriver(state)) return {};
 
     const CheckerOptions options = CheckerOptionsFrom(state.settings.optionValues);
     // pondrel only reads: its databases held shared, before any is opened.
@@ -50,8 +50,10 @@ void RunChecker(Shell::ProgramState& state) {
         if (listing) WriteTitleList(state, options, run);
     });
     state.marks.Section = DriverSection;
-    DrawCheckerSummary(state, options, run);
+    const Shell::RunSummary summary = CheckerSummary(state.settings, options, run);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, summary);
     if (listing || checking) Platform::DeleteFile(DbFiles::SortedFileName);
+    return summary;
 }
 
 }  // namespace Checker

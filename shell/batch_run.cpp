@@ -4,7 +4,6 @@
 
 #include "platform/host_files.h"
 #include "platform/progress_line.h"
-#include "platform/screen.h"
 #include "shell/apply_command_line.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
@@ -16,15 +15,6 @@
 namespace Shell {
 
 namespace {
-
-constexpr int FirstSummaryRow = 2;
-constexpr int LastSummaryRow = 22;
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 void PrintTo(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -62,20 +52,9 @@ bool StartBatch(ProgramState& state, const CommandLine& line) {
     return true;
 }
 
-std::vector<std::string> SummaryLines() {
-    std::vector<std::string> lines;
-    for (int row = FirstSummaryRow; row <= LastSummaryRow; ++row) {
-        std::string text = Trimmed(Platform::RowText(row));
-        if (!text.empty()) lines.push_back(text);
-    }
-    return lines;
-}
-
-void PrintBatchSummary() {
+void PrintBatchSummary(const RunSummary& summary) {
     Platform::EndProgressLine();
-    std::string text;
-    for (const std::string& line : SummaryLines()) text += line + "\n";
-    PrintTo(stdout, text);
+    PrintTo(stdout, SummaryText(summary));
 }
 
 std::string PathFailureText(const RunSettings& settings, const ScreenState& screens) {

@@ -15,8 +15,9 @@
 //                                when a path fails: its message and the entry
 //                                are on standard error (PathFailureText).
 //   the run driver               as on the screens.
-//   PrintBatchSummary()          the summary, as text lines, on standard
-//                                output (SummaryLines).
+//   PrintBatchSummary(summary)   the summary the run driver returned, as
+//                                text lines, on standard output
+//                                (SummaryText in run_summary.h).
 //   ReportBatchError(profile, section, n, file)
 //                                a run-time error that ended the run: one
 //                                line on standard error (BatchErrorText);
@@ -32,17 +33,17 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/run_time_error.h"
 #include "shell/command_line.h"
 #include "shell/program_profile.h"
 #include "shell/program_state.h"
+#include "shell/run_summary.h"
 
 namespace Shell {
 
 bool StartBatch(ProgramState& state, const CommandLine& line);
-void PrintBatchSummary();
+void PrintBatchSummary(const RunSummary& summary);
 int ReportBatchError(const ProgramProfile& profile, int section, int number, std::string_view file,
                      Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
@@ -52,10 +53,6 @@ int ReportBatchError(const ProgramProfile& profile, int section, int number, std
 // and changes no file; a file that ends early is read as far as it goes, as
 // at start-up. Throws as LoadParameterFile does.
 void LoadSavedSettings(RunSettings& settings);
-
-// The text rows of the grid between the title bar and the notice bar (2-22),
-// trimmed, the empty ones left out.
-std::vector<std::string> SummaryLines();
 
 // "velmora: database 2 "MAIN\": [Path not found]" for the entry that
 // ValidateAll left the cursor on ("output directory" for the output path).

@@ -18,6 +18,7 @@
 #include "shell/parameter_file.h"
 #include "shell/path_screen.h"
 #include "shell/run_driver_start.h"
+#include "shell/run_summary.h"
 #include "shell/screen_kit.h"
 #include "shell/title_screen.h"
 #include "shell/usage_text.h"
@@ -61,12 +62,11 @@ void RunScreens(ProgramState& state) {
         next = next == NextScreen::PathScreen ? ShowPathScreen(state) : ShowOptionsScreen(state);
 }
 
-void RunDriver(ProgramState& state) {
+// The run driver; returns the summary it drew (none when it was aborted).
+RunSummary RunDriver(ProgramState& state) {
     try {
-        if (state.settings.profile->runDriver)
-            state.settings.profile->runDriver(state);
-        else
-            BeginRunDriver(state);
+        if (state.settings.profile->runDriver) return state.settings.profile->runDriver(state);
+        BeginRunDriver(state);
     } catch (const AbortUnwind&) {
         // An Esc at a prompt of the run ends it; nothing is left to do.
     } catch (const Platform::Interrupted&) {
@@ -77,6 +77,7 @@ void RunDriver(ProgramState& state) {
         Platform::EndProgressLine();
         Platform::EndOnSignal();
     }
+    return {};
 }
 
 // A failure that reached the top loop: the exit status, or -1 to start over.
@@ -114,8 +115,8 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
         } catch (const AbortUnwind&) {
             state.marks.AbortRequested = true;
         }
-        RunDriver(state);
-        if (state.settings.Batch) PrintBatchSummary();
+        const RunSummary summary = RunDriver(state);
+        if (state.settings.Batch) PrintBatchSummary(summary);
         return 0;
     } catch (const Platform::RunTimeError& failure) {
         if (state.settings.Batch)

@@ -55,8 +55,8 @@ void SortDatabases(Shell::ProgramState& state) {
 
 }  // namespace
 
-void RunSorter(Shell::ProgramState& state) {
-    if (!Shell::BeginRunDriver(state)) return;
+Shell::RunSummary RunSorter(Shell::ProgramState& state) {
+    if (!Shell::BeginRunDriver(state)) return {};
     const SorterOptions options = SorterOptionsFrom(state.settings.optionValues);
     // Before any database is opened: the databases to be sorted held
     // exclusively, the others shared; one in use ends the run here.
@@ -68,10 +68,12 @@ void RunSorter(Shell::ProgramState& state) {
         if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
     });
     state.marks.Section = DriverSection;
-    DrawSorterSummary(state, options);
+    const Shell::RunSummary summary = SorterSummary(state.settings, options);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, summary);
     // A run whose passes had no database to work on made no sorted file.
     if (options.KeepSortedList || options.SortDatabases)
         Platform::DeleteFileIfExists(DbFiles::SortedFileName);
+    return summary;
 }
 
 }  // namespace Sorter

@@ -11,9 +11,9 @@
 
 namespace Zapper {
 
-void RunZapper(Shell::ProgramState& state) {
+Shell::RunSummary RunZapper(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
-    if (!Shell::BeginRunDriver(state)) return;
+    if (!Shell::BeginRunDriver(state)) return {};
 
     const ZapperOptions options = ZapperOptionsFrom(state.settings.optionValues);
     // Before any database is opened: held exclusively when they are zapped,
@@ -30,7 +30,9 @@ void RunZapper(Shell::ProgramState& state) {
         RunNoCategoryList(state);
     }
     state.marks.Section = DriverSection;
-    DrawZapperSummary(state, options, run);
+    const Shell::RunSummary summary = ZapperSummary(state.settings, options, run);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, summary);
+    return summary;
 }
 
 }  // namespace Zapper

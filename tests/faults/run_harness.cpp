@@ -55,19 +55,19 @@ void Arm(Shell::ProgramState& state) {
     InstallHook();
 }
 
-void ArmedSorter(Shell::ProgramState& state) {
+Shell::RunSummary ArmedSorter(Shell::ProgramState& state) {
     Arm(state);
-    Sorter::RunSorter(state);
+    return Sorter::RunSorter(state);
 }
 
-void ArmedZapper(Shell::ProgramState& state) {
+Shell::RunSummary ArmedZapper(Shell::ProgramState& state) {
     Arm(state);
-    Zapper::RunZapper(state);
+    return Zapper::RunZapper(state);
 }
 
-void ArmedChecker(Shell::ProgramState& state) {
+Shell::RunSummary ArmedChecker(Shell::ProgramState& state) {
     Arm(state);
-    Checker::RunChecker(state);
+    return Checker::RunChecker(state);
 }
 
 Shell::ProgramProfile ProfileOf(Program program) {

@@ -174,15 +174,31 @@ TEST(BatchRun, AParameterFileThatEndsEarlyIsReadAsFarAsItGoesAndKept) {
     EXPECT_EQ(ReadWholeFile("PONR.PRM"), "N\r\nY\r\n");
 }
 
-TEST(BatchRun, SummaryLinesAreTheTrimmedRowsBetweenTheBars) {
-    Shell::ProgramState state = FreshState(ProgramKind::Tazorin);
-    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
-    Platform::WriteAt(4, 1, "");
-    Platform::WriteAt(5, 1, "First line   ");
-    Platform::WriteAt(9, 6, "indented - kept words  inside");
-    Platform::WriteAt(22, 1, std::string(80, 'z'));
-    EXPECT_EQ(Shell::SummaryLines(),
-              (std::vector<std::string>{"First line", "indented - kept words  inside", std::string(80, 'z')}));
+TEST(BatchRun, SummaryTextIsTheTrimmedRowsTheScreenShows) {
+    const Shell::RunSummary summary{{"", "First line   ", "", "     indented - kept words  inside",
+                                     std::string(80, 'z'), std::string(78, 'y') + "  " + "  wrapped  "}};
+    EXPECT_EQ(Shell::SummaryText(summary), "First line\nindented - kept words  inside\n" + std::string(80, 'z') +
+                                               "\n" + std::string(78, 'y') + "\nwrapped\n");
+}
+
+// A driver whose summary is longer than the rows between the bars, drawn
+// nowhere: the batch run prints it from the record, every line.
+Shell::RunSummary DriverWithLongSummary(Shell::ProgramState&) {
+    Shell::RunSummary summary;
+    for (int n = 1; n <= 30; ++n) summary.lines.push_back("line " + std::to_string(n));
+    return summary;
+}
+
+TEST(BatchRun, TheSummaryIsPrintedFromTheRecordTheRunDriverReturns) {
+    TestSupport::ScratchDirectory scratch;
+    MakeDatabase("MAIN");
+    Shell::ProgramProfile profile = ProfileOf(ProgramKind::Tazorin);
+    profile.runDriver = DriverWithLongSummary;
+    BatchOutput run = RunBatch(profile, {.databases = {"main"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected;
+    for (int n = 1; n <= 30; ++n) expected += "line " + std::to_string(n) + "\n";
+    EXPECT_EQ(run.out, expected);
 }
 
 TEST(BatchRun, TheErrorLineNamesTheFileWhenThereIsOne) {

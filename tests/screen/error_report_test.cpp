@@ -104,24 +104,24 @@ TEST(ErrorReport, AbsorbRecordsTheNumberAndGoesOn) {
 }
 
 // Run drivers for the flow tests: they fail in a section of their choosing.
-void DriverFailingInPass(Shell::ProgramState& state) {
+Shell::RunSummary DriverFailingInPass(Shell::ProgramState& state) {
     state.marks.Section = 3200;
     throw Platform::RunTimeError(61);
 }
 
-void DriverWithUnabsorbedFailure(Shell::ProgramState& state) {
+Shell::RunSummary DriverWithUnabsorbedFailure(Shell::ProgramState& state) {
     state.marks.Section = 1111;
     throw Platform::RunTimeError(53);
 }
 
-void DriverOutOfMemoryWhileAbsorbing(Shell::ProgramState& state) {
+Shell::RunSummary DriverOutOfMemoryWhileAbsorbing(Shell::ProgramState& state) {
     state.marks.Section = 1111;
     throw std::bad_alloc();
 }
 
 TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
     const struct {
-        void (*driver)(Shell::ProgramState&);
+        Shell::RunSummary (*driver)(Shell::ProgramState&);
         const char* row5;
     } cases[] = {
         {DriverFailingInPass, "An error has occured:  61 ,in section:  3200 "},
@@ -168,23 +168,25 @@ TEST(ErrorReport, RowNineNamesThePathConcerned) {
 
 // Run drivers that fail in a file call, and in a database without naming a
 // file.
-void DriverFailingToOpen(Shell::ProgramState& state) {
+Shell::RunSummary DriverFailingToOpen(Shell::ProgramState& state) {
     state.marks.Section = 3100;
     Platform::OpenFile("NOWHERE\\db\\INDEX.MME", Platform::OpenMode::Read);
+    return {};
 }
 
-void DriverFailingInTheSecondDatabase(Shell::ProgramState& state) {
+Shell::RunSummary DriverFailingInTheSecondDatabase(Shell::ProgramState& state) {
     state.marks.Section = 3200;
     Shell::PathAt(state.settings.paths, 1, 1) = "FIRST\\";
     Shell::PathAt(state.settings.paths, 2, 4) = "2024\\main\\";
     Shell::WalkPathTable(state.settings.paths, [](int page, int, const std::string&) {
         if (page == 2) throw Platform::RunTimeError(62);
     });
+    return {};
 }
 
 TEST(ErrorReport, TheReportOfARunNamesTheFileOrTheDatabase) {
     const struct {
-        void (*driver)(Shell::ProgramState&);
+        Shell::RunSummary (*driver)(Shell::ProgramState&);
         const char* row5;
         const char* row9;
     } cases[] = {

@@ -40,6 +40,12 @@ std::string Row(int row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// The summary screen of a run with the state's settings and these totals.
+void DrawSummary(const Shell::ProgramState& state, const Zapper::ZapperRunTotals& run) {
+    const Zapper::ZapperOptions options = Zapper::ZapperOptionsFrom(state.settings.optionValues);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, Zapper::ZapperSummary(state.settings, options, run));
+}
+
 void ExpectOnlyTheHeader(const Shell::ProgramState& state) {
     EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
     for (int row = 2; row <= 22; ++row) EXPECT_EQ(Row(row), "") << row;
@@ -63,7 +69,7 @@ TEST(ZapperSummary, CountLinePercentages) {
 TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
     Shell::ProgramState state = MakeState();
     Zapper::ZapperRunTotals run{12, 480, {}};
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.settings.optionValues), run);
+    DrawSummary(state, run);
     EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
     const std::pair<int, std::string> rows[] = {
         {4, ""},
@@ -83,7 +89,7 @@ TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
 TEST(ZapperSummary, OutputDirectoryShownInUpperCaseAndOnlyTheZapPart) {
     Shell::ProgramState state = MakeState({"N", "Y", "N", "N", "Y", "N"});
     state.settings.paths.OutputPath = "c:\\out\\";
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.settings.optionValues), Zapper::ZapperRunTotals{});
+    DrawSummary(state, Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(4), "");
     EXPECT_EQ(Row(6), "In your Meal-Master (tm) 8.0x database(s)  ...");
     EXPECT_EQ(Row(8), "0 out of 0 recipes (i.e.:  0.00 %) had their categories zapped.");
@@ -91,7 +97,7 @@ TEST(ZapperSummary, OutputDirectoryShownInUpperCaseAndOnlyTheZapPart) {
 
     state = MakeState({"Y", "N", "N", "N", "Y", "N"});
     state.settings.paths.OutputPath = "d:\\lists\\";
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.settings.optionValues), Zapper::ZapperRunTotals{});
+    DrawSummary(state, Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(5), "A list of recipes with no categories have been saved in: D:\\LISTS\\NOCAT.TXT");
     for (int row = 6; row <= 22; ++row) EXPECT_EQ(Row(row), "") << row;
 }
@@ -100,7 +106,7 @@ TEST(ZapperSummary, PassedOverDatabasesFitAboveTheNoticeBar) {
     Shell::ProgramState state = MakeState();
     Zapper::ZapperRunTotals run{3, 10, {}};
     run.passedOver.push_back({1, 1, "C:\\MM\\", "no CATFILE.MME"});
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.settings.optionValues), run);
+    DrawSummary(state, run);
     EXPECT_EQ(Row(13), "");
     EXPECT_EQ(Row(14), "These databases were passed over and left unchanged:");
     EXPECT_EQ(Row(15), "     C:\\MM\\ - no CATFILE.MME");
@@ -108,7 +114,7 @@ TEST(ZapperSummary, PassedOverDatabasesFitAboveTheNoticeBar) {
 
     for (int i = 2; i <= 30; ++i)
         run.passedOver.push_back({1, 1, "C:\\MM" + std::to_string(i) + "\\" + std::string(80, 'X'), "no CATFILE.MME"});
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.settings.optionValues), run);
+    DrawSummary(state, run);
     EXPECT_EQ(Row(15), "     C:\\MM\\ - no CATFILE.MME");
     EXPECT_EQ(Row(16).size(), 80u);
     EXPECT_EQ(Row(22), "     ... and 23 more");
