@@ -55,7 +55,7 @@ struct BuildCounters {
     Platform::FrameClock frames = Platform::StartFrames();  // when the counters are drawn next
 };
 
-// The progress calls drawing into the screen in colours; counters must outlive the build.
+// The progress calls drawing in colours; counters must outlive the build.
 DbFiles::BuildProgress BuildOnScreen(const ColourScheme& colours, BuildCounters& counters,
                                      std::function<void()> drawLabels);
 

@@ -23,8 +23,8 @@
 // OpenScratchFileBeside), so memory stays the same whatever the database's
 // size. The progress panel is drawn at each database's first recipe,
 // whenever a frame is due (platform/frame_clock.h) and after its last one.
-// In a preview (state.settings.Preview) every step is taken but the replacement: each
-// new index is written whole and dropped, every database stays as it was,
+// In a preview (state.settings.Preview) every step is taken but the
+// replacement: each new index is written whole and dropped, every database stays as it was,
 // and CAT.TXT lists what a run would change.
 //
 // Passed over, left exactly as they are, noted on the screen and in
