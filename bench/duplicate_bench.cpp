@@ -138,16 +138,16 @@ int ChildRun(const std::string& directory, const std::string& resultFile, const 
     while (databases < 90 && fs::exists(DatabaseName(databases + 1))) ++databases;
     static Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.paths = Paths(databases);
-    state.optionValues = Checker::ValuesOf(Options(which));
+    state.settings.profile = &profile;
+    state.settings.paths = Paths(databases);
+    state.settings.optionValues = Checker::ValuesOf(Options(which));
     fs::remove("DUPES.TXT");
     double start = Now();
     try {
         Checker::RunChecker(state);
     } catch (const Platform::RunTimeError& error) {
         if (terminal) Platform::RestoreTerminal();
-        std::fprintf(stderr, "run failed: error %d in section %d\n", error.number, state.Section);
+        std::fprintf(stderr, "run failed: error %d in section %d\n", error.number, state.marks.Section);
         return 1;
     }
     double seconds = Now() - start;
@@ -217,8 +217,8 @@ void MakeBaselineWorkFile(const fs::path& root, int databases) {
     fs::current_path(root);
     static Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.paths = Paths(databases);
+    state.settings.profile = &profile;
+    state.settings.paths = Paths(databases);
     const Checker::CheckerOptions options = Options("default");
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return Checker::GathersRecipe(record, options); },

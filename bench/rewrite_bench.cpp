@@ -141,10 +141,10 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
     if (terminal && !Platform::OpenTerminal()) return 2;
     static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
+    state.settings.profile = &profile;
     const Sorter::SorterOptions options{false, true, true, false, true, true, std::string("-()").append(12, ' ')};
-    state.optionValues = Sorter::ValuesOf(options);
-    state.paths.OutputPath = ".\\";
+    state.settings.optionValues = Sorter::ValuesOf(options);
+    state.settings.paths.OutputPath = ".\\";
     double start = Now();
     char phases[256] = "";
     if (mode == "breakdown") {

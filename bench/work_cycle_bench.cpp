@@ -108,7 +108,7 @@ void IoFloor(int databases, std::uintmax_t workBytes) {
 // The obvious cycle: every line in memory, std::sort, no bound on memory.
 long MemoryCycle(Shell::ProgramState& state) {
     std::vector<std::string> lines;
-    Shell::WalkPathTable(state.paths, [&](int, int, const std::string& path) {
+    Shell::WalkPathTable(state.settings.paths, [&](int, int, const std::string& path) {
         DbFiles::IndexReader index = DbFiles::OpenIndexForReading(path);
         for (std::int64_t r = 2; r <= index.recordCount; ++r) {
             DbFiles::IndexRecord record = DbFiles::ReadRecord(index, r);
@@ -136,11 +136,11 @@ int main(int argc, char** argv) {
     std::mt19937 random(5);
     Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.paths = Shell::CreatePathTable();
+    state.settings.profile = &profile;
+    state.settings.paths = Shell::CreatePathTable();
     for (int d = 0; d < databases; ++d) {
         WriteDatabase("DB" + std::to_string(d), recipes, random);
-        Shell::PathAt(state.paths, 1 + d / 10, 1 + d % 10) = ".\\DB" + std::to_string(d) + "\\";
+        Shell::PathAt(state.settings.paths, 1 + d / 10, 1 + d % 10) = ".\\DB" + std::to_string(d) + "\\";
     }
     const double records = static_cast<double>(recipes) * databases;
 

@@ -130,9 +130,9 @@ double TimePass(const fs::path& pristine, const Zapper::ZapperOptions& options, 
     fs::copy_file(pristine, "DB/INDEX.MME", fs::copy_options::overwrite_existing);
     static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.paths.OutputPath = ".\\";
-    Shell::PathAt(state.paths, 1, 1) = "DB\\";
+    state.settings.profile = &profile;
+    state.settings.paths.OutputPath = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "DB\\";
     Zapper::ZapperRunTotals run;
     double start = Now();
     Zapper::RunZapPass(state, options, run);

@@ -1,5 +1,6 @@
-// The run summary on the plain header: the sorted-list line when
-// KeepSortedList is on; the duplicates part when CheckDuplicates is on
+// The run summary of pondrel, as the record the summary screen draws under
+// the plain header from row 4 (shell/run_summary.h): the sorted-list line
+// when KeepSortedList is on; the duplicates part when CheckDuplicates is on
 // (the count, the titles read, the percentage to two places, and where the
 // report was saved). Report names are bare for an output path beginning
 // ".\", otherwise the output path in upper case and the name. A preview
@@ -10,10 +11,12 @@
 
 #include "checker/checker_options.h"
 #include "checker/checker_run_totals.h"
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
+#include "shell/run_summary.h"
 
 namespace Checker {
 
-void DrawCheckerSummary(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run);
+Shell::RunSummary CheckerSummary(const Shell::RunSettings& settings, const CheckerOptions& options,
+                                 const CheckerRunTotals& run);
 
 }  // namespace Checker

@@ -81,15 +81,17 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
 }  // namespace
 
 void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
-    state.Section = DuplicateSection;
-    Shell::DrawPlainHeader(state);
+    state.marks.Section = DuplicateSection;
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     Platform::EndLine();
     Platform::EndLine();
     Platform::WriteText("Finding duplicates:");
-    Shell::ReportBatchStep(state, "finding duplicates among " + Shell::GroupDigits(run.titlesGathered) + " titles");
+    Shell::ReportBatchStep(state.settings,
+                           "finding duplicates among " + Shell::GroupDigits(run.titlesGathered) + " titles");
 
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = Shell::CreateReportFile(state, state.paths.OutputPath + DuplicatesReportName);
+    Platform::BufferedWriter report =
+        Shell::CreateReportFile(state.settings, state.settings.paths.OutputPath + DuplicatesReportName);
     WriteReportHead(report, options);
 
     const bool subset = options.SubsetMatches;
@@ -122,7 +124,7 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     // 'line'. So the final screen is the same as with a draw per pass.
     const std::string* shownHead = &head;
     bool firstPass = true;
-    Platform::Progress progress = Shell::PassProgress(state, [&](const Platform::ProgressCounts& counts) {
+    Platform::Progress progress = Shell::PassProgress(state.settings, [&](const Platform::ProgressCounts& counts) {
         ShowState(*shownHead, firstPass ? std::string_view() : std::string_view(*shownHead), counts);
     });
     Platform::StartProgressStep(progress, run.titlesGathered);

@@ -19,36 +19,38 @@ namespace {
 // Gathers every database's titles with their keys and sorts them into
 // TMP001.SRT.
 void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
-    state.Section = GatherSection;
+    state.marks.Section = GatherSection;
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return GathersRecipe(record, options); },
         [&options](std::string_view title) { return MakeComparisonKey(title, options); },
     };
     std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
     run.titlesGathered += gathered;
-    state.Section = SortSection;
+    state.marks.Section = SortSection;
     Shell::SortWorkFileOnScreen(state, gathered);
 }
 
 }  // namespace
 
-void RunChecker(Shell::ProgramState& state) {
+Shell::RunSummary RunChecker(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
-    if (!Shell::BeginRunDriver(state)) return;
+    if (!Shell::BeginRunDriver(state)) return {};
 
-    const CheckerOptions options = CheckerOptionsFrom(state.optionValues);
+    const CheckerOptions options = CheckerOptionsFrom(state.settings.optionValues);
     // pondrel only reads: its databases held shared, before any is opened.
-    Shell::LockDatabasesForRun(state, Platform::LockKind::Shared);
+    Shell::LockDatabasesForRun(state.settings, Platform::LockKind::Shared);
     const bool listing = options.KeepSortedList;
     const bool checking = options.CheckDuplicates;
     CheckerRunTotals run;
     if (listing || checking) GatherAndSort(state, options, run);
     if (checking) FindDuplicates(state, options, run);
     if (listing) WriteTitleList(state, options, run);
-    state.Section = DriverSection;
-    DrawCheckerSummary(state, options, run);
+    state.marks.Section = DriverSection;
+    const Shell::RunSummary summary = CheckerSummary(state.settings, options, run);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, summary);
     // The sorted file, after its last reader.
     DbFiles::RemoveWorkFiles();
+    return summary;
 }
 
 }  // namespace Checker

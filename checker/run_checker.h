@@ -5,14 +5,15 @@
 //
 // RunChecker(state) saves the parameter file, locks the databases shared
 // (shell/database_locks.h), gathers and sorts the titles,
-// writes DUPES.TXT and TITLES.TXT as the settings ask, and shows the summary;
-// the program then ends.
+// writes DUPES.TXT and TITLES.TXT as the settings ask, draws the summary and
+// returns it (checker_summary.h); the program then ends.
 #pragma once
 
 #include "shell/program_state.h"
+#include "shell/run_summary.h"
 
 namespace Checker {
 
-void RunChecker(Shell::ProgramState& state);
+Shell::RunSummary RunChecker(Shell::ProgramState& state);
 
 }  // namespace Checker

@@ -10,7 +10,7 @@
 namespace Checker {
 
 void WriteTitleList(Shell::ProgramState& state, const CheckerOptions& options, const CheckerRunTotals& run) {
-    state.Section = TitleListSection;
+    state.marks.Section = TitleListSection;
     std::vector<std::string> head = SettingsLines(options);
     head.insert(head.end(), {"", ""});
     Shell::WriteTitleListFile(state, head, run.titlesGathered);

@@ -2,8 +2,8 @@
 
 namespace Shell {
 
-void RequestAbort(ProgramState& state) {
-    state.AbortRequested = true;
+void RequestAbort(RunMarks& marks) {
+    marks.AbortRequested = true;
     throw AbortUnwind{};
 }
 

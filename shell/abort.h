@@ -2,12 +2,12 @@
 // program's loop, which enters the run driver with the abort mark set.
 #pragma once
 
-#include "shell/program_state.h"
+#include "shell/run_marks.h"
 
 namespace Shell {
 
 struct AbortUnwind {};
 
-[[noreturn]] void RequestAbort(ProgramState& state);
+[[noreturn]] void RequestAbort(RunMarks& marks);
 
 }  // namespace Shell

@@ -6,15 +6,15 @@ namespace Shell {
 
 namespace {
 
-void SetField(ProgramState& state, int field, const std::string& value) {
-    const OptionTable& table = state.profile->optionTable;
+void SetField(RunSettings& settings, int field, const std::string& value) {
+    const OptionTable& table = settings.profile->optionTable;
     if (field < 1 || field > static_cast<int>(table.fields.size())) return;
-    for (std::size_t i = state.optionValues.size(); i < table.fields.size(); ++i)
-        state.optionValues.push_back(table.fields[i].defaultValue);
-    state.optionValues[field - 1] = value;
+    for (std::size_t i = settings.optionValues.size(); i < table.fields.size(); ++i)
+        settings.optionValues.push_back(table.fields[i].defaultValue);
+    settings.optionValues[field - 1] = value;
     if (value != "Y" || table.exclusiveFirst == 0) return;
-    if (field == table.exclusiveFirst) state.optionValues[table.exclusiveSecond - 1] = "N";
-    if (field == table.exclusiveSecond) state.optionValues[table.exclusiveFirst - 1] = "N";
+    if (field == table.exclusiveFirst) settings.optionValues[table.exclusiveSecond - 1] = "N";
+    if (field == table.exclusiveSecond) settings.optionValues[table.exclusiveFirst - 1] = "N";
 }
 
 }  // namespace
@@ -28,14 +28,14 @@ std::string HeldPath(std::string_view argument) {
     return path;
 }
 
-void ApplyCommandLine(ProgramState& state, const CommandLine& line) {
-    for (const SettingValue& setting : line.settings) SetField(state, setting.field, setting.value);
-    if (line.outputGiven) state.paths.OutputPath = HeldPath(line.outputPath);
+void ApplyCommandLine(RunSettings& settings, const CommandLine& line) {
+    for (const SettingValue& setting : line.settings) SetField(settings, setting.field, setting.value);
+    if (line.outputGiven) settings.paths.OutputPath = HeldPath(line.outputPath);
     if (line.databases.empty()) return;
     for (int page = 1; page <= PathPages; ++page)
-        for (int row = 1; row <= PathRows; ++row) PathAt(state.paths, page, row).clear();
+        for (int row = 1; row <= PathRows; ++row) PathAt(settings.paths, page, row).clear();
     for (std::size_t i = 0; i < line.databases.size() && i < static_cast<std::size_t>(PathPages * PathRows); ++i)
-        PathAt(state.paths, static_cast<int>(i) / PathRows + 1, static_cast<int>(i) % PathRows + 1) =
+        PathAt(settings.paths, static_cast<int>(i) / PathRows + 1, static_cast<int>(i) % PathRows + 1) =
             HeldPath(line.databases[i]);
 }
 

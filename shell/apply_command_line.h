@@ -1,14 +1,14 @@
-// What a command line changes in the program state for one start.
+// What a command line changes in the program settings for one start.
 //
-// ApplyCommandLine(state, line), after the parameter file (or the defaults)
+// ApplyCommandLine(settings, line), after the parameter file (or the defaults)
 // is loaded:
-//   settings   each value into its field of state.optionValues, in order; Y
+//   settings   each value into its field of settings.optionValues, in order; Y
 //              for one of the program's pair of fields that exclude each
 //              other sets the other to N, as the options screen does;
-//   -o DIR     state.paths.OutputPath;
+//   -o DIR     settings.paths.OutputPath;
 //   DATABASE   the whole list of database paths: page 1 row 1 onward in the
 //              order given, every other row empty (the saved list is not
-//              changed here: only a save of the state writes it).
+//              changed here: only a save of the settings writes it).
 // Paths are held as the path screen holds them (HeldPath). Nothing is
 // checked here: the path checks come afterwards, as for paths typed.
 #pragma once
@@ -17,11 +17,11 @@
 #include <string_view>
 
 #include "shell/command_line.h"
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
-void ApplyCommandLine(ProgramState& state, const CommandLine& line);
+void ApplyCommandLine(RunSettings& settings, const CommandLine& line);
 
 // A path argument as the path table holds it: "/" read as "\", letters a-z
 // in upper case, a final "\" added when missing. Any length.

@@ -8,9 +8,9 @@
 
 namespace Shell {
 
-void ReportBatchStep(const ProgramState& state, std::string_view what) {
-    if (!state.Batch) return;
-    Platform::StartProgressLine(ProgramName(*state.profile) + ": " + std::string(what));
+void ReportBatchStep(const RunSettings& settings, std::string_view what) {
+    if (!settings.Batch) return;
+    Platform::StartProgressLine(ProgramName(*settings.profile) + ": " + std::string(what));
 }
 
 double DonePercent(const Platform::ProgressCounts& counts) {
@@ -24,10 +24,10 @@ BatchBar BatchBarOf(const Platform::ProgressCounts& counts, std::string_view cou
     return {percent, GroupDigits(counts.done) + " of " + GroupDigits(counts.total)};
 }
 
-Platform::Progress PassProgress(const ProgramState& state, Platform::ProgressSink screen, std::string counted) {
+Platform::Progress PassProgress(const RunSettings& settings, Platform::ProgressSink screen, std::string counted) {
     Platform::ProgressSinks sinks;
     sinks.screen = std::move(screen);
-    if (state.Batch) {
+    if (settings.Batch) {
         sinks.line = [counted = std::move(counted)](const Platform::ProgressCounts& counts) {
             const BatchBar bar = BatchBarOf(counts, counted);
             Platform::ShowProgressBar(bar.percent, bar.counts);

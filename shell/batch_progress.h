@@ -2,8 +2,8 @@
 // the pass's own screen sink, and in a batch run the progress line on
 // standard error (platform/progress_line.h).
 //
-// ReportBatchStep(state, what) starts a pass over a database, or a step of a
-// run: in a batch run (state.Batch) the line "velmora: " + what, on its own
+// ReportBatchStep(settings, what) starts a pass over a database, or a step of a
+// run: in a batch run (settings.Batch) the line "velmora: " + what, on its own
 // line when standard error is not a terminal and as the text of the one
 // progress line when it is; on the screens nothing. The texts follow the
 // headlines of the progress screens, one each:
@@ -28,13 +28,13 @@
 #include <string_view>
 
 #include "platform/progress.h"
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
-void ReportBatchStep(const ProgramState& state, std::string_view what);
+void ReportBatchStep(const RunSettings& settings, std::string_view what);
 
-Platform::Progress PassProgress(const ProgramState& state, Platform::ProgressSink screen, std::string counted = {});
+Platform::Progress PassProgress(const RunSettings& settings, Platform::ProgressSink screen, std::string counted = {});
 
 double DonePercent(const Platform::ProgressCounts& counts);
 

@@ -4,7 +4,6 @@
 
 #include "platform/host_files.h"
 #include "platform/progress_line.h"
-#include "platform/screen.h"
 #include "shell/apply_command_line.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
@@ -17,15 +16,6 @@ namespace Shell {
 
 namespace {
 
-constexpr int FirstSummaryRow = 2;
-constexpr int LastSummaryRow = 22;
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void PrintTo(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
@@ -33,76 +23,67 @@ void PrintTo(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-void LoadSavedSettings(ProgramState& state) {
-    if (Platform::FileSizeIfExists(state.profile->parameterFileName) > 0) {
-        LoadParameterFile(state);
+void LoadSavedSettings(RunSettings& settings) {
+    if (Platform::FileSizeIfExists(settings.profile->parameterFileName) > 0) {
+        LoadParameterFile(settings);
         return;
     }
-    state.optionValues = state.profile->defaultOptionValues;
-    state.paths = CreatePathTable();
-    state.paths.OutputPath = ".\\";
-    if (Platform::FileSizeIfExists("INDEX.MME") > 0) PathAt(state.paths, 1, 1) = ".\\";
+    settings.optionValues = settings.profile->defaultOptionValues;
+    settings.paths = CreatePathTable();
+    settings.paths.OutputPath = ".\\";
+    if (Platform::FileSizeIfExists("INDEX.MME") > 0) PathAt(settings.paths, 1, 1) = ".\\";
 }
 
 bool StartBatch(ProgramState& state, const CommandLine& line) {
-    state.Section = SectionStartUp;
+    state.marks.Section = SectionStartUp;
     CheckMessageTable();
-    state.paths = CreatePathTable();
-    LoadSavedSettings(state);
-    ApplyCommandLine(state, line);
-    state.ActiveWindow = Window::Output;
-    state.CurrentOption = 1;
-    state.CurrentRow = 1;
-    state.CurrentPage = 1;
-    state.PathError = false;
+    state.settings.paths = CreatePathTable();
+    LoadSavedSettings(state.settings);
+    ApplyCommandLine(state.settings, line);
+    state.screens.ActiveWindow = Window::Output;
+    state.screens.CurrentOption = 1;
+    state.screens.CurrentRow = 1;
+    state.screens.CurrentPage = 1;
+    state.screens.PathError = false;
     if (!ValidateAll(state)) {
-        PrintTo(stderr, PathFailureText(state) + "\n");
+        PrintTo(stderr, PathFailureText(state.settings, state.screens) + "\n");
         return false;
     }
     return true;
 }
 
-std::vector<std::string> SummaryLines() {
-    std::vector<std::string> lines;
-    for (int row = FirstSummaryRow; row <= LastSummaryRow; ++row) {
-        std::string text = Trimmed(Platform::RowText(row));
-        if (!text.empty()) lines.push_back(text);
-    }
-    return lines;
-}
-
-void PrintBatchSummary() {
+void PrintBatchSummary(const RunSummary& summary) {
     Platform::EndProgressLine();
-    std::string text;
-    for (const std::string& line : SummaryLines()) text += line + "\n";
-    PrintTo(stdout, text);
+    PrintTo(stdout, SummaryText(summary));
 }
 
-std::string PathFailureText(const ProgramState& state) {
+std::string PathFailureText(const RunSettings& settings, const ScreenState& screens) {
     std::string entry;
     std::string path;
-    if (state.ActiveWindow == Window::Output) {
+    if (screens.ActiveWindow == Window::Output) {
         entry = "output directory";
-        path = state.paths.OutputPath;
+        path = settings.paths.OutputPath;
     } else {
-        entry = "database " + std::to_string((state.CurrentPage - 1) * PathRows + state.CurrentRow);
-        path = PathAt(state.paths, state.CurrentPage, state.CurrentRow);
+        entry = "database " + std::to_string((screens.CurrentPage - 1) * PathRows + screens.CurrentRow);
+        path = PathAt(settings.paths, screens.CurrentPage, screens.CurrentRow);
     }
-    return ProgramName(*state.profile) + ": " + entry + " \"" + path + "\": " + state.PathMessage;
+    return ProgramName(*settings.profile) + ": " + entry + " \"" + path + "\": " + screens.PathMessage;
 }
 
-std::string BatchErrorText(const ProgramState& state, int number, std::string_view file, Platform::FailureCause cause) {
-    std::string text = ProgramName(*state.profile) + ": error " + std::to_string(number) + ": " +
-                       MessageText(number) + ", section " + std::to_string(state.Section);
+std::string BatchErrorText(const ProgramProfile& profile, int section, int number, std::string_view file,
+                           Platform::FailureCause cause) {
+    std::string text = ProgramName(profile) + ": error " + std::to_string(number) + ": " + MessageText(number) +
+                       ", section " + std::to_string(section);
     if (!file.empty()) text += ", file " + std::string(file);
     const std::string because = FailureCauseText(cause);
     if (!because.empty()) text += ": " + because;
     return text;
 }
 
-int ReportBatchError(const ProgramState& state, int number, std::string_view file, Platform::FailureCause cause) {
+int ReportBatchError(const ProgramProfile& profile, int section, int number, std::string_view file,
+                     Platform::FailureCause cause) {
     Platform::EndProgressLine();
-    PrintTo(stderr, BatchErrorText(state, number, file, cause) + "\n");
+    PrintTo(stderr, BatchErrorText(profile, section, number, file, cause) + "\n");
     return 1;
 }
 

@@ -8,17 +8,19 @@
 // same settings and paths. It never waits for a key and never saves the
 // parameter file.
 //
-// Calling sequence (flow.cpp, with state.Batch set):
+// Calling sequence (flow.cpp, with settings.Batch set):
 //   StartBatch(state, line)      section 1: the message table, the saved
 //                                settings (LoadSavedSettings), then the
 //                                command line; then the path checks. False
 //                                when a path fails: its message and the entry
 //                                are on standard error (PathFailureText).
 //   the run driver               as on the screens.
-//   PrintBatchSummary()          the summary, as text lines, on standard
-//                                output (SummaryLines).
-//   ReportBatchError(state, n, file)  a run-time error that ended the run:
-//                                one line on standard error (BatchErrorText);
+//   PrintBatchSummary(summary)   the summary the run driver returned, as
+//                                text lines, on standard output
+//                                (SummaryText in run_summary.h).
+//   ReportBatchError(profile, section, n, file)
+//                                a run-time error that ended the run: one
+//                                line on standard error (BatchErrorText);
 //                                returns the exit status 1.
 // Progress: every pass draws its progress into the grid, which in a batch
 // run nobody sees. Where the passes draw their headlines and counters
@@ -31,17 +33,18 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/run_time_error.h"
 #include "shell/command_line.h"
+#include "shell/program_profile.h"
 #include "shell/program_state.h"
+#include "shell/run_summary.h"
 
 namespace Shell {
 
 bool StartBatch(ProgramState& state, const CommandLine& line);
-void PrintBatchSummary();
-int ReportBatchError(const ProgramState& state, int number, std::string_view file,
+void PrintBatchSummary(const RunSummary& summary);
+int ReportBatchError(const ProgramProfile& profile, int section, int number, std::string_view file,
                      Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
 // The saved settings and paths of the parameter file when it exists and is
@@ -49,19 +52,15 @@ int ReportBatchError(const ProgramState& state, int number, std::string_view fil
 // path ".\" when the current directory holds a non-empty INDEX.MME). Creates
 // and changes no file; a file that ends early is read as far as it goes, as
 // at start-up. Throws as LoadParameterFile does.
-void LoadSavedSettings(ProgramState& state);
-
-// The text rows of the grid between the title bar and the notice bar (2-22),
-// trimmed, the empty ones left out.
-std::vector<std::string> SummaryLines();
+void LoadSavedSettings(RunSettings& settings);
 
 // "velmora: database 2 "MAIN\": [Path not found]" for the entry that
 // ValidateAll left the cursor on ("output directory" for the output path).
-std::string PathFailureText(const ProgramState& state);
+std::string PathFailureText(const RunSettings& settings, const ScreenState& screens);
 
 // "velmora: error 61: Disk full, section 3100" and ", file NAME" when the
 // error names its file.
-std::string BatchErrorText(const ProgramState& state, int number, std::string_view file,
+std::string BatchErrorText(const ProgramProfile& profile, int section, int number, std::string_view file,
                            Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
 }  // namespace Shell

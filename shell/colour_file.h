@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "shell/colour_scheme.h"
 
 namespace Shell {
 

@@ -17,20 +17,20 @@ Platform::LockResult LockWorkingDirectory(Platform::DirectoryLocks& locks) {
     return Platform::LockDirectory(locks, WorkingDirectory, Platform::LockKind::Exclusive);
 }
 
-bool LockCheckedDatabase(ProgramState& state, const std::string& path) {
-    if (!state.locks) return true;
-    return Platform::LockDirectory(*state.locks, path, Platform::LockKind::Shared) == Platform::LockResult::Taken;
+bool LockCheckedDatabase(const RunSettings& settings, const std::string& path) {
+    if (!settings.locks) return true;
+    return Platform::LockDirectory(*settings.locks, path, Platform::LockKind::Shared) == Platform::LockResult::Taken;
 }
 
-void LockDatabasesForRun(ProgramState& state, Platform::LockKind kind) {
-    if (!state.locks) return;
+void LockDatabasesForRun(RunSettings& settings, Platform::LockKind kind) {
+    if (!settings.locks) return;
     // Directories the path checks locked that the run does not work on are
     // let go first: another program may use them meanwhile.
     std::vector<std::string> used = {WorkingDirectory};
-    WalkPathTable(state.paths, [&used](int, int, const std::string& path) { used.push_back(path); });
-    Platform::ReleaseLocksExcept(*state.locks, used);
-    WalkPathTable(state.paths, [&state, kind](int, int, const std::string& path) {
-        if (Platform::LockDirectory(*state.locks, path, kind) == Platform::LockResult::InUse)
+    WalkPathTable(settings.paths, [&used](int, int, const std::string& path) { used.push_back(path); });
+    Platform::ReleaseLocksExcept(*settings.locks, used);
+    WalkPathTable(settings.paths, [&settings, kind](int, int, const std::string& path) {
+        if (Platform::LockDirectory(*settings.locks, path, kind) == Platform::LockResult::InUse)
             throw Platform::RunTimeError(Platform::ErrorPermissionDenied, path, Platform::FailureCause::InUse);
     });
 }

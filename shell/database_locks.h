@@ -5,10 +5,10 @@
 //   start-up, before any file is touched:
 //       LockWorkingDirectory(locks)              // ".\" exclusively
 //   path check of a database row (path_validation.h):
-//       LockCheckedDatabase(state, path)         // shared; false: in use
+//       LockCheckedDatabase(settings, path)      // shared; false: in use
 //   run driver, after the parameter file is saved, before any database
 //   is opened:
-//       LockDatabasesForRun(state, kind)         // Exclusive when the run rewrites them
+//       LockDatabasesForRun(settings, kind)      // Exclusive when the run rewrites them
 //
 // Kinds: a database the run rewrites (velmora sorting, tazorin zapping) is
 // held exclusively, one it only reads shared; the working directory (work
@@ -29,21 +29,21 @@
 // RunTimeError otherwise (a file system that cannot lock directories 73).
 // LockDatabasesForRun throws RunTimeError 70 "Permission denied" with the
 // database's path and cause InUse for the first database in use, before any
-// database is changed. A state without locks (state.locks null) locks
+// database is changed. Settings without locks (settings.locks null) lock
 // nothing.
 #pragma once
 
 #include <string>
 
 #include "platform/directory_lock.h"
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
 Platform::LockResult LockWorkingDirectory(Platform::DirectoryLocks& locks);
 
-bool LockCheckedDatabase(ProgramState& state, const std::string& path);
+bool LockCheckedDatabase(const RunSettings& settings, const std::string& path);
 
-void LockDatabasesForRun(ProgramState& state, Platform::LockKind kind);
+void LockDatabasesForRun(RunSettings& settings, Platform::LockKind kind);
 
 }  // namespace Shell

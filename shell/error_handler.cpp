@@ -49,10 +49,10 @@ std::string FailureCauseText(Platform::FailureCause cause) {
 namespace {
 
 void WriteReportLines(ProgramState& state, int number, std::string_view path, Platform::FailureCause cause) {
-    DrawPlainHeader(state);
-    UseNormal(state);
+    DrawPlainHeader(*state.settings.profile, state.colours);
+    UseNormal(state.colours);
     Platform::EndLine();
-    Platform::WriteText("An error has occured: " + Spaced(number) + ",in section: " + Spaced(state.Section));
+    Platform::WriteText("An error has occured: " + Spaced(number) + ",in section: " + Spaced(state.marks.Section));
     Platform::EndLine();
     Platform::EndLine();
     Platform::WriteText("The error reported was: \"" + MessageText(number) + "\"");
@@ -81,16 +81,16 @@ void DrawErrorReport(ProgramState& state, int number, std::string_view path, Pla
 }
 
 ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path, Platform::FailureCause cause) {
-    state.LastError = number;
-    if (state.Section == SectionAbsorbing) return ErrorOutcome::Absorbed;
-    if (state.Section == SectionStartUp && number == Platform::ErrorInputPastEnd) {
+    state.marks.LastError = number;
+    if (state.marks.Section == SectionAbsorbing) return ErrorOutcome::Absorbed;
+    if (state.marks.Section == SectionStartUp && number == Platform::ErrorInputPastEnd) {
         try {
-            Platform::DeleteFileIfExists(state.profile->parameterFileName);
+            Platform::DeleteFileIfExists(state.settings.profile->parameterFileName);
             return ErrorOutcome::Restart;
         } catch (const Platform::RunTimeError& failure) {
             // The damaged file cannot be removed: starting over would read it
             // again for ever, so the failure to remove it is reported.
-            state.LastError = failure.number;
+            state.marks.LastError = failure.number;
             DrawErrorReport(state, failure.number, failure.path);
             return ErrorOutcome::Reported;
         }
@@ -99,12 +99,12 @@ ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_vie
     return ErrorOutcome::Reported;
 }
 
-bool Absorb(ProgramState& state, const std::function<void()>& step) {
+bool Absorb(RunMarks& marks, const std::function<void()>& step) {
     try {
         step();
         return true;
     } catch (const Platform::RunTimeError& failure) {
-        state.LastError = failure.number;
+        marks.LastError = failure.number;
         return false;
     }
 }

@@ -1,5 +1,5 @@
 // The error handler: every run-time failure of a program ends here, with the
-// error number it carries and the section number kept in ProgramState::Section.
+// error number it carries and the section number kept in RunMarks::Section.
 //
 // HandleRunTimeError(state, number, path) sets LastError and decides:
 //   - section 1111 (path checks, entry moves, options screen, parameter save):
@@ -46,7 +46,7 @@ enum class ErrorOutcome { Absorbed, Restart, Reported };
 ErrorOutcome HandleRunTimeError(ProgramState& state, int number, std::string_view path = {},
                                 Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
-// Draws the error report for (number, state.Section) on a plain header,
+// Draws the error report for (number, state.marks.Section) on a plain header,
 // with the path row when path is not empty and the cause's row when it has one.
 // The sentence that says what caused a failure where its message text does
 // not (row 11 of the error report, the end of a batch run's error line); ""
@@ -56,8 +56,8 @@ std::string FailureCauseText(Platform::FailureCause cause);
 void DrawErrorReport(ProgramState& state, int number, std::string_view path = {},
                      Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
-// Runs step; a RunTimeError it throws is absorbed: LastError is set to its
-// number and false returned. True when the step succeeded.
-bool Absorb(ProgramState& state, const std::function<void()>& step);
+// Runs step; a RunTimeError it throws is absorbed: marks.LastError is set to
+// its number and false returned. True when the step succeeded.
+bool Absorb(RunMarks& marks, const std::function<void()>& step);
 
 }  // namespace Shell

@@ -21,6 +21,7 @@
 #include "shell/parameter_file.h"
 #include "shell/path_screen.h"
 #include "shell/run_driver_start.h"
+#include "shell/run_summary.h"
 #include "shell/screen_kit.h"
 #include "shell/title_screen.h"
 #include "shell/usage_text.h"
@@ -38,24 +39,24 @@ using Platform::ErrorOutOfMemory;
 // Start-up steps 1 to 11, in section 1, the command line taken in after the
 // parameter file. Esc at the prompt unwinds.
 void StartUp(ProgramState& state, const CommandLine& line) {
-    state.Section = SectionStartUp;
+    state.marks.Section = SectionStartUp;
     Platform::SetColour(7, 0);
     Platform::ClearScreen();
     state.colours = ColourScheme{};
     LoadColourFile(state.colours);
     CheckColourScheme(state.colours);
-    DrawTitleScreen(state);
+    DrawTitleScreen(*state.settings.profile, state.colours);
     CheckMessageTable();
-    state.paths = CreatePathTable();
-    EnsureParameterFile(state);
-    LoadParameterFile(state);
-    ApplyCommandLine(state, line);
-    state.ActiveWindow = Window::Output;
-    WaitAnyKey(state);
-    state.CurrentOption = 1;
-    state.CurrentRow = 1;
-    state.CurrentPage = 1;
-    state.PathError = false;
+    state.settings.paths = CreatePathTable();
+    EnsureParameterFile(state.settings);
+    LoadParameterFile(state.settings);
+    ApplyCommandLine(state.settings, line);
+    state.screens.ActiveWindow = Window::Output;
+    WaitAnyKey(state.colours, state.marks);
+    state.screens.CurrentOption = 1;
+    state.screens.CurrentRow = 1;
+    state.screens.CurrentPage = 1;
+    state.screens.PathError = false;
 }
 
 void RunScreens(ProgramState& state) {
@@ -64,14 +65,13 @@ void RunScreens(ProgramState& state) {
         next = next == NextScreen::PathScreen ? ShowPathScreen(state) : ShowOptionsScreen(state);
 }
 
-void RunDriver(ProgramState& state) {
+// The run driver; returns the summary it drew (none when it was aborted).
+RunSummary RunDriver(ProgramState& state) {
     try {
         // The run's work files go when it does, whatever the ending.
         const DbFiles::WorkFilesOfRun workFiles(Platform::OpenCurrentDirectory());
-        if (state.profile->runDriver)
-            state.profile->runDriver(state);
-        else
-            BeginRunDriver(state);
+        if (state.settings.profile->runDriver) return state.settings.profile->runDriver(state);
+        BeginRunDriver(state);
     } catch (const AbortUnwind&) {
         // An Esc at a prompt of the run ends it; nothing is left to do.
     } catch (const Platform::Interrupted&) {
@@ -82,6 +82,7 @@ void RunDriver(ProgramState& state) {
         Platform::EndProgressLine();
         Platform::EndOnSignal();
     }
+    return {};
 }
 
 // A failure that reached the top loop: the exit status, or -1 to start over.
@@ -101,32 +102,33 @@ int EndAfterError(ProgramState& state, int number, std::string_view path = {},
 // A batch run takes the steps without screens and reports on standard error.
 int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::DirectoryLocks& locks) {
     ProgramState state;
-    state.profile = &profile;
-    state.locks = &locks;
-    state.optionValues = profile.defaultOptionValues;
-    state.Batch = line.batch;
-    state.Utf8Reports = line.utf8Reports;
-    state.Preview = line.preview;
-    if (line.keepGenerations) state.KeepCount = *line.keepGenerations;
+    state.settings.profile = &profile;
+    state.settings.locks = &locks;
+    state.settings.optionValues = profile.defaultOptionValues;
+    state.settings.Batch = line.batch;
+    state.settings.Utf8Reports = line.utf8Reports;
+    state.settings.Preview = line.preview;
+    if (line.keepGenerations) state.settings.KeepCount = *line.keepGenerations;
     try {
         try {
-            if (state.Batch) {
+            if (state.settings.Batch) {
                 if (!StartBatch(state, line)) return 1;
             } else {
                 StartUp(state, line);
                 RunScreens(state);
             }
         } catch (const AbortUnwind&) {
-            state.AbortRequested = true;
+            state.marks.AbortRequested = true;
         }
-        RunDriver(state);
-        if (state.Batch) PrintBatchSummary();
+        const RunSummary summary = RunDriver(state);
+        if (state.settings.Batch) PrintBatchSummary(summary);
         return 0;
     } catch (const Platform::RunTimeError& failure) {
-        if (state.Batch) return ReportBatchError(state, failure.number, failure.path, failure.cause);
+        if (state.settings.Batch)
+            return ReportBatchError(profile, state.marks.Section, failure.number, failure.path, failure.cause);
         return EndAfterError(state, failure.number, failure.path, failure.cause);
     } catch (const std::bad_alloc&) {
-        if (state.Batch) return ReportBatchError(state, ErrorOutOfMemory, "");
+        if (state.settings.Batch) return ReportBatchError(profile, state.marks.Section, ErrorOutOfMemory, "");
         return EndAfterError(state, ErrorOutOfMemory);
     }
 }
@@ -138,11 +140,11 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
 int LockWorkingDirectoryOrReport(const ProgramProfile& profile, const CommandLine& line,
                                  Platform::DirectoryLocks& locks) {
     ProgramState state;
-    state.profile = &profile;
-    state.Batch = line.batch;
-    state.Section = SectionStartUp;
+    state.settings.profile = &profile;
+    state.settings.Batch = line.batch;
+    state.marks.Section = SectionStartUp;
     auto report = [&](int number, const std::string& path, Platform::FailureCause cause) {
-        if (state.Batch) return ReportBatchError(state, number, path, cause);
+        if (state.settings.Batch) return ReportBatchError(profile, state.marks.Section, number, path, cause);
         DrawErrorReport(state, number, path, cause);
         return 1;
     };
@@ -175,7 +177,7 @@ int RunProgram(const ProgramProfile& profile, const CommandLine& line) {
         if (++restarts < RestartLimit) continue;
         // Ended early again after fresh defaults were written: report it.
         ProgramState state;
-        state.profile = &profile;
+        state.settings.profile = &profile;
         DrawErrorReport(state, Platform::ErrorInputPastEnd);
         return 1;
     }

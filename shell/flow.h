@@ -22,8 +22,8 @@
 // The command line (command_line.h) acts on every start: its settings,
 // output path and databases are put into the state right after the
 // parameter file is loaded (apply_command_line.h), its --utf8 into
-// state.Utf8Reports, -n into state.Preview and --keep into
-// state.KeepCount. With line.batch set, RunProgram runs without the
+// state.settings.Utf8Reports, -n into state.settings.Preview and --keep into
+// state.settings.KeepCount. With line.batch set, RunProgram runs without the
 // screens (batch_run.h) and needs no terminal.
 #pragma once
 

@@ -5,8 +5,8 @@
 
 namespace Shell {
 
-DbFiles::GenerationKeeping GenerationKeepingOf(const ProgramState& state) {
-    return DbFiles::GenerationKeeping{ProgramName(*state.profile), state.KeepCount, Platform::LocalDateTimeNow()};
+DbFiles::GenerationKeeping GenerationKeepingOf(const RunSettings& settings) {
+    return DbFiles::GenerationKeeping{ProgramName(*settings.profile), settings.KeepCount, Platform::LocalDateTimeNow()};
 }
 
 }  // namespace Shell

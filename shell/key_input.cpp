@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/terminal.h"
+#include "shell/program_profile.h"
 #include "shell/screen_kit.h"
 
 namespace Shell {
@@ -40,15 +41,17 @@ bool IsTypedCharacter(std::string_view key) {
 }
 
 std::string ReadKey(ProgramState& state) {
+    const ProgramProfile* profile = state.settings.profile;
+    const int listField = profile ? CharacterListField(profile->optionTable) : 0;
     std::optional<std::string> key;
     for (;;) {
         key = Platform::PollKey(PollSeconds);
         if (key && !key->empty()) break;
-        BlinkCursor(state);
+        BlinkCursor(state.screens, state.colours, listField);
     }
     std::string upper = UpperCaseKey(*key);
-    state.KeyCode = KeyCodeOf(upper);
-    state.KeyIndex = KeyIndexOf(state.KeyCode);
+    state.screens.KeyCode = KeyCodeOf(upper);
+    state.screens.KeyIndex = KeyIndexOf(state.screens.KeyCode);
     return upper;
 }
 

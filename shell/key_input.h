@@ -14,8 +14,8 @@
 // does not.
 //
 // Calling sequence: ReadKey(state) waits for a key, blinking the cursor of
-// screen_kit.h between short polls, and sets state.KeyCode and
-// state.KeyIndex. It fails only as the terminal does (Platform::ScriptEnded
+// screen_kit.h between short polls, and sets state.screens.KeyCode and
+// KeyIndex. It fails only as the terminal does (Platform::ScriptEnded
 // when scripted keys run out).
 #pragma once
 
@@ -88,7 +88,7 @@ std::string UpperCaseKey(std::string_view key);
 bool IsTypedCharacter(std::string_view key);
 
 // Waits for a key, calling BlinkCursor() between polls of about 0.05 s;
-// returns it upper-cased and sets state.KeyCode and state.KeyIndex.
+// returns it upper-cased and sets state.screens.KeyCode and KeyIndex.
 std::string ReadKey(ProgramState& state);
 
 }  // namespace Shell

@@ -19,7 +19,7 @@ constexpr int LastClearedColumn = 76;
 // Blanks from the field start through column 76 on the field row.
 void ClearField(const ProgramState& state) {
     int start = FieldStart(state);
-    WriteNormal(state, FieldRow(state), start, std::string(LastClearedColumn - start + 1, ' '));
+    WriteNormal(state.colours, FieldRow(state), start, std::string(LastClearedColumn - start + 1, ' '));
 }
 
 // A single cell, only when it is on the screen.
@@ -30,97 +30,98 @@ void WriteCell(int row, int column, char ch) {
 // The edited text is longer than the field shows (a path from the command
 // line or from a damaged parameter file, drawn cut).
 bool LongerThanField(const ProgramState& state) {
-    return FieldStart(state) + static_cast<int>(state.EditBuffer.size()) > LastTypedColumn + 1;
+    return FieldStart(state) + static_cast<int>(state.screens.EditBuffer.size()) > LastTypedColumn + 1;
 }
 
 // The cursor's cell: after the last character, or after the field's last
 // column for a text longer than the field, so that it stays in the field.
 int CursorAfterText(const ProgramState& state) {
-    return LongerThanField(state) ? LastTypedColumn + 1 : FieldStart(state) + static_cast<int>(state.EditBuffer.size());
+    return LongerThanField(state) ? LastTypedColumn + 1
+                                  : FieldStart(state) + static_cast<int>(state.screens.EditBuffer.size());
 }
 
 }  // namespace
 
 int FieldStart(const ProgramState& state) {
-    return state.ActiveWindow == Window::Output ? state.profile->outputFieldStart : DatabaseFieldStart;
+    return state.screens.ActiveWindow == Window::Output ? state.settings.profile->outputFieldStart : DatabaseFieldStart;
 }
 
 int FieldRow(const ProgramState& state) {
-    return state.ActiveWindow == Window::Output ? OutputFieldRow : 8 + state.CurrentRow;
+    return state.screens.ActiveWindow == Window::Output ? OutputFieldRow : 8 + state.screens.CurrentRow;
 }
 
 std::string& StoredFieldValue(ProgramState& state) {
-    if (state.ActiveWindow == Window::Output) return state.paths.OutputPath;
-    return PathAt(state.paths, state.CurrentPage, state.CurrentRow);
+    if (state.screens.ActiveWindow == Window::Output) return state.settings.paths.OutputPath;
+    return PathAt(state.settings.paths, state.screens.CurrentPage, state.screens.CurrentRow);
 }
 
 void EnterField(ProgramState& state) {
-    if (state.FreshField) state.EditBuffer = StoredFieldValue(state);
-    state.CursorRow = FieldRow(state);
-    state.CursorCol = CursorAfterText(state);
-    state.CursorGlyph = "_";
-    state.GlyphPartner = " ";
+    if (state.screens.FreshField) state.screens.EditBuffer = StoredFieldValue(state);
+    state.screens.CursorRow = FieldRow(state);
+    state.screens.CursorCol = CursorAfterText(state);
+    state.screens.CursorGlyph = "_";
+    state.screens.GlyphPartner = " ";
 }
 
 void TypeCharacter(ProgramState& state, char ch) {
     if (ch == '/') ch = '\\';
-    if (state.FreshField) {
-        state.FreshField = false;
-        state.EditBuffer.clear();
-        state.CursorCol = FieldStart(state);
+    if (state.screens.FreshField) {
+        state.screens.FreshField = false;
+        state.screens.EditBuffer.clear();
+        state.screens.CursorCol = FieldStart(state);
         ClearField(state);
-        WriteNormal(state, 3, 6, std::string(73, ' '));
+        WriteNormal(state.colours, 3, 6, std::string(73, ' '));
     }
-    if (state.CursorCol > LastTypedColumn) return;
-    state.EditBuffer += ch;
-    UseNormal(state);
-    WriteCell(state.CursorRow, state.CursorCol, ch);
-    ++state.CursorCol;
+    if (state.screens.CursorCol > LastTypedColumn) return;
+    state.screens.EditBuffer += ch;
+    UseNormal(state.colours);
+    WriteCell(state.screens.CursorRow, state.screens.CursorCol, ch);
+    ++state.screens.CursorCol;
 }
 
 void EraseLastCharacter(ProgramState& state) {
-    if (state.EditBuffer.empty()) return;
-    state.FreshField = false;
+    if (state.screens.EditBuffer.empty()) return;
+    state.screens.FreshField = false;
     if (LongerThanField(state)) {
         // Drawn cut: drawn afresh, cut again until the rest fits.
-        state.EditBuffer.pop_back();
+        state.screens.EditBuffer.pop_back();
         ClearField(state);
-        WritePathText(state, FieldRow(state), FieldStart(state), state.EditBuffer);
-        state.CursorCol = CursorAfterText(state);
+        WritePathText(state.colours, FieldRow(state), FieldStart(state), state.screens.EditBuffer);
+        state.screens.CursorCol = CursorAfterText(state);
         return;
     }
-    state.EditBuffer.pop_back();
-    UseNormal(state);
-    WriteCell(state.CursorRow, state.CursorCol, ' ');
-    --state.CursorCol;
+    state.screens.EditBuffer.pop_back();
+    UseNormal(state.colours);
+    WriteCell(state.screens.CursorRow, state.screens.CursorCol, ' ');
+    --state.screens.CursorCol;
 }
 
 void CommitEntry(ProgramState& state) {
-    std::string& text = state.EditBuffer;
+    std::string& text = state.screens.EditBuffer;
     if (!text.empty() && text.back() != '\\') {
         text += '\\';
-        ++state.CursorCol;
+        ++state.screens.CursorCol;
     }
     if (text == "\\") text.clear();
-    UseNormal(state);
-    WriteCell(state.CursorRow, state.CursorCol, ' ');
+    UseNormal(state.colours);
+    WriteCell(state.screens.CursorRow, state.screens.CursorCol, ' ');
     ClearField(state);
-    WritePathText(state, FieldRow(state), FieldStart(state), text);
+    WritePathText(state.colours, FieldRow(state), FieldStart(state), text);
     StoredFieldValue(state) = text;
-    ValidateEntry(state, state.CurrentPage, state.CurrentRow);
-    state.EditBuffer.clear();
-    state.FreshField = true;
+    ValidateEntry(state, state.screens.CurrentPage, state.screens.CurrentRow);
+    state.screens.EditBuffer.clear();
+    state.screens.FreshField = true;
 }
 
-void WritePathText(const ProgramState& state, int row, int column, std::string_view path) {
+void WritePathText(const ColourScheme& colours, int row, int column, std::string_view path) {
     if (path.empty() || path == ".\\") return;
     std::size_t room = column <= LastTypedColumn ? LastTypedColumn - column + 1 : 0;
     if (path.size() <= room) {
-        WriteNormal(state, row, column, path);
+        WriteNormal(colours, row, column, path);
         return;
     }
     if (room == 0) return;
-    WriteNormal(state, row, column, std::string(path.substr(0, room - 1)) + PathCutMark);
+    WriteNormal(colours, row, column, std::string(path.substr(0, room - 1)) + PathCutMark);
 }
 
 }  // namespace Shell

@@ -1,10 +1,10 @@
 // The line editor of the path screen: one path field at a time.
 //
-// The field is the output path while state.ActiveWindow is Output (row 6,
-// from the program's output field start: column 32, 27 or 30), else the
-// database entry (CurrentPage, CurrentRow) on row 8 + CurrentRow from column
-// 24. The edited text is state.EditBuffer; the cursor glyph blinks at
-// (state.CursorRow, state.CursorCol), the cell after the last character.
+// The field is the output path while state.screens.ActiveWindow is Output
+// (row 6, from the program's output field start: column 32, 27 or 30), else
+// the database entry (CurrentPage, CurrentRow) on row 8 + CurrentRow from
+// column 24. The edited text is state.screens.EditBuffer; the cursor glyph
+// blinks at (CursorRow, CursorCol), the cell after the last character.
 //
 // Calling sequence, driven by the path screen's key loop:
 //   EnterField(state)          before each key; with FreshField set it loads
@@ -53,7 +53,7 @@ void CommitEntry(ProgramState& state);
 // on the command line or written into the parameter file by hand) is cut
 // there, its last shown character replaced by PathCutMark; the path itself
 // is kept whole.
-void WritePathText(const ProgramState& state, int row, int column, std::string_view path);
+void WritePathText(const ColourScheme& colours, int row, int column, std::string_view path);
 
 // The mark of a cut path: code page 437 byte 175, a right-pointing double
 // angle quotation mark.

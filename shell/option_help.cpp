@@ -8,23 +8,23 @@
 namespace Shell {
 
 void ShowOptionHelp(ProgramState& state, const OptionField& field, const std::string& value) {
-    SectionScope section(state, state.profile->helpSection);
-    DrawPlainHeader(state);
-    WriteHighlight(state, field.row, field.labelColumn, field.helpHeader + value + ">");
+    SectionScope section(state.marks, state.settings.profile->helpSection);
+    DrawPlainHeader(*state.settings.profile, state.colours);
+    WriteHighlight(state.colours, field.row, field.labelColumn, field.helpHeader + value + ">");
     Platform::EndLine();
     Platform::EndLine();
     for (const TextLine& line : field.helpLines) {
         for (const TextPiece& piece : line) {
             if (piece.highlight)
-                UseHighlight(state);
+                UseHighlight(state.colours);
             else
-                UseNormal(state);
-            Platform::WriteText(piece.text == OutputPathMark ? state.paths.OutputPath : piece.text);
+                UseNormal(state.colours);
+            Platform::WriteText(piece.text == OutputPathMark ? state.settings.paths.OutputPath : piece.text);
         }
-        UseNormal(state);
+        UseNormal(state.colours);
         Platform::EndLine();
     }
-    WaitAnyKey(state);
+    WaitAnyKey(state.colours, state.marks);
 }
 
 }  // namespace Shell

@@ -4,7 +4,7 @@
 // the run (Enter) and the abort (Esc).
 //
 // The screen lies in section 1111: a run-time error while it is shown is
-// absorbed (state.LastError) and the key loop goes on.
+// absorbed (state.marks.LastError) and the key loop goes on.
 #include "shell/options_screen.h"
 
 #include <optional>
@@ -28,20 +28,21 @@ namespace {
 
 constexpr int EndField = 5;  // End goes to field 5 in every program
 
-const OptionTable& TableOf(const ProgramState& state) { return state.profile->optionTable; }
+const OptionTable& TableOf(const ProgramState& state) { return state.settings.profile->optionTable; }
 
 int FieldCount(const ProgramState& state) { return static_cast<int>(TableOf(state).fields.size()); }
 
 const OptionField& FieldAt(const ProgramState& state, int number) { return TableOf(state).fields[number - 1]; }
 
-std::string& ValueOf(ProgramState& state, int number) { return state.optionValues[number - 1]; }
+std::string& ValueOf(ProgramState& state, int number) { return state.settings.optionValues[number - 1]; }
 
 // Every field has a value: a short list of values is filled from the defaults.
 void EnsureValues(ProgramState& state) {
     const auto& fields = TableOf(state).fields;
-    for (std::size_t i = state.optionValues.size(); i < fields.size(); ++i)
-        state.optionValues.push_back(fields[i].defaultValue);
-    if (state.CurrentOption < 1 || state.CurrentOption > FieldCount(state)) state.CurrentOption = 1;
+    for (std::size_t i = state.settings.optionValues.size(); i < fields.size(); ++i)
+        state.settings.optionValues.push_back(fields[i].defaultValue);
+    if (state.screens.CurrentOption < 1 || state.screens.CurrentOption > FieldCount(state))
+        state.screens.CurrentOption = 1;
 }
 
 // A value as the screen shows it: no wider than its field (one character,
@@ -57,36 +58,36 @@ std::string ShownValue(ProgramState& state, int number) {
 void WriteValue(ProgramState& state, int number) {
     const OptionField& field = FieldAt(state, number);
     if (field.kind == FieldKind::CharacterList)
-        WriteHighlight(state, field.row, field.valueColumn, ShownValue(state, number));
+        WriteHighlight(state.colours, field.row, field.valueColumn, ShownValue(state, number));
     else
-        WriteNormal(state, field.row, field.valueColumn, ShownValue(state, number));
+        WriteNormal(state.colours, field.row, field.valueColumn, ShownValue(state, number));
 }
 
 void WritePieces(const ProgramState& state, int row, int column, const TextLine& pieces) {
     Platform::Locate(row, column);
     for (const TextPiece& piece : pieces) {
         if (piece.highlight)
-            UseHighlight(state);
+            UseHighlight(state.colours);
         else
-            UseNormal(state);
+            UseNormal(state.colours);
         Platform::WriteText(piece.text);
     }
-    UseNormal(state);
+    UseNormal(state.colours);
 }
 
 void DrawOptionsScreen(ProgramState& state) {
-    DrawScreenHeader(state);
-    WriteNormal(state, 4, 8, "Please fill in the following parameters:");
+    DrawScreenHeader(*state.settings.profile, state.colours);
+    WriteNormal(state.colours, 4, 8, "Please fill in the following parameters:");
     WritePieces(state, 5, 8, {{"(use "}, {"arrows/TAB/Backspace/Home/End", true}, {" to navigate)"}});
     for (const OptionField& field : TableOf(state).fields) WritePieces(state, field.row, field.labelColumn, field.label);
-    WriteNormal(state, 21, 8, "Once the parameters are correct, Press ");
-    UseBlinkingHighlight(state);
+    WriteNormal(state.colours, 21, 8, "Once the parameters are correct, Press ");
+    UseBlinkingHighlight(state.colours);
     Platform::WriteText("<ENTER>");
-    UseNormal(state);
+    UseNormal(state.colours);
     Platform::WriteText(" to ");
-    UseBlinkingHighlight(state);
+    UseBlinkingHighlight(state.colours);
     Platform::WriteText("Begin Processing");
-    UseNormal(state);
+    UseNormal(state.colours);
     Platform::WriteText(".");
     WritePieces(state, 25, 1,
                 {{std::string(TableOf(state).legendLeadingBlanks, ' ')},
@@ -99,25 +100,25 @@ void DrawOptionsScreen(ProgramState& state) {
 }
 
 void MoveToField(ProgramState& state, int number) {
-    WriteValue(state, state.CurrentOption);
-    state.CurrentOption = number;
-    state.GlyphPartner = ShownValue(state, number);
-    state.CursorGlyph = "_";
-    UseNormal(state);
+    WriteValue(state, state.screens.CurrentOption);
+    state.screens.CurrentOption = number;
+    state.screens.GlyphPartner = ShownValue(state, number);
+    state.screens.CursorGlyph = "_";
+    UseNormal(state.colours);
 }
 
 void NextOptionField(ProgramState& state) {
-    MoveToField(state, state.CurrentOption == FieldCount(state) ? 1 : state.CurrentOption + 1);
+    MoveToField(state, state.screens.CurrentOption == FieldCount(state) ? 1 : state.screens.CurrentOption + 1);
 }
 
 void PreviousOptionField(ProgramState& state) {
-    MoveToField(state, state.CurrentOption == 1 ? FieldCount(state) : state.CurrentOption - 1);
+    MoveToField(state, state.screens.CurrentOption == 1 ? FieldCount(state) : state.screens.CurrentOption - 1);
 }
 
 // Y or N on the current field. The character list takes no letters: there
 // the key leaves the list as it is and only moves on.
 void StoreYesNo(ProgramState& state, const std::string& value) {
-    const int number = state.CurrentOption;
+    const int number = state.screens.CurrentOption;
     if (FieldAt(state, number).kind == FieldKind::YesNo) {
         ValueOf(state, number) = value;
         const OptionTable& table = TableOf(state);
@@ -146,13 +147,13 @@ std::string WaitForKey() {
 // character. Returns the key code to act on: Tab's when the list filled up;
 // the list leaves with exactly 15 characters.
 int EditCharacterList(ProgramState& state, char first) {
-    const OptionField& field = FieldAt(state, state.CurrentOption);
+    const OptionField& field = FieldAt(state, state.screens.CurrentOption);
     std::string list(1, first);
-    WriteHighlight(state, field.row, field.valueColumn, std::string(CharacterListLength, ' '));
+    WriteHighlight(state.colours, field.row, field.valueColumn, std::string(CharacterListLength, ' '));
     const int tabCode = KeyTable[KeyTab];
     int resultCode = tabCode;
     while (list.size() < CharacterListLength) {
-        WriteHighlight(state, field.row, field.valueColumn, list + "_");
+        WriteHighlight(state.colours, field.row, field.valueColumn, list + "_");
         std::string key = WaitForKey();
         if (IsListCharacter(static_cast<unsigned char>(key.front()))) list += key.front();
         const int code = KeyCodeOf(key);
@@ -163,15 +164,15 @@ int EditCharacterList(ProgramState& state, char first) {
         resultCode = tabCode;
     }
     list.resize(CharacterListLength, ' ');
-    ValueOf(state, state.CurrentOption) = list;
-    UseNormal(state);
+    ValueOf(state, state.screens.CurrentOption) = list;
+    UseNormal(state.colours);
     return resultCode;
 }
 
 enum class KeyOutcome { Continue, Redraw, ToPathScreen, ToRunDriver };
 
 KeyOutcome Act(ProgramState& state) {
-    const int index = state.KeyIndex;
+    const int index = state.screens.KeyIndex;
     if (index == KeyBackspace || IsBackwardKey(index)) {
         PreviousOptionField(state);
         return KeyOutcome::Continue;
@@ -181,17 +182,18 @@ KeyOutcome Act(ProgramState& state) {
         return KeyOutcome::Continue;
     }
     switch (index) {
-    case KeyEsc: RequestAbort(state);
+    case KeyEsc: RequestAbort(state.marks);
     case KeyF1:
-        ShowOptionHelp(state, FieldAt(state, state.CurrentOption), ShownValue(state, state.CurrentOption));
+        ShowOptionHelp(state, FieldAt(state, state.screens.CurrentOption),
+                       ShownValue(state, state.screens.CurrentOption));
         return KeyOutcome::Redraw;
     case KeyF5: return KeyOutcome::ToPathScreen;
     case KeyF9:
         for (int number = 1; number <= FieldCount(state); ++number)
             ValueOf(state, number) = FieldAt(state, number).defaultValue;
         return KeyOutcome::Redraw;
-    case KeyHome: state.CurrentOption = 1; return KeyOutcome::Redraw;
-    case KeyEnd: state.CurrentOption = EndField <= FieldCount(state) ? EndField : 1; return KeyOutcome::Redraw;
+    case KeyHome: state.screens.CurrentOption = 1; return KeyOutcome::Redraw;
+    case KeyEnd: state.screens.CurrentOption = EndField <= FieldCount(state) ? EndField : 1; return KeyOutcome::Redraw;
     case KeyYes: StoreYesNo(state, "Y"); return KeyOutcome::Continue;
     case KeyNo: StoreYesNo(state, "N"); return KeyOutcome::Continue;
     case KeyEnter: return KeyOutcome::ToRunDriver;
@@ -202,16 +204,16 @@ KeyOutcome Act(ProgramState& state) {
 
 // One key: read, act. An error in between is absorbed.
 KeyOutcome HandleOneKey(ProgramState& state) {
-    const OptionField& current = FieldAt(state, state.CurrentOption);
-    state.LastBlink = Platform::NowSeconds();
-    state.CursorGlyph = "_";
-    state.GlyphPartner = ShownValue(state, state.CurrentOption);
-    state.CursorRow = current.row;
-    state.CursorCol = current.valueColumn;
+    const OptionField& current = FieldAt(state, state.screens.CurrentOption);
+    state.screens.LastBlink = Platform::NowSeconds();
+    state.screens.CursorGlyph = "_";
+    state.screens.GlyphPartner = ShownValue(state, state.screens.CurrentOption);
+    state.screens.CursorRow = current.row;
+    state.screens.CursorCol = current.valueColumn;
     std::string key = ReadKey(state);
     if (current.kind == FieldKind::CharacterList && IsListCharacter(static_cast<unsigned char>(key.front()))) {
-        state.KeyCode = EditCharacterList(state, key.front());
-        state.KeyIndex = KeyIndexOf(state.KeyCode);
+        state.screens.KeyCode = EditCharacterList(state, key.front());
+        state.screens.KeyIndex = KeyIndexOf(state.screens.KeyCode);
     }
     return Act(state);
 }
@@ -219,7 +221,7 @@ KeyOutcome HandleOneKey(ProgramState& state) {
 }  // namespace
 
 NextScreen ShowOptionsScreen(ProgramState& state) {
-    SectionScope section(state, SectionAbsorbing);
+    SectionScope section(state.marks, SectionAbsorbing);
     EnsureValues(state);
     for (;;) {
         DrawOptionsScreen(state);
@@ -228,7 +230,7 @@ NextScreen ShowOptionsScreen(ProgramState& state) {
             try {
                 outcome = HandleOneKey(state);
             } catch (const Platform::RunTimeError& failure) {
-                state.LastError = failure.number;
+                state.marks.LastError = failure.number;
             }
         }
         if (outcome == KeyOutcome::ToPathScreen) return NextScreen::PathScreen;

@@ -11,7 +11,7 @@ namespace Shell {
 
 namespace {
 
-const std::string& FileName(const ProgramState& state) { return state.profile->parameterFileName; }
+const std::string& FileName(const RunSettings& settings) { return settings.profile->parameterFileName; }
 
 // A path line as held: "/" taken as "\", upper case.
 std::string PathFromLine(std::string line) {
@@ -53,23 +53,25 @@ std::vector<std::string> ParameterLines(const std::vector<std::string>& optionVa
     return lines;
 }
 
-std::vector<std::string> DefaultParameterLines(const ProgramState& state, bool currentIndexPresent) {
+std::vector<std::string> DefaultParameterLines(const RunSettings& settings, bool currentIndexPresent) {
     PathTable paths = CreatePathTable();
     paths.OutputPath = ".\\";
     if (currentIndexPresent) PathAt(paths, 1, 1) = ".\\";
-    return ParameterLines(state.profile->defaultOptionValues, paths);
+    return ParameterLines(settings.profile->defaultOptionValues, paths);
 }
 
-void EnsureParameterFile(const ProgramState& state, const Platform::Directory& working) {
-    if (Platform::FileSizeIfExists(FileName(state)) > 0) return;
+void EnsureParameterFile(const RunSettings& settings, const Platform::Directory& working) {
+    if (Platform::FileSizeIfExists(FileName(settings)) > 0) return;
     bool currentIndexPresent = Platform::FileSizeIfExists("INDEX.MME") > 0;
-    ReplaceFileWithLines(working, FileName(state), DefaultParameterLines(state, currentIndexPresent));
+    ReplaceFileWithLines(working, FileName(settings), DefaultParameterLines(settings, currentIndexPresent));
 }
 
-void EnsureParameterFile(const ProgramState& state) { EnsureParameterFile(state, Platform::OpenCurrentDirectory()); }
+void EnsureParameterFile(const RunSettings& settings) {
+    EnsureParameterFile(settings, Platform::OpenCurrentDirectory());
+}
 
-void LoadParameterFile(ProgramState& state) {
-    Platform::BufferedReader reader = Platform::OpenTextFile(FileName(state));
+void LoadParameterFile(RunSettings& settings) {
+    Platform::BufferedReader reader = Platform::OpenTextFile(FileName(settings));
     // The lines there are; a line past the end of the file reads as missing.
     bool ended = false;
     auto next = [&](std::string& line) {
@@ -78,14 +80,14 @@ void LoadParameterFile(ProgramState& state) {
         line.clear();
         return false;
     };
-    const std::vector<std::string>& defaults = state.profile->defaultOptionValues;
+    const std::vector<std::string>& defaults = settings.profile->defaultOptionValues;
     std::vector<std::string> values;
     for (const std::string& fallback : defaults) {
         std::string line;
         bool present = next(line);
         values.push_back(present && (!IsYesNo(fallback) || IsYesNo(line)) ? line : fallback);
     }
-    const std::size_t listField = static_cast<std::size_t>(CharacterListField(state.profile->optionTable));
+    const std::size_t listField = static_cast<std::size_t>(CharacterListField(settings.profile->optionTable));
     if (listField > 0 && values.size() >= listField && values[listField - 1].size() < CharacterListLength)
         values[listField - 1].resize(CharacterListLength, ' ');
     PathTable paths = CreatePathTable();
@@ -98,14 +100,14 @@ void LoadParameterFile(ProgramState& state) {
             PathAt(paths, page, row) = PathFromLine(line);
         }
     Platform::Close(reader);
-    state.optionValues = std::move(values);
-    state.paths = std::move(paths);
+    settings.optionValues = std::move(values);
+    settings.paths = std::move(paths);
 }
 
-void SaveParameterFile(const ProgramState& state, const Platform::Directory& working) {
-    ReplaceFileWithLines(working, FileName(state), ParameterLines(state.optionValues, state.paths));
+void SaveParameterFile(const RunSettings& settings, const Platform::Directory& working) {
+    ReplaceFileWithLines(working, FileName(settings), ParameterLines(settings.optionValues, settings.paths));
 }
 
-void SaveParameterFile(const ProgramState& state) { SaveParameterFile(state, Platform::OpenCurrentDirectory()); }
+void SaveParameterFile(const RunSettings& settings) { SaveParameterFile(settings, Platform::OpenCurrentDirectory()); }
 
 }  // namespace Shell

@@ -5,26 +5,27 @@
 //   row not in use). 98 lines for velmora, 97 for the others.
 //
 // Calling sequence, at start-up (section 1):
-//   EnsureParameterFile(state)  writes the defaults when the file is missing
-//                               or empty (first path ".\" when the current
-//                               directory holds a non-empty INDEX.MME; the
-//                               test creates no file);
-//   LoadParameterFile(state)    reads it into state.optionValues and
-//                               state.paths: paths and output path upper-
-//                               cased, "/" read as "\", the line of a
-//                               character-list field (velmora's filter
-//                               characters) padded with blanks to 15; lines
-//                               after the last path line are ignored.
+//   EnsureParameterFile(settings)  writes the defaults when the file is
+//                                  missing or empty (first path ".\" when the
+//                                  current directory holds a non-empty
+//                                  INDEX.MME; the test creates no file);
+//   LoadParameterFile(settings)    reads it into settings.optionValues and
+//                                  settings.paths: paths and output path
+//                                  upper-cased, "/" read as "\", the line of
+//                                  a character-list field (velmora's filter
+//                                  characters) padded with blanks to 15;
+//                                  lines after the last path line are
+//                                  ignored.
 // A file that ends early (one edited by hand) is read as far as it goes: a
 // missing path line or output path line is empty (validation turns an empty
 // output path into ".\"), and a missing option line, or a yes/no option line
 // that is not exactly "Y" or "N", takes the option's default. Every line that
 // is there is kept. A failing file operation throws its error.
 //
-// SaveParameterFile(state), first step of every run driver, rewrites the file
-// from the state, values exactly as held. It writes "<name>.NEW" first, a
-// Platform::TempFile (temp_file.h), and commits it over the file: synced,
-// renamed, the directory synced. So a failure (full disk, read-only
+// SaveParameterFile(settings), first step of every run driver, rewrites the
+// file from the settings, values exactly as held. It writes "<name>.NEW"
+// first, a Platform::TempFile (temp_file.h), and commits it over the file:
+// synced, renamed, the directory synced. So a failure (full disk, read-only
 // directory) leaves the previous file whole and no .NEW: the owner removes
 // it on every ending, a signal's too. A failure throws; the run driver
 // absorbs it (section 1111). The fault hook is asked about every step of the
@@ -39,21 +40,21 @@
 
 #include "platform/directory.h"
 #include "shell/path_table.h"
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
-void EnsureParameterFile(const ProgramState& state, const Platform::Directory& working);
-void EnsureParameterFile(const ProgramState& state);
-void LoadParameterFile(ProgramState& state);
-void SaveParameterFile(const ProgramState& state, const Platform::Directory& working);
-void SaveParameterFile(const ProgramState& state);
+void EnsureParameterFile(const RunSettings& settings, const Platform::Directory& working);
+void EnsureParameterFile(const RunSettings& settings);
+void LoadParameterFile(RunSettings& settings);
+void SaveParameterFile(const RunSettings& settings, const Platform::Directory& working);
+void SaveParameterFile(const RunSettings& settings);
 
 // The lines of the file for the given values (no line ends).
 std::vector<std::string> ParameterLines(const std::vector<std::string>& optionValues, const PathTable& paths);
 
 // The lines of a fresh file: default options, ".\" output, first path ".\"
 // when currentIndexPresent.
-std::vector<std::string> DefaultParameterLines(const ProgramState& state, bool currentIndexPresent);
+std::vector<std::string> DefaultParameterLines(const RunSettings& settings, bool currentIndexPresent);
 
 }  // namespace Shell

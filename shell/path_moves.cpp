@@ -23,33 +23,33 @@ constexpr int EntryCount = PathPages * PathRows;
 // in LastError.
 template <typename Move>
 AfterMove Absorbed(ProgramState& state, Move move) {
-    SectionScope section(state, SectionAbsorbing);
+    SectionScope section(state.marks, SectionAbsorbing);
     try {
         return move();
     } catch (const Platform::RunTimeError& failure) {
-        state.LastError = failure.number;
+        state.marks.LastError = failure.number;
         return AfterMove::Continue;
     }
 }
 
 AfterMove CompactNow(ProgramState& state) {
-    CloseGaps(state.paths);
-    if (PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty()) {
-        int last = LastUsedRow(state.paths, state.CurrentPage);
-        state.CurrentRow = last > 0 ? last : 1;
+    CloseGaps(state.settings.paths);
+    if (PathAt(state.settings.paths, state.screens.CurrentPage, state.screens.CurrentRow).empty()) {
+        int last = LastUsedRow(state.settings.paths, state.screens.CurrentPage);
+        state.screens.CurrentRow = last > 0 ? last : 1;
     }
     return AfterMove::Redraw;
 }
 
 AfterMove PreviousPageNow(ProgramState& state) {
-    if (state.PathError) return AfterMove::Continue;
-    state.CurrentPage = PageBefore(state.paths, state.CurrentPage);
+    if (state.screens.PathError) return AfterMove::Continue;
+    state.screens.CurrentPage = PageBefore(state.settings.paths, state.screens.CurrentPage);
     return CompactNow(state);
 }
 
 AfterMove NextPageNow(ProgramState& state) {
-    if (state.PathError) return AfterMove::Continue;
-    state.CurrentPage = PageAfter(state.paths, state.CurrentPage);
+    if (state.screens.PathError) return AfterMove::Continue;
+    state.screens.CurrentPage = PageAfter(state.settings.paths, state.screens.CurrentPage);
     return CompactNow(state);
 }
 
@@ -108,10 +108,10 @@ namespace {
 // True when the move ends there.
 bool CommitAndLeaveOutput(ProgramState& state) {
     CommitEntry(state);
-    if (state.PathError) return true;
-    if (state.ActiveWindow == Window::Output) {
-        state.ActiveWindow = Window::Databases;
-        DrawKeyLegend(state);
+    if (state.screens.PathError) return true;
+    if (state.screens.ActiveWindow == Window::Output) {
+        state.screens.ActiveWindow = Window::Databases;
+        DrawKeyLegend(state.colours, state.screens.ActiveWindow);
         return true;
     }
     return false;
@@ -122,9 +122,10 @@ bool CommitAndLeaveOutput(ProgramState& state) {
 AfterMove PreviousEntry(ProgramState& state) {
     return Absorbed(state, [&] {
         if (CommitAndLeaveOutput(state)) return AfterMove::Continue;
-        if (PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty()) return CompactNow(state);
-        if (--state.CurrentRow == 0) {
-            state.CurrentRow = PathRows;
+        if (PathAt(state.settings.paths, state.screens.CurrentPage, state.screens.CurrentRow).empty())
+            return CompactNow(state);
+        if (--state.screens.CurrentRow == 0) {
+            state.screens.CurrentRow = PathRows;
             return PreviousPageNow(state);
         }
         return AfterMove::Continue;
@@ -134,12 +135,12 @@ AfterMove PreviousEntry(ProgramState& state) {
 AfterMove NextEntry(ProgramState& state) {
     return Absorbed(state, [&] {
         if (CommitAndLeaveOutput(state)) return AfterMove::Continue;
-        const PathTable& table = state.paths;
-        const int page = state.CurrentPage;
-        const int row = state.CurrentRow;
+        const PathTable& table = state.settings.paths;
+        const int page = state.screens.CurrentPage;
+        const int row = state.screens.CurrentRow;
         if (!PathAt(table, page, row).empty()) {
-            if (++state.CurrentRow == PathRows + 1) {
-                state.CurrentRow = 1;
+            if (++state.screens.CurrentRow == PathRows + 1) {
+                state.screens.CurrentRow = 1;
                 return NextPageNow(state);
             }
             return AfterMove::Continue;
@@ -150,7 +151,7 @@ AfterMove NextEntry(ProgramState& state) {
                               (row == PathRows && page < PathPages && PathAt(table, page + 1, 1).empty()) ||
                               (row == PathRows && page == PathPages);
         if (!nothingFollows) return AfterMove::Continue;
-        state.CurrentRow = 1;
+        state.screens.CurrentRow = 1;
         return NextPageNow(state);
     });
 }
@@ -170,25 +171,25 @@ AfterMove CompactPaths(ProgramState& state) {
 AfterMove InsertEntry(ProgramState& state) {
     return Absorbed(state, [&] {
         CommitEntry(state);
-        OpenGap(state.paths, state.CurrentPage, state.CurrentRow);
+        OpenGap(state.settings.paths, state.screens.CurrentPage, state.screens.CurrentRow);
         return AfterMove::Redraw;
     });
 }
 
 void SetDefaultPaths(ProgramState& state) {
-    SectionScope section(state, SectionAbsorbing);
-    for (auto& page : state.paths.Paths)
+    SectionScope section(state.marks, SectionAbsorbing);
+    for (auto& page : state.settings.paths.Paths)
         for (auto& path : page) path.clear();
     std::int64_t currentIndexLength = -1;
-    Absorb(state, [&] { currentIndexLength = Platform::FileSizeIfExists(".\\INDEX.MME"); });
-    if (currentIndexLength > 0) PathAt(state.paths, 1, 1) = ".\\";
-    state.paths.OutputPath = ".\\";
-    state.ActiveWindow = Window::Output;
-    state.PathError = false;
-    state.CurrentRow = 1;
-    state.CurrentPage = 1;
-    state.EditBuffer.clear();
-    state.FreshField = true;
+    Absorb(state.marks, [&] { currentIndexLength = Platform::FileSizeIfExists(".\\INDEX.MME"); });
+    if (currentIndexLength > 0) PathAt(state.settings.paths, 1, 1) = ".\\";
+    state.settings.paths.OutputPath = ".\\";
+    state.screens.ActiveWindow = Window::Output;
+    state.screens.PathError = false;
+    state.screens.CurrentRow = 1;
+    state.screens.CurrentPage = 1;
+    state.screens.EditBuffer.clear();
+    state.screens.FreshField = true;
 }
 
 }  // namespace Shell

@@ -15,7 +15,7 @@
 // 9 row 10, is lost when all 90 are used).
 //
 // These moves lie in section 1111: a run-time error in them is absorbed
-// (state.LastError) and the move ends there.
+// (state.marks.LastError) and the move ends there.
 #pragma once
 
 #include "shell/path_table.h"

@@ -39,108 +39,109 @@ std::string DatabaseLabel(int entryNumber) {
 }
 
 void DrawFixedTexts(ProgramState& state) {
-    WriteHighlight(state, 4, 6, "Please enter the paths for the following Files:");
-    UseNormal(state);
-    Platform::WriteText(state.profile->pathExample);
-    if (state.PathError && !state.ShowMessages) {
+    WriteHighlight(state.colours, 4, 6, "Please enter the paths for the following Files:");
+    UseNormal(state.colours);
+    Platform::WriteText(state.settings.profile->pathExample);
+    if (state.screens.PathError && !state.screens.ShowMessages) {
         // Right after a failed F5 sweep.
-        state.PathError = false;
-        WriteBlinking(state, 3, 6, "You can not proceed until all path errors have been corrected!");
+        state.screens.PathError = false;
+        WriteBlinking(state.colours, 3, 6, "You can not proceed until all path errors have been corrected!");
     }
-    WriteNormal(state, 20, 6, "(use ");
-    UseHighlight(state);
+    WriteNormal(state.colours, 20, 6, "(use ");
+    UseHighlight(state.colours);
     Platform::WriteText("arrows/TAB/Backspace/Home/End/PG UP/PG DN/INS/DEL");
-    UseNormal(state);
+    UseNormal(state.colours);
     Platform::WriteText(" to navigate)");
-    WriteNormal(state, 21, 4, "Once the filespecs are correct, Press ");
-    UseBlinkingHighlight(state);
+    WriteNormal(state.colours, 21, 4, "Once the filespecs are correct, Press ");
+    UseBlinkingHighlight(state.colours);
     Platform::WriteText("<F5>");
-    UseNormal(state);
+    UseNormal(state.colours);
     Platform::WriteText(" to ");
-    UseBlinkingHighlight(state);
+    UseBlinkingHighlight(state.colours);
     Platform::WriteText("Continue");
-    UseNormal(state);
+    UseNormal(state.colours);
     Platform::WriteText(" with the program.");
 }
 
 void DrawOutputLine(ProgramState& state) {
-    UseNormal(state);
+    UseNormal(state.colours);
     DrawSingleBox(5, 4, 7, 77);
-    WriteHighlight(state, 6, 6, "Output from " + state.profile->displayName + ":");
-    WritePathText(state, 6, state.profile->outputFieldStart, state.paths.OutputPath);
-    state.ShowMessages = true;
-    state.ActiveWindow = Window::Output;
-    ValidateEntry(state, state.CurrentPage, state.CurrentRow);
+    WriteHighlight(state.colours, 6, 6, "Output from " + state.settings.profile->displayName + ":");
+    WritePathText(state.colours, 6, state.settings.profile->outputFieldStart, state.settings.paths.OutputPath);
+    state.screens.ShowMessages = true;
+    state.screens.ActiveWindow = Window::Output;
+    ValidateEntry(state, state.screens.CurrentPage, state.screens.CurrentRow);
 }
 
 void DrawDatabaseRows(ProgramState& state) {
-    state.ActiveWindow = Window::Databases;
-    state.LabelsSuppressed = false;
-    const int page = state.CurrentPage;
+    state.screens.ActiveWindow = Window::Databases;
+    state.screens.LabelsSuppressed = false;
+    const int page = state.screens.CurrentPage;
     for (int row = 1; row <= PathRows; ++row) {
-        const std::string& path = PathAt(state.paths, page, row);
+        const std::string& path = PathAt(state.settings.paths, page, row);
         bool labelled = !path.empty() || row == 1 ||
-                        (row == state.CurrentRow && !PathAt(state.paths, page, row - 1).empty() &&
-                         !state.LabelsSuppressed);
-        if (labelled) WriteHighlight(state, 8 + row, 6, DatabaseLabel((page - 1) * PathRows + row));
-        WritePathText(state, 8 + row, DatabaseFieldStart, path);
+                        (row == state.screens.CurrentRow && !PathAt(state.settings.paths, page, row - 1).empty() &&
+                         !state.screens.LabelsSuppressed);
+        if (labelled) WriteHighlight(state.colours, 8 + row, 6, DatabaseLabel((page - 1) * PathRows + row));
+        WritePathText(state.colours, 8 + row, DatabaseFieldStart, path);
         ValidateEntry(state, page, row);
-        if (state.PathError) state.LabelsSuppressed = true;
+        if (state.screens.PathError) state.screens.LabelsSuppressed = true;
     }
 }
 
 void DrawPathScreen(ProgramState& state) {
-    const Window active = state.ActiveWindow;
-    state.Section = SectionPathHeader;
-    state.LastBlink = Platform::NowSeconds();
-    state.CursorGlyph = "_";
-    DrawScreenHeader(state);
+    const Window active = state.screens.ActiveWindow;
+    state.marks.Section = SectionPathHeader;
+    state.screens.LastBlink = Platform::NowSeconds();
+    state.screens.CursorGlyph = "_";
+    DrawScreenHeader(*state.settings.profile, state.colours);
     DrawFixedTexts(state);
-    state.Section = SectionPathOutput;
+    state.marks.Section = SectionPathOutput;
     DrawOutputLine(state);
-    state.Section = SectionPathRows;
+    state.marks.Section = SectionPathRows;
     DrawDatabaseRows(state);
     // The rows' checks leave the result of the last row drawn; the field
     // with the cursor is not committed yet, so nothing stands in the way of
     // typing, Backspace or the page keys until it is.
-    state.PathError = false;
-    state.Section = SectionPathWait;
-    state.ActiveWindow = active;
-    state.LastBlink = Platform::NowSeconds();
-    state.GlyphPartner = " ";
-    state.FreshField = true;
-    DrawKeyLegend(state);
+    state.screens.PathError = false;
+    state.marks.Section = SectionPathWait;
+    state.screens.ActiveWindow = active;
+    state.screens.LastBlink = Platform::NowSeconds();
+    state.screens.GlyphPartner = " ";
+    state.screens.FreshField = true;
+    DrawKeyLegend(state.colours, state.screens.ActiveWindow);
 }
 
 KeyOutcome Insert(ProgramState& state) {
-    if (state.ActiveWindow == Window::Output) {
-        state.paths.OutputPath.clear();
+    if (state.screens.ActiveWindow == Window::Output) {
+        state.settings.paths.OutputPath.clear();
         return KeyOutcome::Redraw;
     }
-    if (!PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty() && !state.PathError)
+    if (!PathAt(state.settings.paths, state.screens.CurrentPage, state.screens.CurrentRow).empty() &&
+        !state.screens.PathError)
         return From(InsertEntry(state));
     return KeyOutcome::Continue;
 }
 
 KeyOutcome Delete(ProgramState& state) {
-    if (state.ActiveWindow == Window::Output) {
-        state.paths.OutputPath = ".\\";
+    if (state.screens.ActiveWindow == Window::Output) {
+        state.settings.paths.OutputPath = ".\\";
         return KeyOutcome::Redraw;
     }
-    PathAt(state.paths, state.CurrentPage, state.CurrentRow).clear();
+    PathAt(state.settings.paths, state.screens.CurrentPage, state.screens.CurrentRow).clear();
     return From(CompactPaths(state));
 }
 
 // A key that is not a typed character, by its index.
 KeyOutcome Dispatch(ProgramState& state) {
-    const int index = state.KeyIndex;
+    const int index = state.screens.KeyIndex;
     if (IsBackwardKey(index) || index == KeyShiftTab || index == KeyUpAgain || index == KeyLeftAgain)
         return From(PreviousEntry(state));
     if (IsForwardKey(index) || index == KeyDownAgain || index == KeyRightAgain) return From(NextEntry(state));
     switch (index) {
-    case KeyEsc: RequestAbort(state);
+    case KeyEsc: RequestAbort(state.marks);
     case KeyBackspace:
-        if (state.EditBuffer.empty()) return From(PreviousEntry(state));
+        if (state.screens.EditBuffer.empty()) return From(PreviousEntry(state));
         EraseLastCharacter(state);
         return KeyOutcome::Continue;
     case KeyF1:
@@ -149,9 +150,9 @@ KeyOutcome Dispatch(ProgramState& state) {
         return KeyOutcome::Redraw;
     case KeyF3:
         CommitEntry(state);
-        if (state.PathError) return KeyOutcome::Continue;
-        state.ActiveWindow = state.ActiveWindow == Window::Output ? Window::Databases : Window::Output;
-        DrawKeyLegend(state);
+        if (state.screens.PathError) return KeyOutcome::Continue;
+        state.screens.ActiveWindow = state.screens.ActiveWindow == Window::Output ? Window::Databases : Window::Output;
+        DrawKeyLegend(state.colours, state.screens.ActiveWindow);
         return KeyOutcome::Redraw;
     case KeyF5:
         CommitEntry(state);
@@ -161,18 +162,18 @@ KeyOutcome Dispatch(ProgramState& state) {
     case KeyPageDown: return From(NextPage(state));
     case KeyHome:
         CommitEntry(state);
-        if (state.PathError) return KeyOutcome::Continue;
-        state.CurrentPage = 1;
-        state.CurrentRow = 1;
-        state.ActiveWindow = Window::Databases;
+        if (state.screens.PathError) return KeyOutcome::Continue;
+        state.screens.CurrentPage = 1;
+        state.screens.CurrentRow = 1;
+        state.screens.ActiveWindow = Window::Databases;
         return KeyOutcome::Redraw;
     case KeyEnd: {
         CommitEntry(state);
-        if (state.PathError) return KeyOutcome::Continue;
-        state.ActiveWindow = Window::Databases;
-        EntryPosition last = LastUsedEntry(state.paths);
-        state.CurrentPage = last.page;
-        state.CurrentRow = last.row;
+        if (state.screens.PathError) return KeyOutcome::Continue;
+        state.screens.ActiveWindow = Window::Databases;
+        EntryPosition last = LastUsedEntry(state.settings.paths);
+        state.screens.CurrentPage = last.page;
+        state.screens.CurrentRow = last.row;
         return KeyOutcome::Redraw;
     }
     case KeyEnter:
@@ -188,12 +189,13 @@ KeyOutcome Dispatch(ProgramState& state) {
 // nothing when it is to be drawn afresh.
 std::optional<NextScreen> RunKeyLoop(ProgramState& state) {
     for (;;) {
-        state.Section = SectionPathWait;
+        state.marks.Section = SectionPathWait;
         EnterField(state);
         std::string key = ReadKey(state);
-        state.Section = SectionPathKeyIndex;
-        if (state.CursorCol <= Platform::ScreenColumns) WriteNormal(state, state.CursorRow, state.CursorCol, " ");
-        state.Section = SectionPathAction;
+        state.marks.Section = SectionPathKeyIndex;
+        if (state.screens.CursorCol <= Platform::ScreenColumns)
+            WriteNormal(state.colours, state.screens.CursorRow, state.screens.CursorCol, " ");
+        state.marks.Section = SectionPathAction;
         KeyOutcome outcome = KeyOutcome::Continue;
         if (IsTypedCharacter(key))
             TypeCharacter(state, key.front());
@@ -201,8 +203,9 @@ std::optional<NextScreen> RunKeyLoop(ProgramState& state) {
             outcome = Dispatch(state);
         if (outcome == KeyOutcome::ToOptions) return NextScreen::OptionsScreen;
         if (outcome == KeyOutcome::Redraw) return std::nullopt;
-        if (state.PathError ||
-            (state.EditBuffer.empty() && PathAt(state.paths, state.CurrentPage, state.CurrentRow).empty()))
+        if (state.screens.PathError ||
+            (state.screens.EditBuffer.empty() &&
+             PathAt(state.settings.paths, state.screens.CurrentPage, state.screens.CurrentRow).empty()))
             return std::nullopt;
     }
 }

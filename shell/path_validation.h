@@ -2,12 +2,12 @@
 // used, with the reason shown on the path screen.
 //
 // ValidateEntry(state, page, row) checks the output path when
-// state.ActiveWindow is Output, else the database entry (page, row). It sets
-// state.PathError when the entry fails and clears it when it passes; a
-// failure also keeps its bracketed message (as below, without pondrel's
-// leading blank) in state.PathMessage, with messages on or off. Messages
-// are written only when state.ShowMessages is on, on the entry's screen row
-// (6 for the output path, 8 + row for a database row):
+// state.screens.ActiveWindow is Output, else the database entry (page, row).
+// It sets state.screens.PathError when the entry fails and clears it when it
+// passes; a failure also keeps its bracketed message (as below, without
+// pondrel's leading blank) in state.screens.PathMessage, with messages on or
+// off. Messages are written only when state.screens.ShowMessages is on, on
+// the entry's screen row (6 for the output path, 8 + row for a database row):
 //   output path ".\"              program's "in current directory" text at
 //                                 the output field start, normal colours
 //   file cannot be used           "[" + message text + "]" ending in column
@@ -35,8 +35,8 @@
 // path that passes all that is locked shared for the program
 // (database_locks.h) and so held from then on; one another program holds in
 // a conflicting way (rewriting it, or working in it) is in use. A failing
-// file call is absorbed (section 1111): its number goes to state.LastError
-// and the check goes on. An empty output path becomes ".\".
+// file call is absorbed (section 1111): its number goes to
+// state.marks.LastError and the check goes on. An empty output path becomes ".\".
 //
 // An empty database entry passes, except that page 1 row 1 is the one place
 // where "at least one database" is asked for: with messages on it shows the

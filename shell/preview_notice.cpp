@@ -1,14 +1,11 @@
 #include "shell/preview_notice.h"
 
-#include "platform/screen.h"
-
 namespace Shell {
 
-void PrintPreviewNotice(const ProgramState& state) {
-    if (!state.Preview) return;
-    Platform::EndLine();
-    Platform::WriteText(PreviewNotice);
-    Platform::EndLine();
+void AddPreviewNotice(RunSummary& summary, const RunSettings& settings) {
+    if (!settings.Preview) return;
+    summary.lines.push_back("");
+    summary.lines.push_back(PreviewNotice);
 }
 
 }  // namespace Shell

@@ -1,20 +1,20 @@
 // The line by which the summary of a preview (-n, --preview) says that no
 // database was changed; the same in the three programs.
 //
-// PrintPreviewNotice(state) prints, in a preview only, an empty line and
-// PreviewNotice at the cursor, as the summaries print their lines (the
-// cursor then stands at the start of the next row). Outside a preview it
-// prints nothing.
+// AddPreviewNotice(summary, settings) adds, in a preview only, an empty line
+// and PreviewNotice to the summary's lines. Outside a preview it adds
+// nothing.
 #pragma once
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
+#include "shell/run_summary.h"
 
 namespace Shell {
 
 inline const std::string PreviewNotice = "This was a preview: no database has been changed.";
 
-void PrintPreviewNotice(const ProgramState& state);
+void AddPreviewNotice(RunSummary& summary, const RunSettings& settings);
 
 }  // namespace Shell

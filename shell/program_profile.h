@@ -18,8 +18,11 @@
 
 #include "shell/option_table.h"
 #include "shell/program_state.h"
+#include "shell/run_summary.h"
 
 namespace Shell {
+
+inline const std::string VersionString = "1.00";
 
 struct ProgramProfile {
     std::string shortName;          // "VELM"
@@ -40,11 +43,12 @@ struct ProgramProfile {
     OptionTable optionTable;
     std::vector<SettingName> settingNames;  // the command-line names of its fields
     // The run driver, entered after the screens (and after an Esc there, with
-    // state.AbortRequested set). It runs the passes the settings ask for and
-    // shows the summary; when it returns the program ends with status 0. A
+    // state.marks.AbortRequested set). It runs the passes the settings ask
+    // for, draws the summary and returns it (run_summary.h: a batch run
+    // prints it); when it returns the program ends with status 0. A
     // RunTimeError it throws goes to the error handler. nullptr runs only the
     // shared beginning, BeginRunDriver (tests of the screens).
-    void (*runDriver)(ProgramState& state) = nullptr;
+    RunSummary (*runDriver)(ProgramState& state) = nullptr;
 };
 
 // The name the program is started by: the display name in lower case

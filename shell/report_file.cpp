@@ -2,9 +2,9 @@
 
 namespace Shell {
 
-Platform::BufferedWriter CreateReportFile(const ProgramState& state, std::string_view dosPath) {
+Platform::BufferedWriter CreateReportFile(const RunSettings& settings, std::string_view dosPath) {
     Platform::BufferedWriter writer = Platform::CreateTextFile(dosPath);
-    writer.utf8 = state.Utf8Reports;
+    writer.utf8 = settings.Utf8Reports;
     return writer;
 }
 

@@ -1,8 +1,8 @@
 // Creating a report (TITLES.TXT, CAT.TXT, NOCAT.TXT, DUPES.TXT).
 //
-// CreateReportFile(state, dosPath) creates or empties the file as
+// CreateReportFile(settings, dosPath) creates or empties the file as
 // Platform::CreateTextFile does; its text is written in code page 437, or in
-// UTF-8 when state.Utf8Reports is set (--utf8). Only reports are made this
+// UTF-8 when settings.Utf8Reports is set (--utf8). Only reports are made this
 // way: the indexes, the work files and the parameter file keep their bytes.
 // Fails as CreateTextFile does.
 #pragma once
@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "platform/buffered_io.h"
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
-Platform::BufferedWriter CreateReportFile(const ProgramState& state, std::string_view dosPath);
+Platform::BufferedWriter CreateReportFile(const RunSettings& settings, std::string_view dosPath);
 
 }  // namespace Shell

@@ -7,11 +7,11 @@
 namespace Shell {
 
 bool BeginRunDriver(ProgramState& state) {
-    state.Section = SectionAbsorbing;
-    if (!state.Batch) Absorb(state, [&] { SaveParameterFile(state); });
-    state.Section = SectionRunDriver;
-    DrawPlainHeader(state);
-    return !state.AbortRequested;
+    state.marks.Section = SectionAbsorbing;
+    if (!state.settings.Batch) Absorb(state.marks, [&] { SaveParameterFile(state.settings); });
+    state.marks.Section = SectionRunDriver;
+    DrawPlainHeader(*state.settings.profile, state.colours);
+    return !state.marks.AbortRequested;
 }
 
 }  // namespace Shell

@@ -36,66 +36,63 @@ void DrawDoubleBox(int top, int left, int bottom, int right) {
     DrawBox(top, left, bottom, right, '\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC');
 }
 
-void UseNormal(const ProgramState& state) { Platform::SetColour(state.colours.NormalFg, state.colours.NormalBg); }
+void UseNormal(const ColourScheme& colours) { Platform::SetColour(colours.NormalFg, colours.NormalBg); }
 
-void UseHighlight(const ProgramState& state) {
-    Platform::SetColour(state.colours.HighlightFg, state.colours.HighlightBg);
+void UseHighlight(const ColourScheme& colours) { Platform::SetColour(colours.HighlightFg, colours.HighlightBg); }
+
+void UseBlinkingHighlight(const ColourScheme& colours) {
+    Platform::SetColour(colours.HighlightFg + BlinkOffset, colours.HighlightBg);
 }
 
-void UseBlinkingHighlight(const ProgramState& state) {
-    Platform::SetColour(state.colours.HighlightFg + BlinkOffset, state.colours.HighlightBg);
-}
+void UseBar(const ColourScheme& colours) { Platform::SetColour(colours.BarFg, colours.BarBg); }
 
-void UseBar(const ProgramState& state) { Platform::SetColour(state.colours.BarFg, state.colours.BarBg); }
-
-void WriteNormal(const ProgramState& state, int row, int column, std::string_view text) {
-    UseNormal(state);
+void WriteNormal(const ColourScheme& colours, int row, int column, std::string_view text) {
+    UseNormal(colours);
     Platform::WriteAt(row, column, text);
 }
 
-void WriteHighlight(const ProgramState& state, int row, int column, std::string_view text) {
-    UseHighlight(state);
+void WriteHighlight(const ColourScheme& colours, int row, int column, std::string_view text) {
+    UseHighlight(colours);
     Platform::WriteAt(row, column, text);
-    UseNormal(state);
+    UseNormal(colours);
 }
 
-void WriteBlinking(const ProgramState& state, int row, int column, std::string_view text) {
-    UseBlinkingHighlight(state);
+void WriteBlinking(const ColourScheme& colours, int row, int column, std::string_view text) {
+    UseBlinkingHighlight(colours);
     Platform::WriteAt(row, column, text);
-    UseNormal(state);
+    UseNormal(colours);
 }
 
-std::string TitleBarText(const ProgramState& state) {
-    const ProgramProfile& profile = *state.profile;
+std::string TitleBarText(const ProgramProfile& profile) {
     std::string text = profile.titleBarLead + VersionString + " - " + profile.displayName +
                        " for Meal-Master (tm) 8.0x";
     text.resize(80, ' ');
     return text;
 }
 
-void DrawScreenHeader(ProgramState& state) {
+void DrawScreenHeader(const ProgramProfile& profile, const ColourScheme& colours) {
     Platform::ClearScreen();
     DrawSingleBox(8, 4, 19, 77);
-    UseHighlight(state);
+    UseHighlight(colours);
     DrawDoubleBox(2, 1, 22, 80);
-    UseBar(state);
-    Platform::WriteAt(1, 1, TitleBarText(state));
+    UseBar(colours);
+    Platform::WriteAt(1, 1, TitleBarText(profile));
     Platform::WriteAt(23, 1, TrademarkNotice);
-    UseNormal(state);
+    UseNormal(colours);
     Platform::Locate(4, 1);
 }
 
-void DrawPlainHeader(ProgramState& state) {
+void DrawPlainHeader(const ProgramProfile& profile, const ColourScheme& colours) {
     Platform::ClearScreen();
-    UseBar(state);
-    Platform::WriteAt(1, 1, TitleBarText(state));
+    UseBar(colours);
+    Platform::WriteAt(1, 1, TitleBarText(profile));
     Platform::WriteAt(23, 1, ContactNotice);
-    UseNormal(state);
+    UseNormal(colours);
     Platform::Locate(4, 1);
 }
 
-void DrawKeyLegend(ProgramState& state) {
-    const std::string windowWord = state.ActiveWindow == Window::Output ? "Database" : "Output";
+void DrawKeyLegend(const ColourScheme& colours, Window activeWindow) {
+    const std::string windowWord = activeWindow == Window::Output ? "Database" : "Output";
     const std::pair<std::string, std::string> legend[] = {
         {"<ESC>", "=Abort  "},
         {"<F1>", "=Help  "},
@@ -105,37 +102,36 @@ void DrawKeyLegend(ProgramState& state) {
     };
     Platform::WriteAt(25, 1, "  ");
     for (const auto& [key, meaning] : legend) {
-        UseHighlight(state);
+        UseHighlight(colours);
         Platform::WriteText(key);
-        UseNormal(state);
+        UseNormal(colours);
         Platform::WriteText(meaning);
     }
 }
 
-void WaitAnyKey(ProgramState& state) {
-    WriteHighlight(state, 24, 18, "Press any key to continue or <ESCAPE> to abort . . .");
-    UseNormal(state);
+void WaitAnyKey(const ColourScheme& colours, RunMarks& marks) {
+    WriteHighlight(colours, 24, 18, "Press any key to continue or <ESCAPE> to abort . . .");
+    UseNormal(colours);
     Platform::Locate(1, 1);
     for (;;) {
         std::optional<std::string> key = Platform::PollKey(3600);
         if (!key || key->empty()) continue;
-        if (static_cast<unsigned char>(key->back()) == 27) RequestAbort(state);
+        if (static_cast<unsigned char>(key->back()) == 27) RequestAbort(marks);
         return;
     }
 }
 
-void BlinkCursor(ProgramState& state) {
+void BlinkCursor(ScreenState& screen, const ColourScheme& colours, int listField) {
     double now = Platform::NowSeconds();
-    if (now - state.LastBlink <= 0.15) return;
+    if (now - screen.LastBlink <= 0.15) return;
     // The cursor on a character list blinks in the list's highlight colours;
     // a program that has such a list puts the normal colours back after
     // every blink (CurrentOption keeps its field on the path screen too).
-    const int listField = state.profile ? CharacterListField(state.profile->optionTable) : 0;
-    if (listField != 0 && state.CurrentOption == listField) UseHighlight(state);
-    state.LastBlink = now;
-    std::swap(state.CursorGlyph, state.GlyphPartner);
-    Platform::WriteAt(state.CursorRow, state.CursorCol, state.CursorGlyph);
-    if (listField != 0) UseNormal(state);
+    if (listField != 0 && screen.CurrentOption == listField) UseHighlight(colours);
+    screen.LastBlink = now;
+    std::swap(screen.CursorGlyph, screen.GlyphPartner);
+    Platform::WriteAt(screen.CursorRow, screen.CursorCol, screen.CursorGlyph);
+    if (listField != 0) UseNormal(colours);
 }
 
 }  // namespace Shell

@@ -1,16 +1,16 @@
-// Runs a stretch of a screen under another section number (state.Section)
+// Runs a stretch of a screen under another section number (marks.Section)
 // and puts the previous one back when the scope ends, however it ends.
 #pragma once
 
-#include "shell/program_state.h"
+#include "shell/run_marks.h"
 
 namespace Shell {
 
 struct SectionScope {
-    ProgramState& state;
+    RunMarks& marks;
     int previous;
-    SectionScope(ProgramState& s, int section) : state(s), previous(s.Section) { state.Section = section; }
-    ~SectionScope() { state.Section = previous; }
+    SectionScope(RunMarks& m, int section) : marks(m), previous(m.Section) { marks.Section = section; }
+    ~SectionScope() { marks.Section = previous; }
     SectionScope(const SectionScope&) = delete;
     SectionScope& operator=(const SectionScope&) = delete;
 };

@@ -1,6 +1,6 @@
-// The section numbers of the shared screens and steps. state.Section holds
-// the section now running; the error report names it, and section 1111
-// absorbs errors (error_handler.h). The passes of each program have their
+// The section numbers of the shared screens and steps. RunMarks::Section
+// (run_marks.h) holds the section now running; the error report names it,
+// and section 1111 absorbs errors (error_handler.h). The passes of each program have their
 // own numbers in the program's folder (sorter/sorter_sections.h,
 // zapper/zapper_sections.h, checker/checker_sections.h).
 #pragma once

@@ -38,20 +38,21 @@ void ShowCount(const Platform::ProgressCounts& counts) {
 
 void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::string>& headLines,
                         std::int64_t titlesGathered) {
-    DrawPlainHeader(state);
+    DrawPlainHeader(*state.settings.profile, state.colours);
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = CreateReportFile(state, state.paths.OutputPath + TitleListName);
+    Platform::BufferedWriter report = CreateReportFile(state.settings, state.settings.paths.OutputPath + TitleListName);
     for (const std::string& line : headLines) Platform::WriteLine(report, line);
     Platform::WriteLine(report, DbFiles::ReportHeading("Title", "Number", "Database"));
     Platform::WriteLine(report, DbFiles::ReportHeading("-----", "------", "--------"));
     Platform::WriteLine(report, "");
 
     DrawCounterPanel();
-    ReportBatchStep(state, "saving the sorted titles list in " + ReportDisplayName(state.paths.OutputPath, TitleListName));
+    ReportBatchStep(state.settings, "saving the sorted titles list in " +
+                                        ReportDisplayName(state.settings.paths.OutputPath, TitleListName));
     std::int64_t lines = 0;
     std::string workLine;
     std::string entry;
-    Platform::Progress progress = PassProgress(state, ShowCount);
+    Platform::Progress progress = PassProgress(state.settings, ShowCount);
     Platform::StartProgressStep(progress, titlesGathered);
     KeepReportOnInterrupt(report, [&] {
         while (Platform::ReadLine(sorted, workLine)) {

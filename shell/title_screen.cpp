@@ -69,16 +69,15 @@ std::vector<std::string> BannerLines(const ProgramProfile& profile) {
     return lines;
 }
 
-void DrawTitleScreen(ProgramState& state) {
-    const ProgramProfile& profile = *state.profile;
-    UseNormal(state);
+void DrawTitleScreen(const ProgramProfile& profile, const ColourScheme& colours) {
+    UseNormal(colours);
     Platform::ClearScreen();
 
-    UseHighlight(state);
+    UseHighlight(colours);
     std::vector<std::string> banner = BannerLines(profile);
     for (int line = 0; line < 5; ++line) Platform::WriteAt(BannerTop + line, profile.bannerColumn, banner[line]);
 
-    UseNormal(state);
+    UseNormal(colours);
     WriteRow(11, CreditsLine);
     for (int line = 0; line < 2 && line < static_cast<int>(profile.description.size()); ++line)
         WriteRow(13 + line, profile.description[line]);
@@ -89,9 +88,9 @@ void DrawTitleScreen(ProgramState& state) {
     WriteRow(22, TrademarkLines[1]);
 
     DrawDoubleBox(1, 1, 25, 80);
-    UseHighlight(state);
+    UseHighlight(colours);
     DrawDoubleBox(2, 7, 12, 73);
-    UseNormal(state);
+    UseNormal(colours);
 }
 
 }  // namespace Shell

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/program_state.h"
+#include "shell/colour_scheme.h"
+#include "shell/program_profile.h"
 
 namespace Shell {
 
 // The five banner lines of a program, as drawn from its banner column.
 std::vector<std::string> BannerLines(const ProgramProfile& profile);
 
-void DrawTitleScreen(ProgramState& state);
+void DrawTitleScreen(const ProgramProfile& profile, const ColourScheme& colours);
 
 }  // namespace Shell

@@ -23,25 +23,26 @@ bool SecondEntryNotLessThanA(const PathTable& table) {
 
 }  // namespace
 
-void DrawBuildHeader(const ProgramState& state, int row, const std::string& databasePath) {
-    WriteNormal(state, 6, 1, FormatPicture("Building work file from Database File ##:", row));
-    WriteNormal(state, 7, 1, "     " + databasePath + "INDEX.MME...               ");
-    ReportBatchStep(state, "building the work file from " + databasePath + "INDEX.MME");
+void DrawBuildHeader(const RunSettings& settings, const ColourScheme& colours, int row,
+                     const std::string& databasePath) {
+    WriteNormal(colours, 6, 1, FormatPicture("Building work file from Database File ##:", row));
+    WriteNormal(colours, 7, 1, "     " + databasePath + "INDEX.MME...               ");
+    ReportBatchStep(settings, "building the work file from " + databasePath + "INDEX.MME");
 }
 
 Platform::Progress BuildCounters(const ProgramState& state) {
-    return PassProgress(state, [&state](const Platform::ProgressCounts& counts) {
-        WriteNormal(state, 11, 45, FormatPicture("#,###,###", static_cast<double>(counts.running)));
-        WriteNormal(state, 12, 48, FormatPicture("###.##%", DonePercent(counts)));
+    return PassProgress(state.settings, [&colours = state.colours](const Platform::ProgressCounts& counts) {
+        WriteNormal(colours, 11, 45, FormatPicture("#,###,###", static_cast<double>(counts.running)));
+        WriteNormal(colours, 12, 48, FormatPicture("###.##%", DonePercent(counts)));
     });
 }
 
-DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, Platform::Progress& counters,
+DbFiles::BuildProgress BuildOnScreen(const ColourScheme& colours, Platform::Progress& counters,
                                      std::function<void()> drawLabels) {
     DbFiles::BuildProgress progress;
-    progress.opened = [&state, &counters, drawLabels = std::move(drawLabels)](std::int64_t recordCount) {
+    progress.opened = [&colours, &counters, drawLabels = std::move(drawLabels)](std::int64_t recordCount) {
         drawLabels();
-        UseNormal(state);
+        UseNormal(colours);
         DrawDoubleBox(9, 13, 14, 56);
         Platform::StartProgressStep(counters, recordCount);
     };
@@ -53,42 +54,42 @@ DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, Platform::Progre
 }
 
 std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRules& rules) {
-    state.Section = AllDatabasesSection;
-    DrawPlainHeader(state);
+    state.marks.Section = AllDatabasesSection;
+    DrawPlainHeader(*state.settings.profile, state.colours);
     DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
     Platform::Progress counters = BuildCounters(state);
-    const bool percentLabel = SecondEntryNotLessThanA(state.paths);
-    const DbFiles::BuildProgress progress = BuildOnScreen(state, counters, [&state, percentLabel] {
-        WriteNormal(state, 11, 15, "Titles gathered to process:              ");
-        if (percentLabel) WriteNormal(state, 12, 15, "(% for this database only):              ");
-        else WriteNormal(state, 12, 41, ":");
+    const bool percentLabel = SecondEntryNotLessThanA(state.settings.paths);
+    const DbFiles::BuildProgress progress = BuildOnScreen(state.colours, counters, [&state, percentLabel] {
+        WriteNormal(state.colours, 11, 15, "Titles gathered to process:              ");
+        if (percentLabel) WriteNormal(state.colours, 12, 15, "(% for this database only):              ");
+        else WriteNormal(state.colours, 12, 41, ":");
     });
 
-    WalkPathTable(state.paths, [&](int, int row, const std::string& path) {
-        DrawBuildHeader(state, row, path);
+    WalkPathTable(state.settings.paths, [&](int, int row, const std::string& path) {
+        DrawBuildHeader(state.settings, state.colours, row, path);
         DbFiles::AddGatheredTitles(build, path, rules, progress);
     });
     return DbFiles::FinishWorkFile(build);
 }
 
 void SortWorkFileOnScreen(ProgramState& state, std::int64_t count) {
-    state.Section = SortSection;
-    DrawPlainHeader(state);
+    state.marks.Section = SortSection;
+    DrawPlainHeader(*state.settings.profile, state.colours);
     Platform::EndLine();
     Platform::WriteText("Sorting " + GroupDigits(count) + " titles in the work file...");
-    ReportBatchStep(state, "sorting " + GroupDigits(count) + " titles in the work file");
+    ReportBatchStep(state.settings, "sorting " + GroupDigits(count) + " titles in the work file");
     static const char* const notice[] = {
         "The titles are sorted by this program itself; no outside sort program is used.",
         "A large work file is sorted in parts of at most 40 MB, which are kept for a",
         "moment beside it in the current directory and then merged into TMP001.SRT.",
         "Please wait: the work file TMP001.TXT is removed when the sort is done.",
     };
-    for (int i = 0; i < 4; ++i) WriteNormal(state, 17 + i, 1, notice[i]);
+    for (int i = 0; i < 4; ++i) WriteNormal(state.colours, 17 + i, 1, notice[i]);
     Platform::Locate(6, 1);
     Platform::FlushScreen();
 
     DbFiles::SortWorkFile();
-    DrawPlainHeader(state);
+    DrawPlainHeader(*state.settings.profile, state.colours);
 }
 
 }  // namespace Shell

@@ -2,13 +2,13 @@
 // of a build and the sorting screen.
 //
 // BuildWorkFileOnScreen(state, rules) is the all-databases build (velmora's
-// title list, pondrel): it sets state.Section to 3100, draws the plain
+// title list, pondrel): it sets state.marks.Section to 3100, draws the plain
 // header, truncates TMP001.TXT and walks the path table (WalkPathTable,
 // normalising entries), adding each database's gathered titles under its
 // progress screen. Returns the build's count; the caller adds it to the run
 // total.
 //
-// SortWorkFileOnScreen(state, count) sets state.Section to 3200, shows the
+// SortWorkFileOnScreen(state, count) sets state.marks.Section to 3200, shows the
 // sorting screen with count (the build's count of titles), sorts TMP001.TXT
 // into TMP001.SRT, deletes TMP001.TXT and draws the plain header again.
 //
@@ -43,14 +43,15 @@ std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRul
 void SortWorkFileOnScreen(ProgramState& state, std::int64_t count);
 
 // Rows 6 and 7: "Building work file from Database File ##:" and the path.
-void DrawBuildHeader(const ProgramState& state, int row, const std::string& databasePath);
+void DrawBuildHeader(const RunSettings& settings, const ColourScheme& colours, int row,
+                     const std::string& databasePath);
 
 // The progress of one build's counters on state's screen.
 Platform::Progress BuildCounters(const ProgramState& state);
 
-// The progress calls drawing into state's screen; counters (from
-// BuildCounters) and state must outlive the build.
-DbFiles::BuildProgress BuildOnScreen(const ProgramState& state, Platform::Progress& counters,
+// The progress calls drawing in colours; counters (from BuildCounters) must
+// outlive the build.
+DbFiles::BuildProgress BuildOnScreen(const ColourScheme& colours, Platform::Progress& counters,
                                      std::function<void()> drawLabels);
 
 }  // namespace Shell

@@ -32,7 +32,7 @@ namespace Sorter {
 namespace {
 
 void DrawProgressLabels(Shell::ProgramState& state, const std::string& databasePath) {
-    Shell::DrawPlainHeader(state);
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     Platform::WriteAt(5, 10, "A Backup will be created as " + databasePath + "INDEX.BAK");
     Platform::WriteAt(7, 10, "Sorting " + databasePath + "INDEX.MME");
     Platform::WriteAt(10, 10, "Old recipe number:");
@@ -40,7 +40,7 @@ void DrawProgressLabels(Shell::ProgramState& state, const std::string& databaseP
     Platform::WriteAt(12, 10, "                 :");
     Shell::DrawDoubleBox(9, 9, 13, RecipeBoxRight);
     Shell::DrawDoubleBox(15, 1, 19, 80);
-    Shell::ReportBatchStep(state, "sorting " + databasePath + "INDEX.MME");
+    Shell::ReportBatchStep(state.settings, "sorting " + databasePath + "INDEX.MME");
 }
 
 // What the progress screen shows of the record counted last. The pass
@@ -98,7 +98,7 @@ void CopySortedRecords(const Shell::ProgramState& state, Platform::BufferedReade
     SortedBatch batch;
     ProgressFields shown;
     Platform::Progress progress = Shell::PassProgress(
-        state, [&shown](const Platform::ProgressCounts& counts) { DrawFields(shown, counts.total); });
+        state.settings, [&shown](const Platform::ProgressCounts& counts) { DrawFields(shown, counts.total); });
     Platform::StartProgressStep(progress, gathered);
     const std::int64_t lines = oldIndex.recordCount - 1;
     std::int64_t newRecord = 2;
@@ -150,11 +150,12 @@ void WriteSortedRecords(Shell::ProgramState& state, const std::string& databaseP
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
                                            std::int64_t gathered, SortPreview* preview,
                                            const Platform::FileIdentity* indexRead) {
-    state.Section = RewriteSection;
+    state.marks.Section = RewriteSection;
     Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
+    const DbFiles::RewriteMode mode =
+        state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(
-        databasePath, Shell::GenerationKeepingOf(state),
+        databasePath, Shell::GenerationKeepingOf(state.settings),
         [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
             WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex, preview);
         },
@@ -162,14 +163,14 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std
 }
 
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath, SortPreview* preview) {
-    state.Section = RewriteSection;
-    const SorterOptions options = SorterOptionsFrom(state.optionValues);
+    state.marks.Section = RewriteSection;
+    const SorterOptions options = SorterOptionsFrom(state.settings.optionValues);
     // The rewrite works on the very INDEX.MME the work file was built from.
     Platform::FileIdentity indexRead;
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
         state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); },
         &indexRead);
-    state.Section = RewriteSection;
+    state.marks.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
     if (preview) BeginPreviewDatabase(*preview, databasePath);
     const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, databasePath, gathered, preview, &indexRead);

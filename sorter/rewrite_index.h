@@ -12,7 +12,7 @@
 // left for the run driver to delete. row is the entry's row within its page
 // of the path table (the progress screens show it).
 //
-// Sections: state.Section is 3200 throughout (the build, the sort and the
+// Sections: state.marks.Section is 3200 throughout (the build, the sort and the
 // rewrite). Failures throw Platform::RunTimeError, with INDEX.MME as it was
 // and INDEX.NEW removed:
 //   - a missing TMP001.SRT or an index that cannot be opened: their file
@@ -24,8 +24,8 @@
 //   - failures of the replacement itself as DbFiles::ReplaceIndex reports them.
 // An INDEX.MME shorter than one record (no header) is not replaced.
 //
-// A preview (state.Preview) takes every step but the replacement: INDEX.NEW
-// is written whole and removed, and the database stays as it was. Given a
+// A preview (state.settings.Preview) takes every step but the replacement:
+// INDEX.NEW is written whole and removed, and the database stays as it was. Given a
 // SortPreview (sort_preview.h), the database's part of PREVIEW.TXT is
 // written too: its heading, the titles the filters change, the counts.
 // An interrupt (SIGINT, SIGTERM, SIGHUP) during the build, the sort, the

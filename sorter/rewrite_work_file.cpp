@@ -11,14 +11,14 @@ namespace Sorter {
 std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const std::string& databasePath,
                                           const std::function<std::string(std::string_view title)>& filter,
                                           Platform::FileIdentity* indexRead) {
-    state.Section = RewriteSection;
-    Shell::DrawPlainHeader(state);
+    state.marks.Section = RewriteSection;
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
-    Shell::DrawBuildHeader(state, row, databasePath);
+    Shell::DrawBuildHeader(state.settings, state.colours, row, databasePath);
     Platform::Progress counters = Shell::BuildCounters(state);
-    DbFiles::AddRewriteLines(build, databasePath, filter, Shell::BuildOnScreen(state, counters, [&state] {
-        Shell::WriteNormal(state, 11, 15, "Titles gathered to process: ");
-        Shell::WriteNormal(state, 12, 41, ":");
+    DbFiles::AddRewriteLines(build, databasePath, filter, Shell::BuildOnScreen(state.colours, counters, [&state] {
+        Shell::WriteNormal(state.colours, 11, 15, "Titles gathered to process: ");
+        Shell::WriteNormal(state.colours, 12, 41, ":");
     }));
     std::int64_t gathered = DbFiles::FinishWorkFile(build);
     if (indexRead) *indexRead = build.indexRead;

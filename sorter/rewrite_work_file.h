@@ -1,7 +1,7 @@
 // The work file of velmora's rewrite, built under its progress screen.
 //
 // BuildRewriteWorkFileOnScreen(state, row, databasePath, filter) sets
-// state.Section to 3200, draws the plain header, truncates TMP001.TXT and
+// state.marks.Section to 3200, draws the plain header, truncates TMP001.TXT and
 // writes one rewrite line (dbfiles/work_file.h) for every record 2..n of
 // databasePath's INDEX.MME, with the title passed through filter. The
 // progress screen names the database by row, its row within its page of the

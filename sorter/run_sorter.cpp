@@ -34,9 +34,9 @@ namespace {
 void SortDatabases(Shell::ProgramState& state) {
     std::set<Platform::DirectoryIdentity> sorted;
     std::optional<SortPreview> preview;
-    if (state.Preview) preview = StartSortPreview(state);
+    if (state.settings.Preview) preview = StartSortPreview(state.settings);
     auto sortAll = [&] {
-        Shell::WalkPathTable(state.paths, [&](int, int row, const std::string& path) {
+        Shell::WalkPathTable(state.settings.paths, [&](int, int row, const std::string& path) {
             if (!sorted.insert(Platform::IdentifyDirectory(path)).second) return;
             RewriteIndex(state, row, path, preview ? &*preview : nullptr);
             // A signal held back during the replacement ends the run here, with
@@ -54,19 +54,22 @@ void SortDatabases(Shell::ProgramState& state) {
 
 }  // namespace
 
-void RunSorter(Shell::ProgramState& state) {
-    if (!Shell::BeginRunDriver(state)) return;
-    const SorterOptions options = SorterOptionsFrom(state.optionValues);
+Shell::RunSummary RunSorter(Shell::ProgramState& state) {
+    if (!Shell::BeginRunDriver(state)) return {};
+    const SorterOptions options = SorterOptionsFrom(state.settings.optionValues);
     // Before any database is opened: the databases to be sorted held
     // exclusively, the others shared; one in use ends the run here.
-    Shell::LockDatabasesForRun(state, options.SortDatabases ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
+    Shell::LockDatabasesForRun(state.settings,
+                               options.SortDatabases ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
     if (options.SortDatabases) SortDatabases(state);
     std::int64_t titlesGathered = 0;
     if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
-    state.Section = DriverSection;
-    DrawSorterSummary(state, options);
+    state.marks.Section = DriverSection;
+    const Shell::RunSummary summary = SorterSummary(state.settings, options);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, summary);
     // The sorted file, when the passes made one, after its last reader.
     DbFiles::RemoveWorkFiles();
+    return summary;
 }
 
 }  // namespace Sorter

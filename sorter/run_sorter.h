@@ -5,16 +5,18 @@
 // RunSorter(state) saves the parameter file, locks the databases (each
 // exclusively when they are to be sorted, else shared: shell/database_locks.h;
 // one in use ends the run with the error report before any is opened), sorts
-// them and writes TITLES.TXT as the settings ask, and shows the summary; the
-// program then ends. A preview (state.Preview) sorts without replacing any
-// index and writes PREVIEW.TXT (sort_preview.h) with what the sort would
-// change; TITLES.TXT then lists the databases as they are.
+// them and writes TITLES.TXT as the settings ask, draws the summary and
+// returns it (sorter_summary.h); the program then ends. A preview
+// (state.settings.Preview) sorts without replacing any index and writes
+// PREVIEW.TXT (sort_preview.h) with what the sort would change; TITLES.TXT
+// then lists the databases as they are.
 #pragma once
 
 #include "shell/program_state.h"
+#include "shell/run_summary.h"
 
 namespace Sorter {
 
-void RunSorter(Shell::ProgramState& state);
+Shell::RunSummary RunSorter(Shell::ProgramState& state);
 
 }  // namespace Sorter

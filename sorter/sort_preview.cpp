@@ -28,12 +28,12 @@ std::string WithoutTrailingBlanks(std::string_view text) {
 
 }  // namespace
 
-SortPreview StartSortPreview(const Shell::ProgramState& state) {
+SortPreview StartSortPreview(const Shell::RunSettings& settings) {
     SortPreview preview;
-    preview.report = Shell::CreateReportFile(state, Platform::DosJoin(state.paths.OutputPath, PreviewReportName));
-    const auto& fields = state.profile->optionTable.fields;
+    preview.report = Shell::CreateReportFile(settings, Platform::DosJoin(settings.paths.OutputPath, PreviewReportName));
+    const auto& fields = settings.profile->optionTable.fields;
     for (std::size_t field = FirstFilterField; field <= LastFilterField && field <= fields.size(); ++field) {
-        const std::string value = field <= state.optionValues.size() ? state.optionValues[field - 1] : "";
+        const std::string value = field <= settings.optionValues.size() ? settings.optionValues[field - 1] : "";
         if (field > FirstFilterField) Platform::WriteLine(preview.report, "");
         Platform::WriteLine(preview.report, fields[field - 1].helpHeader + value + ">");
     }

@@ -26,7 +26,7 @@
 // tidied) is not listed: the recipe manager shows it as it was.
 //
 // Calling sequence (the run driver and the sorted rewrite, sorter/):
-//   SortPreview preview = StartSortPreview(state);    // the file and its head
+//   SortPreview preview = StartSortPreview(settings); // the file and its head
 //   for each database:
 //       BeginPreviewDatabase(preview, databasePath);
 //       ... NoteSortedRecord(preview, old record, its number, new number, new title)
@@ -45,7 +45,7 @@
 #include "dbfiles/index_record.h"
 #include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
-#include "shell/program_state.h"
+#include "shell/run_settings.h"
 
 namespace Sorter {
 
@@ -58,7 +58,7 @@ struct SortPreview {
     std::string entry;               // room for one entry's lines
 };
 
-SortPreview StartSortPreview(const Shell::ProgramState& state);
+SortPreview StartSortPreview(const Shell::RunSettings& settings);
 
 void BeginPreviewDatabase(SortPreview& preview, const std::string& databasePath);
 

@@ -2,7 +2,7 @@
 // place the defaults are written: the option table (sorter_option_table.cpp)
 // and the profile's default values (velmora_profile.cpp) take them from here.
 //
-// ProgramState::optionValues holds the same settings in options-screen order
+// RunSettings::optionValues holds the same settings in options-screen order
 // (which is also the order of the parameter file's option lines) as the
 // options screen and the parameter file hold them: "Y"/"N" for the six
 // yes/no settings, then the 15 filter characters.

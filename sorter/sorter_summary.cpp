@@ -1,42 +1,31 @@
 #include "sorter/sorter_summary.h"
 
-#include <string_view>
-
-#include "shell/title_list_file.h"
-#include "platform/screen.h"
 #include "shell/path_table.h"
 #include "shell/preview_notice.h"
-#include "shell/screen_kit.h"
+#include "shell/title_list_file.h"
 #include "sorter/sort_preview.h"
 
 namespace Sorter {
 
-namespace {
-
-void PrintLine(std::string_view text) {
-    Platform::WriteText(text);
-    Platform::EndLine();
-}
-
-}  // namespace
-
-void DrawSorterSummary(Shell::ProgramState& state, const SorterOptions& options) {
-    Shell::DrawPlainHeader(state);
+Shell::RunSummary SorterSummary(const Shell::RunSettings& settings, const SorterOptions& options) {
+    Shell::RunSummary summary;
+    std::vector<std::string>& lines = summary.lines;
     if (options.KeepSortedList) {
-        PrintLine("");
-        PrintLine("A sorted list of recipes have been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, Shell::TitleListName));
+        lines.push_back("");
+        lines.push_back("A sorted list of recipes have been saved in: " +
+                        Shell::ReportDisplayName(settings.paths.OutputPath, Shell::TitleListName));
     }
-    if (options.SortDatabases && state.Preview) {
-        PrintLine("");
-        PrintLine("What the sort would change has been saved in: " +
-                  Shell::ReportDisplayName(state.paths.OutputPath, PreviewReportName));
+    if (options.SortDatabases && settings.Preview) {
+        lines.push_back("");
+        lines.push_back("What the sort would change has been saved in: " +
+                        Shell::ReportDisplayName(settings.paths.OutputPath, PreviewReportName));
     } else if (options.SortDatabases) {
-        PrintLine("");
-        PrintLine("Your database(s) have been sorted and filtered.");
-        PrintLine("");
+        lines.push_back("");
+        lines.push_back("Your database(s) have been sorted and filtered.");
+        lines.push_back("");
     }
-    Shell::PrintPreviewNotice(state);
+    Shell::AddPreviewNotice(summary, settings);
+    return summary;
 }
 
 }  // namespace Sorter

@@ -10,17 +10,17 @@
 namespace Sorter {
 
 void WriteTitleList(Shell::ProgramState& state, std::int64_t& titlesGathered) {
-    state.Section = GatherSection;
+    state.marks.Section = GatherSection;
     DbFiles::GatherRules rules{
         [](const DbFiles::IndexRecord& record) { return !DbFiles::IsFlaggedForDeletion(record); },
         [](std::string_view title) { return Shell::UpperCase(title); },
     };
     std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
     titlesGathered += gathered;
-    state.Section = RewriteSection;
+    state.marks.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
 
-    state.Section = TitleListSection;
+    state.marks.Section = TitleListSection;
     Shell::WriteTitleListFile(state, {}, titlesGathered);
 }
 

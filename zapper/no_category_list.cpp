@@ -23,13 +23,14 @@ namespace {
 
 constexpr int CountRow = 11;
 
-void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& database) {
-    ClearRow(state, 6);
-    ClearRow(state, 7);
-    Shell::WriteNormal(state, 6, 1,
+void ShowDatabase(const Shell::RunSettings& settings, const Shell::ColourScheme& colours, int row,
+                  const std::string& database) {
+    ClearRow(colours, 6);
+    ClearRow(colours, 7);
+    Shell::WriteNormal(colours, 6, 1,
                        Shell::FormatPicture("Creating list of recipes with no categories from Database File ##:", row));
-    Shell::WriteNormal(state, 7, 1, "     " + database + "INDEX.MME...               ");
-    Shell::ReportBatchStep(state, "listing recipes with no categories in " + database + "INDEX.MME");
+    Shell::WriteNormal(colours, 7, 1, "     " + database + "INDEX.MME...               ");
+    Shell::ReportBatchStep(settings, "listing recipes with no categories in " + database + "INDEX.MME");
 }
 
 }  // namespace
@@ -42,9 +43,9 @@ bool HasNoCategory(const DbFiles::IndexRecord& record) {
 }
 
 void RunNoCategoryList(Shell::ProgramState& state) {
-    Shell::DrawPlainHeader(state);
-    Platform::BufferedWriter report =
-        Shell::CreateReportFile(state, Platform::DosJoin(state.paths.OutputPath, NoCategoryReportName));
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
+    Platform::BufferedWriter report = Shell::CreateReportFile(
+        state.settings, Platform::DosJoin(state.settings.paths.OutputPath, NoCategoryReportName));
     Platform::WriteLine(report, "      The following recipes contain no category:");
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, "");
@@ -61,9 +62,9 @@ void RunNoCategoryList(Shell::ProgramState& state) {
     Platform::Progress progress = PanelProgress(state, CountRow);
     auto listDatabase = [&](int, int row, const std::string& database) {
         Platform::StopIfInterrupted();
-        ShowDatabase(state, row, database);
+        ShowDatabase(state.settings, state.colours, row, database);
         DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
-        DrawProgressPanel(state, CountRow);
+        DrawProgressPanel(state.colours, state.settings.paths, CountRow);
         const std::int64_t count = index.recordCount;
         Platform::StartProgressStep(progress, count);
         for (std::int64_t r = 2; r <= count; ++r) {
@@ -86,7 +87,7 @@ void RunNoCategoryList(Shell::ProgramState& state) {
         DbFiles::CloseIndex(index);
         Platform::FlushWriter(report);
     };
-    Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.paths, listDatabase); });
+    Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.settings.paths, listDatabase); });
 
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, Shell::GroupDigits(listed) + " recipes have no categories.");

@@ -3,7 +3,7 @@
 // category is exactly "None". No database is written.
 //
 // Calling sequence: RunNoCategoryList(state) once per run, after the zap pass
-// when both run, with state.Section at 3300. It clears the screen (plain
+// when both run, with state.marks.Section at 3300. It clears the screen (plain
 // header), creates output path + "NOCAT.TXT" with its head, walks the path
 // table as the zap pass does, and for each database D shows "Creating list of
 // recipes with no categories from Database File ##:" and the progress panel

@@ -9,33 +9,33 @@
 
 namespace Zapper {
 
-void DrawProgressPanel(const Shell::ProgramState& state, int countRow) {
-    Shell::WriteNormal(state, countRow, 15, "Recipes processed         :              ");
-    const std::string& second = Shell::PathAt(state.paths, 1, 2);
+void DrawProgressPanel(const Shell::ColourScheme& colours, const Shell::PathTable& paths, int countRow) {
+    Shell::WriteNormal(colours, countRow, 15, "Recipes processed         :              ");
+    const std::string& second = Shell::PathAt(paths, 1, 2);
     if (second.empty() || static_cast<unsigned char>(second[0]) < 'A')
-        Shell::WriteNormal(state, countRow + 1, 41, ":");
+        Shell::WriteNormal(colours, countRow + 1, 41, ":");
     else
-        Shell::WriteNormal(state, countRow + 1, 15, "(% for this database only):              ");
-    Shell::UseNormal(state);
+        Shell::WriteNormal(colours, countRow + 1, 15, "(% for this database only):              ");
+    Shell::UseNormal(colours);
     Shell::DrawDoubleBox(countRow - 2, 13, countRow + 3, 56);
 }
 
-void ShowProgress(const Shell::ProgramState& state, int countRow, std::int64_t processed, double percent) {
-    Shell::WriteNormal(state, countRow, 45, Shell::FormatPicture("#,###,###", static_cast<double>(processed)));
-    Shell::WriteNormal(state, countRow + 1, 48, Shell::FormatPicture("###.##%", percent));
+void ShowProgress(const Shell::ColourScheme& colours, int countRow, std::int64_t processed, double percent) {
+    Shell::WriteNormal(colours, countRow, 45, Shell::FormatPicture("#,###,###", static_cast<double>(processed)));
+    Shell::WriteNormal(colours, countRow + 1, 48, Shell::FormatPicture("###.##%", percent));
 }
 
 Platform::Progress PanelProgress(const Shell::ProgramState& state, int countRow) {
     return Shell::PassProgress(
-        state,
-        [&state, countRow](const Platform::ProgressCounts& counts) {
-            ShowProgress(state, countRow, counts.running, Shell::DonePercent(counts));
+        state.settings,
+        [&colours = state.colours, countRow](const Platform::ProgressCounts& counts) {
+            ShowProgress(colours, countRow, counts.running, Shell::DonePercent(counts));
         },
         "recipes processed");
 }
 
-void ClearRow(const Shell::ProgramState& state, int row) {
-    Shell::WriteNormal(state, row, 1, std::string(Platform::ScreenColumns, ' '));
+void ClearRow(const Shell::ColourScheme& colours, int row) {
+    Shell::WriteNormal(colours, row, 1, std::string(Platform::ScreenColumns, ' '));
 }
 
 }  // namespace Zapper

@@ -18,18 +18,20 @@
 #include <string_view>
 
 #include "platform/progress.h"
+#include "shell/colour_scheme.h"
+#include "shell/path_table.h"
 #include "shell/program_state.h"
 
 namespace Zapper {
 
-void DrawProgressPanel(const Shell::ProgramState& state, int countRow);
+void DrawProgressPanel(const Shell::ColourScheme& colours, const Shell::PathTable& paths, int countRow);
 
 // Count in "#,###,###" at column 45, percentage in "###.##%" at column 48.
-void ShowProgress(const Shell::ProgramState& state, int countRow, std::int64_t processed, double percent);
+void ShowProgress(const Shell::ColourScheme& colours, int countRow, std::int64_t processed, double percent);
 
 Platform::Progress PanelProgress(const Shell::ProgramState& state, int countRow);
 
 // Blanks a whole screen row.
-void ClearRow(const Shell::ProgramState& state, int row);
+void ClearRow(const Shell::ColourScheme& colours, int row);
 
 }  // namespace Zapper

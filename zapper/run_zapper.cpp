@@ -11,25 +11,28 @@
 
 namespace Zapper {
 
-void RunZapper(Shell::ProgramState& state) {
+Shell::RunSummary RunZapper(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
-    if (!Shell::BeginRunDriver(state)) return;
+    if (!Shell::BeginRunDriver(state)) return {};
 
-    const ZapperOptions options = ZapperOptionsFrom(state.optionValues);
+    const ZapperOptions options = ZapperOptionsFrom(state.settings.optionValues);
     // Before any database is opened: held exclusively when they are zapped,
     // else shared; one in use ends the run here.
-    Shell::LockDatabasesForRun(state, options.ZapCategories ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
+    Shell::LockDatabasesForRun(state.settings,
+                               options.ZapCategories ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
     ZapperRunTotals run;
     if (options.ZapCategories) {
-        state.Section = ZapSection;
+        state.marks.Section = ZapSection;
         RunZapPass(state, options, run);
     }
     if (options.ListNoCategory) {
-        state.Section = ListSection;
+        state.marks.Section = ListSection;
         RunNoCategoryList(state);
     }
-    state.Section = DriverSection;
-    DrawZapperSummary(state, options, run);
+    state.marks.Section = DriverSection;
+    const Shell::RunSummary summary = ZapperSummary(state.settings, options, run);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, summary);
+    return summary;
 }
 
 }  // namespace Zapper

@@ -5,14 +5,15 @@
 // RunZapper(state) saves the parameter file, locks the databases (each
 // exclusively when they are to be zapped, else shared: shell/database_locks.h;
 // one in use ends the run with the error report before any is opened), runs
-// the zap pass and the no-category list as the settings ask, and shows the
-// summary; the program then ends.
+// the zap pass and the no-category list as the settings ask, draws the
+// summary and returns it; the program then ends.
 #pragma once
 
 #include "shell/program_state.h"
+#include "shell/run_summary.h"
 
 namespace Zapper {
 
-void RunZapper(Shell::ProgramState& state);
+Shell::RunSummary RunZapper(Shell::ProgramState& state);
 
 }  // namespace Zapper

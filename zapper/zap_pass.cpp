@@ -50,32 +50,33 @@ void WriteReportHead(Platform::BufferedWriter& report, const ZapperOptions& opti
     Platform::WriteLine(report, ColumnRuleLine());
 }
 
-void ShowDatabase(const Shell::ProgramState& state, int row, const std::string& database) {
-    for (int screenRow = 6; screenRow <= 9; ++screenRow) ClearRow(state, screenRow);
-    Shell::WriteNormal(state, 6, 1, Shell::FormatPicture("Zapping categories in Database File ##:", row));
-    Shell::WriteNormal(state, 7, 1, "     " + database + "INDEX.MME...               ");
-    Shell::WriteNormal(state, 9, 1, "A backup will be saved as " + database + "INDEX.BAK...");
-    Shell::ReportBatchStep(state, "zapping categories in " + database + "INDEX.MME");
+void ShowDatabase(const Shell::RunSettings& settings, const Shell::ColourScheme& colours, int row,
+                  const std::string& database) {
+    for (int screenRow = 6; screenRow <= 9; ++screenRow) ClearRow(colours, screenRow);
+    Shell::WriteNormal(colours, 6, 1, Shell::FormatPicture("Zapping categories in Database File ##:", row));
+    Shell::WriteNormal(colours, 7, 1, "     " + database + "INDEX.MME...               ");
+    Shell::WriteNormal(colours, 9, 1, "A backup will be saved as " + database + "INDEX.BAK...");
+    Shell::ReportBatchStep(settings, "zapping categories in " + database + "INDEX.MME");
 }
 
 // Rows 18 and 19: how many databases were passed over, and the latest one.
-void ShowPassedOver(const Shell::ProgramState& state, const ZapperRunTotals& run) {
+void ShowPassedOver(const Shell::ColourScheme& colours, const ZapperRunTotals& run) {
     const PassedOverDatabase& last = run.passedOver.back();
     std::size_t count = run.passedOver.size();
     std::string counted = "Passed over and left unchanged: " + Shell::GroupDigits(static_cast<long long>(count)) +
                           (count == 1 ? " database" : " databases");
     std::string latest = "     " + last.path + " - " + last.reason;
     if (latest.size() > Platform::ScreenColumns) latest.resize(Platform::ScreenColumns);
-    ClearRow(state, PassedOverRow);
-    ClearRow(state, PassedOverRow + 1);
-    Shell::WriteNormal(state, PassedOverRow, 1, counted);
-    Shell::WriteNormal(state, PassedOverRow + 1, 1, latest);
+    ClearRow(colours, PassedOverRow);
+    ClearRow(colours, PassedOverRow + 1);
+    Shell::WriteNormal(colours, PassedOverRow, 1, counted);
+    Shell::WriteNormal(colours, PassedOverRow + 1, 1, latest);
 }
 
-void PassOver(const Shell::ProgramState& state, ZapperRunTotals& run, int page, int row, const std::string& database,
+void PassOver(const Shell::ColourScheme& colours, ZapperRunTotals& run, int page, int row, const std::string& database,
               const std::string& reason) {
     run.passedOver.push_back(PassedOverDatabase{page, row, database, reason});
-    ShowPassedOver(state, run);
+    ShowPassedOver(colours, run);
 }
 
 // The report entries of the database being zapped. They reach the report
@@ -133,10 +134,11 @@ void MovePendingEntries(PendingEntries& pending, Platform::BufferedWriter& repor
 DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRules& rules,
                                     const std::string& database, PendingEntries& pending, std::int64_t& changed,
                                     std::int64_t& processed, Platform::Progress& progress) {
-    const DbFiles::RewriteMode mode = state.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
-    return DbFiles::RewriteDatabaseIndex(database, Shell::GenerationKeepingOf(state), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
+    const DbFiles::RewriteMode mode =
+        state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
+    return DbFiles::RewriteDatabaseIndex(database, Shell::GenerationKeepingOf(state.settings), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
-        DrawProgressPanel(state, CountRow);
+        DrawProgressPanel(state.colours, state.settings.paths, CountRow);
         const std::int64_t count = old.recordCount;
         Platform::StartProgressStep(progress, count);
         std::string& text = pending.text;
@@ -172,12 +174,12 @@ DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRu
 }  // namespace
 
 void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, ZapperRunTotals& run) {
-    Shell::DrawPlainHeader(state);
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);
 
-    const std::string reportPath = Platform::DosJoin(state.paths.OutputPath, ZapReportName);
-    Platform::BufferedWriter report = Shell::CreateReportFile(state, reportPath);
+    const std::string reportPath = Platform::DosJoin(state.settings.paths.OutputPath, ZapReportName);
+    Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, reportPath);
     PendingEntries pending;
     pending.reportPath = reportPath;
     Platform::Progress progress = PanelProgress(state, CountRow);
@@ -189,19 +191,19 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     std::set<Platform::DirectoryIdentity> rewritten;
     auto zapDatabase = [&](int page, int row, const std::string& database) {
         Platform::StopIfInterrupted();
-        ShowDatabase(state, row, database);
+        ShowDatabase(state.settings, state.colours, row, database);
         const Platform::DirectoryIdentity hostDirectory = Platform::IdentifyDirectory(database);
         if (rewritten.contains(hostDirectory)) {
-            PassOver(state, run, page, row, database, "named before in the list");
+            PassOver(state.colours, run, page, row, database, "named before in the list");
             return;
         }
         if (!HasCategoryTable(database)) {
-            PassOver(state, run, page, row, database, "no " + CategoryFileName);
+            PassOver(state.colours, run, page, row, database, "no " + CategoryFileName);
             return;
         }
         CategoryTableRead table = ReadCategoryTable(database);
         if (table.tooLarge) {
-            PassOver(state, run, page, row, database, CategoryTableTooLargeReason);
+            PassOver(state.colours, run, page, row, database, CategoryTableTooLargeReason);
             return;
         }
         CategoryRules rules = MakeCategoryRules(table.table, settings);
@@ -210,7 +212,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         if (ZapDatabase(state, rules, database, pending, changed, processed, progress) ==
             DbFiles::RewriteOutcome::NoWholeRecord) {
             ForgetPendingEntries(pending);
-            PassOver(state, run, page, row, database, "INDEX.MME holds no whole record");
+            PassOver(state.colours, run, page, row, database, "INDEX.MME holds no whole record");
             return;
         }
         run.changed += changed;
@@ -218,7 +220,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         MovePendingEntries(pending, report);
         Platform::FlushWriter(report);
     };
-    Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.paths, zapDatabase); });
+    Shell::KeepReportOnInterrupt(report, [&] { Shell::WalkPathTable(state.settings.paths, zapDatabase); });
 
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, Shell::GroupDigits(run.changed) + " recipes had their categories zapped.");

@@ -3,7 +3,7 @@
 // INDEX.BAK, and every changed recipe reported in CAT.TXT.
 //
 // Calling sequence: RunZapPass(state, options, run) once per run, with
-// state.Section at 3100. The pass
+// state.marks.Section at 3100. The pass
 //   1. clears the screen (plain header) and creates output path + "CAT.TXT"
 //      with its head: the four rule settings and the column heads;
 //   2. walks the path table; for each database D: shows "Zapping categories
@@ -23,8 +23,9 @@
 // OpenScratchFileBeside), so memory stays the same whatever the database's
 // size. The progress panel is drawn at each database's first recipe,
 // whenever a frame is due (platform/progress.h) and after its last one.
-// In a preview (state.Preview) every step is taken but the replacement: each
-// new index is written whole and dropped, every database stays as it was,
+// In a preview (state.settings.Preview) every step is taken but the
+// replacement: each new index is written whole and dropped, every database
+// stays as it was,
 // and CAT.TXT lists what a run would change.
 //
 // Passed over, left exactly as they are, noted on the screen and in

@@ -2,7 +2,7 @@
 // place the defaults are written: the option table (zapper_option_table.cpp)
 // and the profile's default values (tazorin_profile.cpp) take them from here.
 //
-// ProgramState::optionValues holds the same six settings in options-screen
+// RunSettings::optionValues holds the same six settings in options-screen
 // order (which is also the order of the parameter file's option lines) as
 // "Y"/"N", the way the options screen and the parameter file hold them.
 //   ZapperOptionsFrom(values) reads them; only "Y" is yes; a value missing at

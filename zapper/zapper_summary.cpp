@@ -4,7 +4,6 @@
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/preview_notice.h"
-#include "shell/screen_kit.h"
 #include "zapper/no_category_list.h"
 #include "zapper/zap_pass.h"
 
@@ -12,31 +11,23 @@ namespace Zapper {
 
 namespace {
 
-// The last row the summary may use: row 23 is the notice bar.
-constexpr int LastSummaryRow = 22;
-
-void PrintLine(std::string_view text) {
-    Platform::WriteText(text);
-    Platform::EndLine();
-}
-
-void ListPassedOver(const ZapperRunTotals& run) {
-    PrintLine("");
-    PrintLine("These databases were passed over and left unchanged:");
+void ListPassedOver(Shell::RunSummary& summary, const ZapperRunTotals& run) {
+    summary.lines.push_back("");
+    summary.lines.push_back("These databases were passed over and left unchanged:");
     std::size_t shown = 0;
     for (const PassedOverDatabase& database : run.passedOver) {
-        std::size_t left = run.passedOver.size() - shown;
+        const std::size_t left = run.passedOver.size() - shown;
+        const int row = Shell::NextSummaryRow(summary);
         // Keep the last free row for the "more" line when not everything fits.
-        if (Platform::TheScreen().cursorRow > LastSummaryRow ||
-            (left > 1 && Platform::TheScreen().cursorRow == LastSummaryRow))
-            break;
+        if (row > Shell::LastSummaryRow || (left > 1 && row == Shell::LastSummaryRow)) break;
         std::string text = "     " + database.path + " - " + database.reason;
         if (text.size() > Platform::ScreenColumns) text.resize(Platform::ScreenColumns);
-        PrintLine(text);
+        summary.lines.push_back(text);
         ++shown;
     }
-    if (shown < run.passedOver.size() && Platform::TheScreen().cursorRow <= LastSummaryRow)
-        PrintLine("     ... and " + Shell::GroupDigits(static_cast<long long>(run.passedOver.size() - shown)) + " more");
+    if (shown < run.passedOver.size() && Shell::NextSummaryRow(summary) <= Shell::LastSummaryRow)
+        summary.lines.push_back("     ... and " +
+                                Shell::GroupDigits(static_cast<long long>(run.passedOver.size() - shown)) + " more");
 }
 
 }  // namespace
@@ -49,26 +40,29 @@ std::string ZapCountLine(std::int64_t changed, std::int64_t total, bool preview)
                                 percent);
 }
 
-void DrawZapperSummary(Shell::ProgramState& state, const ZapperOptions& options, const ZapperRunTotals& run) {
-    Shell::DrawPlainHeader(state);
-    const std::string& output = state.paths.OutputPath;
+Shell::RunSummary ZapperSummary(const Shell::RunSettings& settings, const ZapperOptions& options,
+                                const ZapperRunTotals& run) {
+    Shell::RunSummary summary;
+    std::vector<std::string>& lines = summary.lines;
+    const std::string& output = settings.paths.OutputPath;
     if (options.ListNoCategory) {
-        PrintLine("");
-        PrintLine("A list of recipes with no categories have been saved in: " +
-             Shell::ReportDisplayName(output, NoCategoryReportName));
+        lines.push_back("");
+        lines.push_back("A list of recipes with no categories have been saved in: " +
+                        Shell::ReportDisplayName(output, NoCategoryReportName));
     }
     if (options.ZapCategories) {
-        PrintLine("");
-        PrintLine("");
-        PrintLine("In your Meal-Master (tm) 8.0x database(s)  ...");
-        PrintLine("");
-        PrintLine(ZapCountLine(run.changed, run.total, state.Preview));
-        PrintLine("");
-        PrintLine("A report has been saved in: " + Shell::ReportDisplayName(output, ZapReportName));
+        lines.push_back("");
+        lines.push_back("");
+        lines.push_back("In your Meal-Master (tm) 8.0x database(s)  ...");
+        lines.push_back("");
+        lines.push_back(ZapCountLine(run.changed, run.total, settings.Preview));
+        lines.push_back("");
+        lines.push_back("A report has been saved in: " + Shell::ReportDisplayName(output, ZapReportName));
     }
     // Before the list of databases passed over, which may fill the screen.
-    Shell::PrintPreviewNotice(state);
-    if (options.ZapCategories && !run.passedOver.empty()) ListPassedOver(run);
+    Shell::AddPreviewNotice(summary, settings);
+    if (options.ZapCategories && !run.passedOver.empty()) ListPassedOver(summary, run);
+    return summary;
 }
 
 }  // namespace Zapper

@@ -45,7 +45,7 @@ void InstallHook() {
         if (observer) observer(call, path);
         if (call == FileCall::Link && active.linkRefusal) return active.linkRefusal;
         if (!Counted(call, active.callClass)) return 0;
-        active.trace->push_back({call, path, active.state ? active.state->Section : -1});
+        active.trace->push_back({call, path, active.state ? active.state->marks.Section : -1});
         return static_cast<int>(active.trace->size()) == active.failing ? active.errnoValue : 0;
     });
 }
@@ -55,19 +55,19 @@ void Arm(Shell::ProgramState& state) {
     InstallHook();
 }
 
-void ArmedSorter(Shell::ProgramState& state) {
+Shell::RunSummary ArmedSorter(Shell::ProgramState& state) {
     Arm(state);
-    Sorter::RunSorter(state);
+    return Sorter::RunSorter(state);
 }
 
-void ArmedZapper(Shell::ProgramState& state) {
+Shell::RunSummary ArmedZapper(Shell::ProgramState& state) {
     Arm(state);
-    Zapper::RunZapper(state);
+    return Zapper::RunZapper(state);
 }
 
-void ArmedChecker(Shell::ProgramState& state) {
+Shell::RunSummary ArmedChecker(Shell::ProgramState& state) {
     Arm(state);
-    Checker::RunChecker(state);
+    return Checker::RunChecker(state);
 }
 
 Shell::ProgramProfile ProfileOf(Program program) {

@@ -47,39 +47,39 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
     profile.parameterFileName = Fuzz::ScratchDosPath() + profile.parameterFileName;
     Fuzz::WriteScratchFile(profile.parameterFileName.substr(Fuzz::ScratchDosPath().size()), bytes);
     Shell::ProgramState state;
-    state.profile = &profile;
+    state.settings.profile = &profile;
 
     std::vector<std::string> lines = PlainLines(bytes);
     const std::size_t options = profile.defaultOptionValues.size();
     const std::size_t needed = options + 1 + Shell::PathPages * Shell::PathRows;
     const std::size_t present = lines.size();
     if (lines.size() < needed) lines.resize(needed);
-    Shell::LoadParameterFile(state);
-    FUZZ_REQUIRE(state.optionValues.size() == options);
+    Shell::LoadParameterFile(state.settings);
+    FUZZ_REQUIRE(state.settings.optionValues.size() == options);
     for (std::size_t k = 0; k < options; ++k) {
         const std::string& fallback = profile.defaultOptionValues[k];
         const bool yesNo = fallback == "Y" || fallback == "N";
         std::string expected = k >= present || (yesNo && lines[k] != "Y" && lines[k] != "N") ? fallback : lines[k];
         if (profile.displayName == "Velmora" && k == 6 && expected.size() < 15) expected.resize(15, ' ');
-        FUZZ_REQUIRE(state.optionValues[k] == expected);
+        FUZZ_REQUIRE(state.settings.optionValues[k] == expected);
     }
-    FUZZ_REQUIRE(state.paths.OutputPath == PlainPath(lines[options]));
+    FUZZ_REQUIRE(state.settings.paths.OutputPath == PlainPath(lines[options]));
     for (int page = 1; page <= Shell::PathPages; ++page)
         for (int row = 1; row <= Shell::PathRows; ++row) {
             std::size_t line = options + 1 + static_cast<std::size_t>((page - 1) * Shell::PathRows + row - 1);
-            FUZZ_REQUIRE(Shell::PathAt(state.paths, page, row) == PlainPath(lines[line]));
+            FUZZ_REQUIRE(Shell::PathAt(state.settings.paths, page, row) == PlainPath(lines[line]));
         }
 
     // Saved and loaded again: the same values.
-    Shell::SaveParameterFile(state);
+    Shell::SaveParameterFile(state.settings);
     Shell::ProgramState again;
-    again.profile = &profile;
-    Shell::LoadParameterFile(again);
-    FUZZ_REQUIRE(again.optionValues == state.optionValues);
-    FUZZ_REQUIRE(again.paths.OutputPath == state.paths.OutputPath);
+    again.settings.profile = &profile;
+    Shell::LoadParameterFile(again.settings);
+    FUZZ_REQUIRE(again.settings.optionValues == state.settings.optionValues);
+    FUZZ_REQUIRE(again.settings.paths.OutputPath == state.settings.paths.OutputPath);
     for (int page = 1; page <= Shell::PathPages; ++page)
         for (int row = 1; row <= Shell::PathRows; ++row)
-            FUZZ_REQUIRE(Shell::PathAt(again.paths, page, row) == Shell::PathAt(state.paths, page, row));
+            FUZZ_REQUIRE(Shell::PathAt(again.settings.paths, page, row) == Shell::PathAt(state.settings.paths, page, row));
 }
 
 }  // namespace

@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.optionValues = Sorter::ValuesOf(options);
-    state.paths.OutputPath = ".\\";
+    state.settings.profile = &profile;
+    state.settings.optionValues = Sorter::ValuesOf(options);
+    state.settings.paths.OutputPath = ".\\";
     RewriteInScratch(state);
 
     // The order: the work lines (key, title, " number ") compared as bytes.

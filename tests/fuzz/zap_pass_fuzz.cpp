@@ -88,11 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.paths.OutputPath = Fuzz::ScratchDosPath();
-    Shell::PathAt(state.paths, 1, 1) = Fuzz::ScratchDosPath() + "DB\\";
+    state.settings.profile = &profile;
+    state.settings.paths.OutputPath = Fuzz::ScratchDosPath();
+    Shell::PathAt(state.settings.paths, 1, 1) = Fuzz::ScratchDosPath() + "DB\\";
     Zapper::ZapperRunTotals run;
-    state.Section = 3100;
+    state.marks.Section = 3100;
     Zapper::RunZapPass(state, options, run);
 
     const std::vector<std::string> table = Zapper::ParseCategoryTable(catfile).Names;

@@ -52,24 +52,24 @@ TEST(BatchRun, StartsFromTheSavedSettingsOrTheDefaultsAndMakesNoFile) {
         const std::set<std::string> before = Listing();
         for (ProgramKind kind : AllPrograms) {
             Shell::ProgramState state;
-            state.profile = &ProfileOf(kind);
-            Shell::LoadSavedSettings(state);
-            EXPECT_EQ(Shell::ParameterLines(state.optionValues, state.paths),
-                      Shell::DefaultParameterLines(state, indexHere));
+            state.settings.profile = &ProfileOf(kind);
+            Shell::LoadSavedSettings(state.settings);
+            EXPECT_EQ(Shell::ParameterLines(state.settings.optionValues, state.settings.paths),
+                      Shell::DefaultParameterLines(state.settings, indexHere));
         }
         EXPECT_EQ(Listing(), before);
     }
     TestSupport::ScratchDirectory scratch;
     Shell::ProgramState saved = FreshState(ProgramKind::Tazorin);
-    saved.optionValues = {"Y", "N", "Y", "N", "Y", "Y"};
-    Shell::PathAt(saved.paths, 2, 3) = "\\SOME\\WHERE\\";
-    Shell::SaveParameterFile(saved);
+    saved.settings.optionValues = {"Y", "N", "Y", "N", "Y", "Y"};
+    Shell::PathAt(saved.settings.paths, 2, 3) = "\\SOME\\WHERE\\";
+    Shell::SaveParameterFile(saved.settings);
     const std::string file = ReadWholeFile("TAZO.PRM");
     Shell::ProgramState state;
-    state.profile = &ProfileOf(ProgramKind::Tazorin);
-    Shell::LoadSavedSettings(state);
-    EXPECT_EQ(state.optionValues, saved.optionValues);
-    EXPECT_EQ(Shell::PathAt(state.paths, 2, 3), "\\SOME\\WHERE\\");
+    state.settings.profile = &ProfileOf(ProgramKind::Tazorin);
+    Shell::LoadSavedSettings(state.settings);
+    EXPECT_EQ(state.settings.optionValues, saved.settings.optionValues);
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 2, 3), "\\SOME\\WHERE\\");
     EXPECT_EQ(ReadWholeFile("TAZO.PRM"), file);
 }
 
@@ -95,9 +95,10 @@ TEST(BatchRun, AFailingPathNamesTheEntryWithThePathScreensMessage) {
         std::filesystem::create_directory("EMPTY");
         const std::set<std::string> before = Listing();
         Shell::ProgramState state = FreshState(c.program);
-        Shell::ApplyCommandLine(state, {.outputGiven = !c.output.empty(), .outputPath = c.output, .databases = c.databases});
+        Shell::ApplyCommandLine(state.settings,
+                                {.outputGiven = !c.output.empty(), .outputPath = c.output, .databases = c.databases});
         ASSERT_FALSE(Shell::ValidateAll(state));
-        EXPECT_EQ(Shell::PathFailureText(state), c.expected);
+        EXPECT_EQ(Shell::PathFailureText(state.settings, state.screens), c.expected);
         EXPECT_EQ(Listing(), before) << "the checks leave no file behind";
     }
 }
@@ -173,22 +174,39 @@ TEST(BatchRun, AParameterFileThatEndsEarlyIsReadAsFarAsItGoesAndKept) {
     EXPECT_EQ(ReadWholeFile("PONR.PRM"), "N\r\nY\r\n");
 }
 
-TEST(BatchRun, SummaryLinesAreTheTrimmedRowsBetweenTheBars) {
-    Shell::ProgramState state = FreshState(ProgramKind::Tazorin);
-    Shell::DrawPlainHeader(state);
-    Platform::WriteAt(4, 1, "");
-    Platform::WriteAt(5, 1, "First line   ");
-    Platform::WriteAt(9, 6, "indented - kept words  inside");
-    Platform::WriteAt(22, 1, std::string(80, 'z'));
-    EXPECT_EQ(Shell::SummaryLines(),
-              (std::vector<std::string>{"First line", "indented - kept words  inside", std::string(80, 'z')}));
+TEST(BatchRun, SummaryTextIsTheTrimmedRowsTheScreenShows) {
+    const Shell::RunSummary summary{{"", "First line   ", "", "     indented - kept words  inside",
+                                     std::string(80, 'z'), std::string(78, 'y') + "  " + "  wrapped  "}};
+    EXPECT_EQ(Shell::SummaryText(summary), "First line\nindented - kept words  inside\n" + std::string(80, 'z') +
+                                               "\n" + std::string(78, 'y') + "\nwrapped\n");
+}
+
+// A driver whose summary is longer than the rows between the bars, drawn
+// nowhere: the batch run prints it from the record, every line.
+Shell::RunSummary DriverWithLongSummary(Shell::ProgramState&) {
+    Shell::RunSummary summary;
+    for (int n = 1; n <= 30; ++n) summary.lines.push_back("line " + std::to_string(n));
+    return summary;
+}
+
+TEST(BatchRun, TheSummaryIsPrintedFromTheRecordTheRunDriverReturns) {
+    TestSupport::ScratchDirectory scratch;
+    MakeDatabase("MAIN");
+    Shell::ProgramProfile profile = ProfileOf(ProgramKind::Tazorin);
+    profile.runDriver = DriverWithLongSummary;
+    BatchOutput run = RunBatch(profile, {.databases = {"main"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected;
+    for (int n = 1; n <= 30; ++n) expected += "line " + std::to_string(n) + "\n";
+    EXPECT_EQ(run.out, expected);
 }
 
 TEST(BatchRun, TheErrorLineNamesTheFileWhenThereIsOne) {
     Shell::ProgramState state = FreshState(ProgramKind::Velmora);
-    state.Section = 3200;
-    EXPECT_EQ(Shell::BatchErrorText(state, 61, ""), "velmora: error 61: Disk full, section 3200");
-    EXPECT_EQ(Shell::BatchErrorText(state, 70, "\\MM\\INDEX.NEW"),
+    state.marks.Section = 3200;
+    EXPECT_EQ(Shell::BatchErrorText(*state.settings.profile, state.marks.Section, 61, ""),
+              "velmora: error 61: Disk full, section 3200");
+    EXPECT_EQ(Shell::BatchErrorText(*state.settings.profile, state.marks.Section, 70, "\\MM\\INDEX.NEW"),
               "velmora: error 70: Permission denied, section 3200, file \\MM\\INDEX.NEW");
 }
 

@@ -33,11 +33,11 @@ const Shell::ProgramProfile& Profile() {
 // numerics, subset, flagged.
 Shell::ProgramState MakeState(std::vector<std::string> options) {
     Shell::ProgramState state;
-    state.profile = &Profile();
-    state.paths.OutputPath = ".\\";
-    state.optionValues = std::move(options);
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    Shell::PathAt(state.paths, 1, 2) = "MORE\\";
+    state.settings.profile = &Profile();
+    state.settings.paths.OutputPath = ".\\";
+    state.settings.optionValues = std::move(options);
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "MORE\\";
     return state;
 }
 
@@ -94,7 +94,7 @@ std::string TitleListHead() {
 TEST_F(CheckerRunTest, BothPassesOverTwoDatabases) {
     Shell::ProgramState state = MakeState({"Y", "Y", "N", "N", "N", "N"});
     Checker::RunChecker(state);
-    EXPECT_EQ(state.Section, 3000);
+    EXPECT_EQ(state.marks.Section, 3000);
     ExpectDatabasesUntouched();
     EXPECT_FALSE(FileExists("TMP001.SRT"));
     EXPECT_FALSE(FileExists("TMP001.TXT"));
@@ -120,7 +120,7 @@ TEST_F(CheckerRunTest, BothPassesOverTwoDatabases) {
                           Entry("Beans & Rice", "     2", "MORE\\") + Entry("Beans and Rice", "     2", ".\\") +
                           Entry("Zucchini Bread", "     5", ".\\"));
 
-    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
+    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
     const std::pair<int, std::string> rows[] = {
         {4, ""},
         {5, "A sorted list of recipes have been saved in: TITLES.TXT"},
@@ -167,7 +167,7 @@ TEST_F(CheckerRunTest, SettingsChangeTheGroups) {
 TEST_F(CheckerRunTest, ListOnlyInAnotherOutputDirectory) {
     std::filesystem::create_directory("lists");
     Shell::ProgramState state = MakeState({"Y", "N", "N", "N", "N", "Y"});
-    state.paths.OutputPath = "lists\\";
+    state.settings.paths.OutputPath = "lists\\";
     Checker::RunChecker(state);
     EXPECT_FALSE(FileExists("lists/DUPES.TXT"));
     EXPECT_NE(ReadWholeFile("lists/TITLES.TXT").find(Entry("Old Stew", "     3", ".\\")), std::string::npos);
@@ -181,10 +181,10 @@ TEST_F(CheckerRunTest, AbortAndNothingAskedTouchNoFile) {
     for (bool abort : {true, false}) {
         Shell::ProgramState state = MakeState(abort ? std::vector<std::string>{"Y", "Y", "N", "N", "N", "N"}
                                                     : std::vector<std::string>{"N", "N", "Y", "Y", "Y", "Y"});
-        state.AbortRequested = abort;
+        state.marks.AbortRequested = abort;
         Checker::RunChecker(state);
         EXPECT_TRUE(FileExists("PONR.PRM"));
-        EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
+        EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
         for (int row = 2; row <= 22; ++row) EXPECT_EQ(Row(row), "") << row;
         EXPECT_FALSE(FileExists("DUPES.TXT"));
         EXPECT_FALSE(FileExists("TITLES.TXT"));
@@ -205,17 +205,17 @@ TEST_F(CheckerRunTest, FailuresNameTheirSections) {
     // No titles at all: the duplicate search finds an empty sorted file.
     {
         Shell::ProgramState state = MakeState({"Y", "Y", "N", "N", "N", "N"});
-        Shell::PathAt(state.paths, 1, 1) = "EMPTY\\";
-        Shell::PathAt(state.paths, 1, 2) = "";
+        Shell::PathAt(state.settings.paths, 1, 1) = "EMPTY\\";
+        Shell::PathAt(state.settings.paths, 1, 2) = "";
         TestSupport::WriteIndex(scratch.path + "/EMPTY", {MakeHeader(3), MakeRecord("Gone", {}, 30000)});
         EXPECT_EQ(failing(state), Platform::ErrorInputPastEnd);
-        EXPECT_EQ(state.Section, 3400);
+        EXPECT_EQ(state.marks.Section, 3400);
         EXPECT_TRUE(FileExists("TMP001.SRT"));  // left for the next run
         EXPECT_NE(ReadWholeFile("DUPES.TXT").find("------------"), std::string::npos);
         // The list alone over no titles is a head only, and succeeds.
         state = MakeState({"Y", "N", "N", "N", "N", "N"});
-        Shell::PathAt(state.paths, 1, 1) = "EMPTY\\";
-        Shell::PathAt(state.paths, 1, 2) = "";
+        Shell::PathAt(state.settings.paths, 1, 1) = "EMPTY\\";
+        Shell::PathAt(state.settings.paths, 1, 2) = "";
         EXPECT_EQ(failing(state), 0);
         EXPECT_EQ(ReadWholeFile("TITLES.TXT"), TitleListHead());
     }
@@ -223,9 +223,9 @@ TEST_F(CheckerRunTest, FailuresNameTheirSections) {
     for (const auto& [options, section] : {std::pair{std::vector<std::string>{"N", "Y", "N", "N", "N", "N"}, 3400},
                                            std::pair{std::vector<std::string>{"Y", "N", "N", "N", "N", "N"}, 3300}}) {
         Shell::ProgramState state = MakeState(options);
-        state.paths.OutputPath = "MISSING\\";
+        state.settings.paths.OutputPath = "MISSING\\";
         EXPECT_NE(failing(state), 0);
-        EXPECT_EQ(state.Section, section);
+        EXPECT_EQ(state.marks.Section, section);
         ExpectDatabasesUntouched();
     }
 }

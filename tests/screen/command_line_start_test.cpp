@@ -85,8 +85,9 @@ struct SeenByTheDriver {
 };
 SeenByTheDriver seen;
 
-void RecordingDriver(Shell::ProgramState& state) {
-    seen = {state.Preview, state.KeepCount};
+Shell::RunSummary RecordingDriver(Shell::ProgramState& state) {
+    seen = {state.settings.Preview, state.settings.KeepCount};
+    return {};
 }
 
 TEST(CommandLineState, PreviewAndKeepCountReachTheRunDriver) {

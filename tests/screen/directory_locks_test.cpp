@@ -56,9 +56,9 @@ struct PathCheckLocks : ::testing::Test {
 
     Shell::ProgramState Checked(ProgramKind kind) {
         Shell::ProgramState state = FreshState(kind);
-        state.locks = &locks;
-        Shell::PathAt(state.paths, 1, 1) = "DB\\";
-        state.ActiveWindow = Shell::Window::Databases;
+        state.settings.locks = &locks;
+        Shell::PathAt(state.settings.paths, 1, 1) = "DB\\";
+        state.screens.ActiveWindow = Shell::Window::Databases;
         Shell::ValidateEntry(state, 1, 1);
         return state;
     }
@@ -86,8 +86,8 @@ TEST_F(PathCheckLocks, ADatabaseAnotherProgramHoldsIsInUseOnItsRow) {
             Platform::ReleaseLocks(locks);
             DirectoryLock other = HeldBy(c.spelling, c.kind);
             Shell::ProgramState state = Checked(kind);
-            EXPECT_EQ(state.PathError, c.inUse);
-            const std::string message = state.profile->pathErrorLead + "In use by another program]";
+            EXPECT_EQ(state.screens.PathError, c.inUse);
+            const std::string message = state.settings.profile->pathErrorLead + "In use by another program]";
             const int column = Shell::ErrorTextColumn(static_cast<int>(std::string("In use by another program").size()));
             if (c.inUse) {
                 ExpectText(state, 9, column, message, Role::Blinking);
@@ -104,16 +104,16 @@ TEST_F(PathCheckLocks, ACheckedDatabaseIsHeldAndTheSweepStopsOnOneInUse) {
     MakeDatabase("DB");
     MakeDatabase("BUSY");
     Shell::ProgramState state = Checked(ProgramKind::Velmora);
-    ASSERT_FALSE(state.PathError);
+    ASSERT_FALSE(state.screens.PathError);
     DirectoryLock other;
     EXPECT_EQ(Platform::TryLockDirectory("DB\\", LockKind::Exclusive, other), LockResult::InUse);
     EXPECT_EQ(Platform::TryLockDirectory("DB\\", LockKind::Shared, other), LockResult::Taken);
 
     DirectoryLock busy = HeldBy("BUSY\\", LockKind::Exclusive);
-    Shell::PathAt(state.paths, 1, 2) = "BUSY\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "BUSY\\";
     EXPECT_FALSE(Shell::ValidateAll(state));
-    EXPECT_EQ(state.CurrentRow, 2);
-    EXPECT_EQ(state.ActiveWindow, Shell::Window::Databases);
+    EXPECT_EQ(state.screens.CurrentRow, 2);
+    EXPECT_EQ(state.screens.ActiveWindow, Shell::Window::Databases);
 }
 
 // A whole program, in-process: another program reads DB\ (a shared lock),

@@ -36,12 +36,12 @@ using TestSupport::ScriptedKeys;
 TEST(ErrorReport, RowsOfTheReport) {
     Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.Section = 3100;
+    state.settings.profile = &profile;
+    state.marks.Section = 3100;
     Platform::WriteAt(6, 1, "left over");
     EXPECT_EQ(Shell::HandleRunTimeError(state, 71), Shell::ErrorOutcome::Reported);
-    EXPECT_EQ(state.LastError, 71);
-    EXPECT_EQ(RowText(1), Shell::TitleBarText(state));
+    EXPECT_EQ(state.marks.LastError, 71);
+    EXPECT_EQ(RowText(1), Shell::TitleBarText(*state.settings.profile));
     EXPECT_EQ(RowText(4), Padded(""));
     EXPECT_EQ(RowText(5), Padded("An error has occured:  71 ,in section:  3100 "));
     EXPECT_EQ(RowText(6), Padded(""));
@@ -54,8 +54,8 @@ TEST(ErrorReport, RowsOfTheReport) {
 TEST(ErrorReport, NumberWithoutTextShowsEmptyQuotes) {
     Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.Section = 10400;
+    state.settings.profile = &profile;
+    state.marks.Section = 10400;
     for (int number : {1, 8, 66}) {
         Shell::DrawErrorReport(state, number);
         EXPECT_EQ(RowText(5), Padded("An error has occured:  " + std::to_string(number) + " ,in section:  10400 "));
@@ -82,13 +82,13 @@ TEST(ErrorReport, OutcomeDependsOnSectionAndNumber) {
         ScratchDirectory scratch;
         WriteWholeFile("VELM.PRM", "N\r\n");
         Shell::ProgramState state;
-        state.profile = &profile;
-        state.Section = c.section;
+        state.settings.profile = &profile;
+        state.marks.Section = c.section;
         Platform::SetColour(7, 0);
         Platform::ClearScreen();
         Platform::WriteAt(10, 1, "screen before");
         EXPECT_EQ(Shell::HandleRunTimeError(state, c.number), c.outcome) << c.section << "/" << c.number;
-        EXPECT_EQ(state.LastError, c.number);
+        EXPECT_EQ(state.marks.LastError, c.number);
         EXPECT_EQ(FileExists("VELM.PRM"), c.fileLeft) << c.section << "/" << c.number;
         bool reported = c.outcome == Shell::ErrorOutcome::Reported;
         EXPECT_EQ(RowText(10) == Padded("screen before"), !reported) << c.section << "/" << c.number;
@@ -97,31 +97,31 @@ TEST(ErrorReport, OutcomeDependsOnSectionAndNumber) {
 
 TEST(ErrorReport, AbsorbRecordsTheNumberAndGoesOn) {
     Shell::ProgramState state;
-    EXPECT_TRUE(Shell::Absorb(state, [] {}));
-    EXPECT_EQ(state.LastError, 0);
-    EXPECT_FALSE(Shell::Absorb(state, [] { throw Platform::RunTimeError(76); }));
-    EXPECT_EQ(state.LastError, 76);
+    EXPECT_TRUE(Shell::Absorb(state.marks, [] {}));
+    EXPECT_EQ(state.marks.LastError, 0);
+    EXPECT_FALSE(Shell::Absorb(state.marks, [] { throw Platform::RunTimeError(76); }));
+    EXPECT_EQ(state.marks.LastError, 76);
 }
 
 // Run drivers for the flow tests: they fail in a section of their choosing.
-void DriverFailingInPass(Shell::ProgramState& state) {
-    state.Section = 3200;
+Shell::RunSummary DriverFailingInPass(Shell::ProgramState& state) {
+    state.marks.Section = 3200;
     throw Platform::RunTimeError(61);
 }
 
-void DriverWithUnabsorbedFailure(Shell::ProgramState& state) {
-    state.Section = 1111;
+Shell::RunSummary DriverWithUnabsorbedFailure(Shell::ProgramState& state) {
+    state.marks.Section = 1111;
     throw Platform::RunTimeError(53);
 }
 
-void DriverOutOfMemoryWhileAbsorbing(Shell::ProgramState& state) {
-    state.Section = 1111;
+Shell::RunSummary DriverOutOfMemoryWhileAbsorbing(Shell::ProgramState& state) {
+    state.marks.Section = 1111;
     throw std::bad_alloc();
 }
 
 TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
     const struct {
-        void (*driver)(Shell::ProgramState&);
+        Shell::RunSummary (*driver)(Shell::ProgramState&);
         const char* row5;
     } cases[] = {
         {DriverFailingInPass, "An error has occured:  61 ,in section:  3200 "},
@@ -144,8 +144,8 @@ TEST(ErrorReport, FailureInTheRunDriverEndsTheProgramWithTheReport) {
 TEST(ErrorReport, RowNineNamesThePathConcerned) {
     Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.Section = 3200;
+    state.settings.profile = &profile;
+    state.marks.Section = 3200;
     const std::string longPath = "\\RECIPES\\" + std::string(60, 'X') + "\\INDEX.NEW";
     const struct {
         std::string path;
@@ -168,23 +168,25 @@ TEST(ErrorReport, RowNineNamesThePathConcerned) {
 
 // Run drivers that fail in a file call, and in a database without naming a
 // file.
-void DriverFailingToOpen(Shell::ProgramState& state) {
-    state.Section = 3100;
+Shell::RunSummary DriverFailingToOpen(Shell::ProgramState& state) {
+    state.marks.Section = 3100;
     Platform::OpenFile("NOWHERE\\db\\INDEX.MME", Platform::OpenMode::Read);
+    return {};
 }
 
-void DriverFailingInTheSecondDatabase(Shell::ProgramState& state) {
-    state.Section = 3200;
-    Shell::PathAt(state.paths, 1, 1) = "FIRST\\";
-    Shell::PathAt(state.paths, 2, 4) = "2024\\main\\";
-    Shell::WalkPathTable(state.paths, [](int page, int, const std::string&) {
+Shell::RunSummary DriverFailingInTheSecondDatabase(Shell::ProgramState& state) {
+    state.marks.Section = 3200;
+    Shell::PathAt(state.settings.paths, 1, 1) = "FIRST\\";
+    Shell::PathAt(state.settings.paths, 2, 4) = "2024\\main\\";
+    Shell::WalkPathTable(state.settings.paths, [](int page, int, const std::string&) {
         if (page == 2) throw Platform::RunTimeError(62);
     });
+    return {};
 }
 
 TEST(ErrorReport, TheReportOfARunNamesTheFileOrTheDatabase) {
     const struct {
-        void (*driver)(Shell::ProgramState&);
+        Shell::RunSummary (*driver)(Shell::ProgramState&);
         const char* row5;
         const char* row9;
     } cases[] = {

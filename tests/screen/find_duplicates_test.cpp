@@ -66,7 +66,7 @@ Checker::CheckerRunTotals Find(const Checker::CheckerOptions& options, std::int6
     Checker::CheckerRunTotals run;
     run.titlesGathered = gathered;
     Checker::FindDuplicates(state, options, run);
-    EXPECT_EQ(state.Section, 3400);
+    EXPECT_EQ(state.marks.Section, 3400);
     return run;
 }
 
@@ -186,7 +186,7 @@ TEST_F(FindDuplicatesTest, MissingOrEmptySortedFileAndUnwritableOutput) {
         try {
             Checker::FindDuplicates(state, options, run);
         } catch (const Platform::RunTimeError& error) {
-            EXPECT_EQ(state.Section, 3400);
+            EXPECT_EQ(state.marks.Section, 3400);
             return error.number;
         }
         return 0;
@@ -198,7 +198,7 @@ TEST_F(FindDuplicatesTest, MissingOrEmptySortedFileAndUnwritableOutput) {
     EXPECT_EQ(failure(state), Platform::ErrorInputPastEnd);
     EXPECT_EQ(ReadWholeFile("DUPES.TXT"), Head("exact method", options));
 
-    state.paths.OutputPath = "NOWHERE\\";
+    state.settings.paths.OutputPath = "NOWHERE\\";
     EXPECT_NE(failure(state), 0);
     EXPECT_FALSE(TestSupport::FileExists("NOWHERE"));
 }

@@ -59,9 +59,10 @@ TEST(InterruptedPass, TheReportKeepsWhatItHoldsOnlyWhenAnInterruptStopsThePass) 
     }
 }
 
-void DriverStoppedBySignal(Shell::ProgramState& state) {
-    state.Section = 3100;
+Shell::RunSummary DriverStoppedBySignal(Shell::ProgramState& state) {
+    state.marks.Section = 3100;
     ReportPass(2, true);
+    return {};
 }
 
 TEST(InterruptedPass, TheRunDriverEndsTheProgramByTheSignal) {

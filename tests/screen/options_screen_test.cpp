@@ -29,9 +29,9 @@ struct OptionsScreen : ::testing::Test {
         return RunScreen(Shell::ShowOptionsScreen, state, std::move(keys));
     }
     void Use(ProgramKind kind) { state = FreshState(kind); }
-    const Shell::OptionField& Field(int number) { return state.profile->optionTable.fields[number - 1]; }
-    std::string Value(int number) { return state.optionValues[number - 1]; }
-    std::vector<std::string> Values() { return state.optionValues; }
+    const Shell::OptionField& Field(int number) { return state.settings.profile->optionTable.fields[number - 1]; }
+    std::string Value(int number) { return state.settings.optionValues[number - 1]; }
+    std::vector<std::string> Values() { return state.settings.optionValues; }
 };
 
 TEST_F(OptionsScreen, FieldLinesPutTheValueBetweenItsBrackets) {
@@ -50,7 +50,7 @@ TEST_F(OptionsScreen, FieldLinesPutTheValueBetweenItsBrackets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(ProgramName(c.program));
         Use(c.program);
-        ASSERT_EQ(static_cast<int>(state.profile->optionTable.fields.size()), c.fields);
+        ASSERT_EQ(static_cast<int>(state.settings.profile->optionTable.fields.size()), c.fields);
         Run({});
         for (int n = 1; n <= c.fields; ++n) {
             const Shell::OptionField& field = Field(n);
@@ -118,7 +118,7 @@ TEST_F(OptionsScreen, FieldMovesOfEveryProgram) {
         };
         for (const Step& step : steps) {
             Run({step.key});
-            EXPECT_EQ(state.CurrentOption, step.field) << "after key " << step.key;
+            EXPECT_EQ(state.screens.CurrentOption, step.field) << "after key " << step.key;
         }
     }
 }
@@ -127,12 +127,12 @@ TEST_F(OptionsScreen, YesAndNoStoreAndMoveOn) {
     Use(ProgramKind::Pondrel);
     Run({"y", "Y", "n", "Y"});
     EXPECT_EQ(Values(), (std::vector<std::string>{"Y", "Y", "N", "Y", "N", "N"}));
-    EXPECT_EQ(state.CurrentOption, 5);
+    EXPECT_EQ(state.screens.CurrentOption, 5);
     EXPECT_EQ(TextAt(10, 58, 1), "Y") << "the value left is written back";
     Run({"Y", "N"});
     EXPECT_EQ(Value(5), "Y");
     EXPECT_EQ(Value(6), "N");
-    EXPECT_EQ(state.CurrentOption, 1) << "N on the last field wraps to the first";
+    EXPECT_EQ(state.screens.CurrentOption, 1) << "N on the last field wraps to the first";
     // Pondrel's fields 3 and 4 do not depend on each other.
     Run({Home, Tab, Tab, "Y", "Y"});
     EXPECT_EQ(Value(3), "Y");
@@ -140,18 +140,18 @@ TEST_F(OptionsScreen, YesAndNoStoreAndMoveOn) {
 }
 
 TEST_F(OptionsScreen, VelmoraExclusivePair) {
-    state.optionValues[3] = "Y";
-    state.CurrentOption = 3;
+    state.settings.optionValues[3] = "Y";
+    state.screens.CurrentOption = 3;
     Run({"Y"});
     EXPECT_EQ(Value(3), "Y");
     EXPECT_EQ(Value(4), "N");
-    EXPECT_EQ(state.CurrentOption, 4);
+    EXPECT_EQ(state.screens.CurrentOption, 4);
     Run({"Y"});
     EXPECT_EQ(Value(4), "Y");
     EXPECT_EQ(Value(3), "N");
     EXPECT_EQ(TextAt(12, 65, 1), "N") << "field 3 shows its N at once";
     // N leaves the partner alone.
-    state.CurrentOption = 3;
+    state.screens.CurrentOption = 3;
     Run({"N"});
     EXPECT_EQ(Value(4), "Y");
 }
@@ -159,22 +159,23 @@ TEST_F(OptionsScreen, VelmoraExclusivePair) {
 TEST_F(OptionsScreen, DefaultsKeepTheCurrentField) {
     for (ProgramKind kind : AllPrograms) {
         Use(kind);
-        for (auto& value : state.optionValues) value = value.size() == 1 ? (value == "Y" ? "N" : "Y") : "&&&" + std::string(12, ' ');
-        state.CurrentOption = 4;
+        for (auto& value : state.settings.optionValues)
+            value = value.size() == 1 ? (value == "Y" ? "N" : "Y") : "&&&" + std::string(12, ' ');
+        state.screens.CurrentOption = 4;
         Run({F(9)});
-        EXPECT_EQ(Values(), state.profile->defaultOptionValues) << ProgramName(kind);
-        EXPECT_EQ(state.CurrentOption, 4);
+        EXPECT_EQ(Values(), state.settings.profile->defaultOptionValues) << ProgramName(kind);
+        EXPECT_EQ(state.screens.CurrentOption, 4);
         Use(kind);
-        state.optionValues[0] = "Y";
+        state.settings.optionValues[0] = "Y";
         Run({"c"});
         EXPECT_EQ(Value(1), "N") << "c has the code of F9";
     }
     Use(ProgramKind::Tazorin);
-    EXPECT_EQ(state.profile->defaultOptionValues, (std::vector<std::string>{"N", "Y", "N", "N", "Y", "N"}));
+    EXPECT_EQ(state.settings.profile->defaultOptionValues, (std::vector<std::string>{"N", "Y", "N", "N", "Y", "N"}));
     Use(ProgramKind::Velmora);
-    EXPECT_EQ(state.profile->defaultOptionValues,
+    EXPECT_EQ(state.settings.profile->defaultOptionValues,
               (std::vector<std::string>{"N", "Y", "N", "N", "N", "N", std::string(15, ' ')}));
-    for (int n = 1; n <= 7; ++n) EXPECT_EQ(Field(n).defaultValue, state.profile->defaultOptionValues[n - 1]);
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(Field(n).defaultValue, state.settings.profile->defaultOptionValues[n - 1]);
 }
 
 TEST_F(OptionsScreen, WaysOut) {
@@ -182,12 +183,12 @@ TEST_F(OptionsScreen, WaysOut) {
     EXPECT_EQ(Run({F(5)}), NextScreen::PathScreen);
     EXPECT_EQ(Run({"?"}), NextScreen::PathScreen) << "? has the code of F5";
     EXPECT_EQ(Run({Enter}), NextScreen::RunDriver);
-    EXPECT_FALSE(state.AbortRequested);
+    EXPECT_FALSE(state.marks.AbortRequested);
     EXPECT_EQ(Run({Esc}), NextScreen::RunDriver);
-    EXPECT_TRUE(state.AbortRequested);
-    state.AbortRequested = false;
+    EXPECT_TRUE(state.marks.AbortRequested);
+    state.marks.AbortRequested = false;
     EXPECT_EQ(Run({F(1), Esc}), NextScreen::RunDriver) << "Esc at a help prompt aborts";
-    EXPECT_TRUE(state.AbortRequested);
+    EXPECT_TRUE(state.marks.AbortRequested);
 }
 
 struct ListCase {
@@ -216,17 +217,17 @@ TEST_F(OptionsScreen, VelmoraCharacterList) {
     };
     for (const ListCase& c : cases) {
         state = FreshState(ProgramKind::Velmora);
-        state.optionValues[6] = old;
-        state.CurrentOption = 7;
+        state.settings.optionValues[6] = old;
+        state.screens.CurrentOption = 7;
         Run(c.keys);
         EXPECT_EQ(Value(7), c.list) << c.what;
         EXPECT_EQ(Value(7).size(), 15u) << c.what;
-        EXPECT_EQ(state.CurrentOption, c.field) << c.what;
+        EXPECT_EQ(state.screens.CurrentOption, c.field) << c.what;
     }
 }
 
 TEST_F(OptionsScreen, VelmoraListWhileEditingShowsItsCursor) {
-    state.CurrentOption = 7;
+    state.screens.CurrentOption = 7;
     Run({"%", "&"});
     ExpectText(state, 18, 51, "%&_", Role::Highlight);
     EXPECT_EQ(TextAt(18, 50, 1), "<");
@@ -234,17 +235,17 @@ TEST_F(OptionsScreen, VelmoraListWhileEditingShowsItsCursor) {
 }
 
 TEST_F(OptionsScreen, VelmoraSemicolonsOnTheListEndInItsHelp) {
-    state.CurrentOption = 7;
+    state.screens.CurrentOption = 7;
     Run({";", ";"});
     EXPECT_EQ(Value(7), ";;" + std::string(13, ' '));
     ExpectText(state, 18, 11, "Filter out the following characters  : <;;" + std::string(13, ' ') + ">",
                Role::Highlight);
     ExpectText(state, 24, 18, "Press any key to continue or <ESCAPE> to abort . . .", Role::Highlight);
     // On another field ";" is F1 and "?" is F5.
-    state.CurrentOption = 2;
+    state.screens.CurrentOption = 2;
     Run({";"});
     ExpectText(state, 10, 8, "Sort your recipe database(s) ?                 : <Y>", Role::Highlight);
-    state.CurrentOption = 7;
+    state.screens.CurrentOption = 7;
     EXPECT_EQ(Run({"?", Tab}), std::nullopt) << "on the list ? is a character";
     EXPECT_EQ(Value(7), "?" + std::string(14, ' '));
 }
@@ -252,12 +253,13 @@ TEST_F(OptionsScreen, VelmoraSemicolonsOnTheListEndInItsHelp) {
 TEST_F(OptionsScreen, HelpScreensFitAndShowTheCurrentValue) {
     for (ProgramKind kind : AllPrograms) {
         Use(kind);
-        state.paths.OutputPath = "C:\\OUT\\";
-        for (int n = 1; n <= static_cast<int>(state.profile->optionTable.fields.size()); ++n) {
+        state.settings.paths.OutputPath = "C:\\OUT\\";
+        for (int n = 1; n <= static_cast<int>(state.settings.profile->optionTable.fields.size()); ++n) {
             SCOPED_TRACE(ProgramName(kind) + " field " + std::to_string(n));
             const Shell::OptionField& field = Field(n);
-            state.CurrentOption = n;
-            state.optionValues[n - 1] = field.kind == Shell::FieldKind::YesNo ? "Y" : "#$" + std::string(13, ' ');
+            state.screens.CurrentOption = n;
+            state.settings.optionValues[n - 1] =
+                field.kind == Shell::FieldKind::YesNo ? "Y" : "#$" + std::string(13, ' ');
             Run({F(1)});
             ExpectText(state, field.row, field.labelColumn, field.helpHeader + Value(n) + ">", Role::Highlight);
             EXPECT_EQ(Trimmed(Platform::RowText(field.row + 1)), "");
@@ -268,7 +270,7 @@ TEST_F(OptionsScreen, HelpScreensFitAndShowTheCurrentValue) {
             ExpectText(state, 24, 18, "Press any key to continue or <ESCAPE> to abort . . .", Role::Highlight);
             // Any key brings the options screen back, on the same field.
             Run({F(1), "X"});
-            EXPECT_EQ(state.CurrentOption, n);
+            EXPECT_EQ(state.screens.CurrentOption, n);
             ExpectText(state, 4, 8, "Please fill in the following parameters:", Role::Normal);
         }
     }
@@ -293,7 +295,7 @@ TEST_F(OptionsScreen, HelpNamesTheOutputPathAsStored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(ProgramName(c.program) + " field " + std::to_string(c.field));
         Use(c.program);
-        state.CurrentOption = c.field;
+        state.screens.CurrentOption = c.field;
         Run({F(1)});
         ExpectText(state, c.row, c.column, ".\\" + c.report, Role::Highlight);
         const int stop = c.column + 2 + static_cast<int>(c.report.size());
@@ -302,8 +304,8 @@ TEST_F(OptionsScreen, HelpNamesTheOutputPathAsStored) {
 }
 
 TEST_F(OptionsScreen, VelmoraFieldFourHelpShowsItsOwnLine) {
-    state.CurrentOption = 4;
-    state.optionValues[3] = "Y";
+    state.screens.CurrentOption = 4;
+    state.settings.optionValues[3] = "Y";
     Run({F(1)});
     ExpectText(state, 13, 11, "Change and to & ?" + std::string(34, ' ') + ": <Y>", Role::Highlight);
     ExpectText(state, 18, 4, "Sweet and Sour Soup", Role::Highlight);

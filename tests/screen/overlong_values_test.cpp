@@ -35,10 +35,10 @@ TEST(OverlongValues, ReadAsTheyAre) {
     for (int i = 1; i < 90; ++i) file += "\r\n";
     TestSupport::WriteWholeFile("VELM.PRM", file);
     Shell::ProgramState state = FreshState(ProgramKind::Velmora);
-    Shell::LoadParameterFile(state);
-    EXPECT_EQ(state.optionValues[6], LongList);
-    EXPECT_EQ(state.paths.OutputPath, LongPath);
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), LongPath);
+    Shell::LoadParameterFile(state.settings);
+    EXPECT_EQ(state.settings.optionValues[6], LongList);
+    EXPECT_EQ(state.settings.paths.OutputPath, LongPath);
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), LongPath);
 }
 
 // Every option value drawn at its field's width: the screen of the long
@@ -48,20 +48,20 @@ TEST(OverlongValues, OptionValuesDrawnNoWiderThanTheirFields) {
         SCOPED_TRACE(ProgramName(kind));
         TestSupport::ScratchDirectory scratch;
         Shell::ProgramState state = FreshState(kind);
-        std::vector<std::string> cut = state.optionValues;
-        for (std::string& value : state.optionValues) {
+        std::vector<std::string> cut = state.settings.optionValues;
+        for (std::string& value : state.settings.optionValues) {
             const bool list = value.size() == 15;
             value = list ? LongList : std::string(1000, 'Y');
         }
-        for (std::size_t i = 0; i < cut.size(); ++i) cut[i] = state.optionValues[i].substr(0, cut[i].size());
-        const std::vector<std::string> longValues = state.optionValues;
+        for (std::size_t i = 0; i < cut.size(); ++i) cut[i] = state.settings.optionValues[i].substr(0, cut[i].size());
+        const std::vector<std::string> longValues = state.settings.optionValues;
         // The help screen of the first field shows its value too.
         RunScreen(Shell::ShowOptionsScreen, state, {F(1)});
         const std::vector<std::string> drawnLong = Screen();
-        EXPECT_EQ(state.optionValues, longValues) << "drawing changed a value";
+        EXPECT_EQ(state.settings.optionValues, longValues) << "drawing changed a value";
 
         Shell::ProgramState reference = FreshState(kind);
-        reference.optionValues = cut;
+        reference.settings.optionValues = cut;
         RunScreen(Shell::ShowOptionsScreen, reference, {F(1)});
         EXPECT_EQ(drawnLong, Screen());
     }
@@ -74,11 +74,11 @@ TEST(OverlongValues, OptionValuesDrawnNoWiderThanTheirFields) {
 TEST(OverlongValues, PathsDrawnCutInTheirFields) {
     TestSupport::ScratchDirectory scratch;
     Shell::ProgramState state = FreshState(ProgramKind::Velmora);
-    state.paths.OutputPath = LongPath;
+    state.settings.paths.OutputPath = LongPath;
     const std::string justOver = "DB\\" + std::string(47, 'B') + "\\X\\";  // 53 characters: 2 past the field
-    Shell::PathAt(state.paths, 1, 1) = LongPath;
-    Shell::PathAt(state.paths, 1, 2) = justOver;
-    Shell::PathAt(state.paths, 1, 3) = LongPath;
+    Shell::PathAt(state.settings.paths, 1, 1) = LongPath;
+    Shell::PathAt(state.settings.paths, 1, 2) = justOver;
+    Shell::PathAt(state.settings.paths, 1, 3) = LongPath;
 
     MakeDatabase("DB/" + std::string(47, 'B') + "/X");  // valid: no message covers the row
     RunScreen(Shell::ShowPathScreen, state, {Down, Down});
@@ -93,10 +93,10 @@ TEST(OverlongValues, PathsDrawnCutInTheirFields) {
     const std::vector<std::string> drawn = Screen();
 
     Shell::ProgramState reference = FreshState(ProgramKind::Velmora);
-    reference.paths.OutputPath = "MM\\";
-    Shell::PathAt(reference.paths, 1, 1) = "MM\\";
-    Shell::PathAt(reference.paths, 1, 2) = justOver.substr(0, 50);
-    Shell::PathAt(reference.paths, 1, 3) = "MM\\";
+    reference.settings.paths.OutputPath = "MM\\";
+    Shell::PathAt(reference.settings.paths, 1, 1) = "MM\\";
+    Shell::PathAt(reference.settings.paths, 1, 2) = justOver.substr(0, 50);
+    Shell::PathAt(reference.settings.paths, 1, 3) = "MM\\";
     RunScreen(Shell::ShowPathScreen, reference, {Down, Down});
     const std::vector<std::string> plain = Screen();
     for (int row = 12; row <= 25; ++row) EXPECT_EQ(drawn[row - 1], plain[row - 1]) << "row " << row;
@@ -104,23 +104,23 @@ TEST(OverlongValues, PathsDrawnCutInTheirFields) {
     // Backspace on the row just past the field: the cursor stays in column 75
     // while the path is still too long, then follows its end.
     state = FreshState(ProgramKind::Velmora);
-    Shell::PathAt(state.paths, 1, 1) = justOver;
-    state.ActiveWindow = Shell::Window::Databases;
-    state.CurrentRow = 1;
-    state.FreshField = true;
+    Shell::PathAt(state.settings.paths, 1, 1) = justOver;
+    state.screens.ActiveWindow = Shell::Window::Databases;
+    state.screens.CurrentRow = 1;
+    state.screens.FreshField = true;
     Shell::EnterField(state);
-    EXPECT_EQ(state.CursorCol, 75);
+    EXPECT_EQ(state.screens.CursorCol, 75);
     Shell::EraseLastCharacter(state);
-    EXPECT_EQ(state.CursorCol, 75);
+    EXPECT_EQ(state.screens.CursorCol, 75);
     EXPECT_EQ(TextAt(9, 24, 51), justOver.substr(0, 50) + Shell::PathCutMark);
     Shell::EraseLastCharacter(state);
-    EXPECT_EQ(state.CursorCol, 75);
+    EXPECT_EQ(state.screens.CursorCol, 75);
     EXPECT_EQ(TextAt(9, 24, 53), justOver.substr(0, 51) + "  ");
     // From here on as for any path: the cursor takes the erased cell.
     Shell::EraseLastCharacter(state);
-    EXPECT_EQ(state.CursorCol, 74);
+    EXPECT_EQ(state.screens.CursorCol, 74);
     EXPECT_EQ(TextAt(9, 75, 1), " ");
-    EXPECT_EQ(state.EditBuffer, justOver.substr(0, 50));
+    EXPECT_EQ(state.screens.EditBuffer, justOver.substr(0, 50));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct PathScreen : ::testing::Test {
         return RunScreen(Shell::ShowPathScreen, state, std::move(keys));
     }
     void Use(ProgramKind kind) { state = FreshState(kind); }
-    std::string& Path(int page, int row) { return Shell::PathAt(state.paths, page, row); }
+    std::string& Path(int page, int row) { return Shell::PathAt(state.settings.paths, page, row); }
     std::string RowFrom(int row, int column) { return Trimmed(TextAt(row, column, 77 - column)); }
 };
 
@@ -45,7 +45,7 @@ TEST_F(PathScreen, LayoutOfAFreshStartInEveryProgram) {
         SCOPED_TRACE(ProgramName(c.program));
         Use(c.program);
         Run({});
-        EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
+        EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
         EXPECT_EQ(Trimmed(TextAt(3, 2, 78)), "");
         const std::string heading = "Please enter the paths for the following Files:";
         ExpectText(state, 4, 6, heading, Role::Highlight);
@@ -70,8 +70,8 @@ TEST_F(PathScreen, LayoutOfAFreshStartInEveryProgram) {
         ExpectText(state, 25, 8, "=Abort  ", Role::Normal);
         EXPECT_FALSE(TestSupport::FileExists("INDEX.MME"));
         EXPECT_TRUE(Listing().empty()) << "the checks leave no file behind";
-        EXPECT_EQ(state.CursorRow, 6);
-        EXPECT_EQ(state.CursorCol, c.outputStart + 2);
+        EXPECT_EQ(state.screens.CursorRow, 6);
+        EXPECT_EQ(state.screens.CursorCol, c.outputStart + 2);
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(PathScreen, RowsShowPathsLabelsAndMessages) {
     Path(1, 3) = "EMPTYDIR\\";
     Path(1, 4) = "NOWHERE\\";
     Path(1, 5) = "MM\\";
-    state.ActiveWindow = Window::Databases;
-    state.CurrentRow = 6;
+    state.screens.ActiveWindow = Window::Databases;
+    state.screens.CurrentRow = 6;
     Run({});
     ExpectText(state, 9, 24, "MM\\", Role::Normal);
     ExpectText(state, 9, 60, "[Duplicate Path]", Role::Blinking);
@@ -108,19 +108,19 @@ TEST_F(PathScreen, TheRowForTheNextPathIsLabelled) {
     MakeDatabase("B");
     Path(1, 1) = "A\\";
     Path(1, 2) = "B\\";
-    state.ActiveWindow = Window::Databases;
-    state.CurrentRow = 3;
+    state.screens.ActiveWindow = Window::Databases;
+    state.screens.CurrentRow = 3;
     Run({});
     ExpectText(state, 11, 6, "Database File  3:", Role::Highlight);
     EXPECT_EQ(RowFrom(12, 5), "");
-    EXPECT_EQ(state.CursorRow, 11);
-    EXPECT_EQ(state.CursorCol, 24);
+    EXPECT_EQ(state.screens.CursorRow, 11);
+    EXPECT_EQ(state.screens.CursorCol, 24);
 }
 
 TEST_F(PathScreen, PondrelErrorTextEndsOneColumnLater) {
     Use(ProgramKind::Pondrel);
     Path(1, 1) = "NOWHERE\\";
-    state.paths.OutputPath = "ALSO\\NOWHERE\\";
+    state.settings.paths.OutputPath = "ALSO\\NOWHERE\\";
     Run({});
     ExpectText(state, 9, 60, " [Path not found]", Role::Blinking);
     EXPECT_EQ(TextAt(9, 76, 1), "]");
@@ -133,7 +133,7 @@ TEST_F(PathScreen, TypingAPathAndMovingOn) {
     Run(Keys({{Tab}, Typed("RECIPES/MM"), {Tab}}));
     EXPECT_EQ(Path(1, 1), "RECIPES\\MM\\");
     ExpectText(state, 9, 24, "RECIPES\\MM\\", Role::Normal);
-    EXPECT_EQ(state.CurrentRow, 2);
+    EXPECT_EQ(state.screens.CurrentRow, 2);
     ExpectText(state, 10, 6, "Database File  2:", Role::Highlight);
     EXPECT_EQ(Listing(), (std::set<std::string>{"RECIPES", "RECIPES/MM", "RECIPES/MM/INDEX.MME"}));
 }
@@ -141,11 +141,11 @@ TEST_F(PathScreen, TypingAPathAndMovingOn) {
 TEST_F(PathScreen, TenPathsAndTheEleventhOnPageTwo) {
     for (int n = 1; n <= 10; ++n) MakeDatabase("D" + std::to_string(n));
     for (int n = 1; n <= 10; ++n) Path(1, n) = "D" + std::to_string(n) + "\\";
-    state.ActiveWindow = Window::Databases;
-    state.CurrentRow = 10;
+    state.screens.ActiveWindow = Window::Databases;
+    state.screens.CurrentRow = 10;
     Run({Tab});
-    EXPECT_EQ(state.CurrentPage, 2);
-    EXPECT_EQ(state.CurrentRow, 1);
+    EXPECT_EQ(state.screens.CurrentPage, 2);
+    EXPECT_EQ(state.screens.CurrentRow, 1);
     ExpectText(state, 9, 6, "Database File 11:", Role::Highlight);
     EXPECT_EQ(RowFrom(9, 24), "");
     EXPECT_EQ(RowFrom(10, 5), "");
@@ -154,10 +154,10 @@ TEST_F(PathScreen, TenPathsAndTheEleventhOnPageTwo) {
 TEST_F(PathScreen, InsertAndDeleteInTheOutputWindowGiveTheCurrentDirectory) {
     MakeDatabase("OUT");
     for (const std::string& key : {Insert, Delete}) {
-        state.paths.OutputPath = "OUT\\";
-        state.ActiveWindow = Window::Output;
+        state.settings.paths.OutputPath = "OUT\\";
+        state.screens.ActiveWindow = Window::Output;
         Run({key});
-        EXPECT_EQ(state.paths.OutputPath, ".\\");
+        EXPECT_EQ(state.settings.paths.OutputPath, ".\\");
         ExpectText(state, 6, 32, "   [TITLES.TXT in current directory]", Role::Normal);
     }
 }
@@ -165,7 +165,7 @@ TEST_F(PathScreen, InsertAndDeleteInTheOutputWindowGiveTheCurrentDirectory) {
 TEST_F(PathScreen, DeleteOnTheOnlyEntryKeepsItsLabel) {
     MakeDatabase("A");
     Path(1, 1) = "A\\";
-    state.ActiveWindow = Window::Databases;
+    state.screens.ActiveWindow = Window::Databases;
     Run({Delete});
     EXPECT_EQ(Path(1, 1), "");
     ExpectText(state, 9, 6, "Database File  1:", Role::Highlight);
@@ -173,41 +173,42 @@ TEST_F(PathScreen, DeleteOnTheOnlyEntryKeepsItsLabel) {
 
 TEST_F(PathScreen, ErasingTheOutputPathShowsItAgain) {
     MakeDatabase("OUT");
-    state.paths.OutputPath = "OUT\\";
+    state.settings.paths.OutputPath = "OUT\\";
     Run({Backspace, Backspace, Backspace});
-    EXPECT_EQ(state.EditBuffer, "O");
+    EXPECT_EQ(state.screens.EditBuffer, "O");
     EXPECT_EQ(RowFrom(6, 32), "OU") << "the last erased cell waits for the cursor blink";
     Run({Backspace, Backspace, Backspace, Backspace});
-    EXPECT_EQ(state.paths.OutputPath, "OUT\\");
+    EXPECT_EQ(state.settings.paths.OutputPath, "OUT\\");
     ExpectText(state, 6, 32, "OUT\\", Role::Normal);
 }
 
 TEST_F(PathScreen, F3OnAnEntryInErrorKeepsTheWindow) {
     Path(1, 1) = "NOWHERE\\";
-    state.ActiveWindow = Window::Databases;
+    state.screens.ActiveWindow = Window::Databases;
     Run({F(3)});
-    EXPECT_EQ(state.ActiveWindow, Window::Databases);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Databases);
     MakeDatabase("A");
     Path(1, 1) = "A\\";
     Run({F(3)});
-    EXPECT_EQ(state.ActiveWindow, Window::Output);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Output);
     EXPECT_EQ(Platform::RowText(25).substr(26, 22), "<F3>=Database Window  ");
 }
 
 TEST_F(PathScreen, EndOnAFreshStartStaysOnTheFirstEntry) {
     Run({End});
-    EXPECT_EQ(state.ActiveWindow, Window::Databases);
-    EXPECT_EQ(state.CurrentPage, 1);
-    EXPECT_EQ(state.CurrentRow, 1);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Databases);
+    EXPECT_EQ(state.screens.CurrentPage, 1);
+    EXPECT_EQ(state.screens.CurrentRow, 1);
     for (int n = 1; n <= 23; ++n) MakeDatabase("D" + std::to_string(n));
-    for (int n = 1; n <= 23; ++n) Shell::PathAt(state.paths, 1 + (n - 1) / 10, 1 + (n - 1) % 10) = "D" + std::to_string(n) + "\\";
+    for (int n = 1; n <= 23; ++n)
+        Shell::PathAt(state.settings.paths, 1 + (n - 1) / 10, 1 + (n - 1) % 10) = "D" + std::to_string(n) + "\\";
     Run({End});
-    EXPECT_EQ(state.CurrentPage, 3);
-    EXPECT_EQ(state.CurrentRow, 3);
+    EXPECT_EQ(state.screens.CurrentPage, 3);
+    EXPECT_EQ(state.screens.CurrentRow, 3);
     ExpectText(state, 11, 6, "Database File 23:", Role::Highlight);
     Run({Home});
-    EXPECT_EQ(state.CurrentPage, 1);
-    EXPECT_EQ(state.CurrentRow, 1);
+    EXPECT_EQ(state.screens.CurrentPage, 1);
+    EXPECT_EQ(state.screens.CurrentRow, 1);
 }
 
 TEST_F(PathScreen, CtrlOActsAsShiftTabAndSomeKeysDoNothing) {
@@ -215,15 +216,15 @@ TEST_F(PathScreen, CtrlOActsAsShiftTabAndSomeKeysDoNothing) {
     MakeDatabase("B");
     Path(1, 1) = "A\\";
     Path(1, 2) = "B\\";
-    state.ActiveWindow = Window::Databases;
-    state.CurrentRow = 2;
+    state.screens.ActiveWindow = Window::Databases;
+    state.screens.CurrentRow = 2;
     Run({"\x0F"});
-    EXPECT_EQ(state.CurrentRow, 1);
-    state.CurrentRow = 2;
+    EXPECT_EQ(state.screens.CurrentRow, 1);
+    state.screens.CurrentRow = 2;
     Run({ShiftTab});
-    EXPECT_EQ(state.CurrentRow, 1);
+    EXPECT_EQ(state.screens.CurrentRow, 1);
     Run({"}", "~", "\x7F", F(2), F(10), Ext(89), Ext(78)});
-    EXPECT_EQ(state.CurrentRow, 1);
+    EXPECT_EQ(state.screens.CurrentRow, 1);
     EXPECT_EQ(Path(1, 1), "A\\");
     EXPECT_EQ(Path(1, 2), "B\\");
 }
@@ -231,16 +232,16 @@ TEST_F(PathScreen, CtrlOActsAsShiftTabAndSomeKeysDoNothing) {
 TEST_F(PathScreen, EscDoesNotCommitTheFieldBeingEdited) {
     MakeDatabase("A");
     Path(1, 1) = "A\\";
-    state.ActiveWindow = Window::Databases;
+    state.screens.ActiveWindow = Window::Databases;
     EXPECT_EQ(Run(Keys({Typed("XYZ"), {Esc}})), NextScreen::RunDriver);
-    EXPECT_TRUE(state.AbortRequested);
+    EXPECT_TRUE(state.marks.AbortRequested);
     EXPECT_EQ(Path(1, 1), "A\\");
 }
 
 TEST_F(PathScreen, F5WithAnEmptyFirstEntryAndNoIndexHere) {
     EXPECT_EQ(Run({F(5)}), std::nullopt);
     EXPECT_EQ(Path(1, 1), ".\\");
-    EXPECT_EQ(state.ActiveWindow, Window::Databases);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Databases);
     ExpectText(state, 3, 6, "You can not proceed until all path errors have been corrected!", Role::Blinking);
     ExpectText(state, 9, 42, "[INDEX.MME not found in this path]", Role::Blinking);
     EXPECT_EQ(RowFrom(9, 24).substr(0, 3), "   ") << ".\\ is not shown as text";
@@ -254,7 +255,7 @@ TEST_F(PathScreen, F5WithAnEmptyFirstEntryAndAnIndexHereGoesOn) {
     TestSupport::WriteWholeFile("INDEX.MME", std::string(634, 'x'));
     EXPECT_EQ(Run({F(5)}), NextScreen::OptionsScreen);
     EXPECT_EQ(Path(1, 1), "");
-    EXPECT_EQ(state.ActiveWindow, Window::Output);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Output);
 }
 
 TEST_F(PathScreen, F5StopsAtTheFirstFailingEntry) {
@@ -262,16 +263,16 @@ TEST_F(PathScreen, F5StopsAtTheFirstFailingEntry) {
     MakeDatabase("B");
     Path(1, 1) = "A\\";
     Path(1, 2) = "B\\";
-    Shell::PathAt(state.paths, 2, 4) = "B\\";
-    Shell::PathAt(state.paths, 3, 1) = "NOWHERE\\";
+    Shell::PathAt(state.settings.paths, 2, 4) = "B\\";
+    Shell::PathAt(state.settings.paths, 3, 1) = "NOWHERE\\";
     EXPECT_EQ(Run({F(5)}), std::nullopt);
-    EXPECT_EQ(state.CurrentPage, 1);
-    EXPECT_EQ(state.CurrentRow, 2);
+    EXPECT_EQ(state.screens.CurrentPage, 1);
+    EXPECT_EQ(state.screens.CurrentRow, 2);
     ExpectText(state, 10, 60, "[Duplicate Path]", Role::Blinking);
-    state.paths.OutputPath = "NOWHERE\\";
-    state.ActiveWindow = Window::Databases;
+    state.settings.paths.OutputPath = "NOWHERE\\";
+    state.screens.ActiveWindow = Window::Databases;
     Run({F(5)});
-    EXPECT_EQ(state.ActiveWindow, Window::Output) << "the output path is checked first";
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Output) << "the output path is checked first";
     ExpectText(state, 6, 60, "[Path not found]", Role::Blinking);
 }
 
@@ -297,11 +298,11 @@ TEST_F(PathScreen, ABadPathOnRowTenCanBeCorrectedByTyping) {
         state = FreshState(ProgramKind::Velmora);
         for (int n = 1; n <= 9; ++n) Path(1, n) = "D" + std::to_string(n) + "\\";
         Path(1, 10) = "NOWHERE\\";
-        state.ActiveWindow = Window::Databases;
-        state.CurrentRow = c.cursorRow;
+        state.screens.ActiveWindow = Window::Databases;
+        state.screens.CurrentRow = c.cursorRow;
         Run(c.keys);
         EXPECT_EQ(Path(1, 10), c.row10);
-        EXPECT_EQ(state.CurrentPage, c.page);
+        EXPECT_EQ(state.screens.CurrentPage, c.page);
         EXPECT_EQ(Path(1, 3), "D3\\");
     }
     // After a refused F5 the cursor is on row 10, and typing corrects it.
@@ -316,16 +317,16 @@ TEST_F(PathScreen, F9SetsTheDefaultPaths) {
     MakeDatabase("A");
     Path(1, 1) = "A\\";
     Path(1, 2) = "NOWHERE\\";
-    state.paths.OutputPath = "A\\";
-    state.ActiveWindow = Window::Databases;
-    state.CurrentRow = 2;
-    state.optionValues[0] = "Y";
+    state.settings.paths.OutputPath = "A\\";
+    state.screens.ActiveWindow = Window::Databases;
+    state.screens.CurrentRow = 2;
+    state.settings.optionValues[0] = "Y";
     Run({F(9)});
     EXPECT_EQ(Path(1, 1), "");
     EXPECT_EQ(Path(1, 2), "");
-    EXPECT_EQ(state.paths.OutputPath, ".\\");
-    EXPECT_EQ(state.ActiveWindow, Window::Output);
-    EXPECT_EQ(state.optionValues[0], "Y") << "options are not touched";
+    EXPECT_EQ(state.settings.paths.OutputPath, ".\\");
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Output);
+    EXPECT_EQ(state.settings.optionValues[0], "Y") << "options are not touched";
 }
 
 TEST_F(PathScreen, HelpScreenOfEveryProgram) {
@@ -339,7 +340,7 @@ TEST_F(PathScreen, HelpScreenOfEveryProgram) {
         }
         // The help screen waits for its key.
         for (int row = 4; row <= 6; ++row)
-            ExpectText(state, row, 1, state.profile->pathHelpOpening[row - 4], Role::Normal);
+            ExpectText(state, row, 1, state.settings.profile->pathHelpOpening[row - 4], Role::Normal);
         std::string example = "C:\\MM\\       - Might be the location of your Meal-Master (tm) 8.0x database";
         example.resize(80, ' ');
         ExpectText(state, 8, 1, example, Role::Highlight);
@@ -357,25 +358,26 @@ TEST_F(PathScreen, HelpScreenOfEveryProgram) {
         Run({F(1), "X"});
         ExpectText(state, 6, 6, "Output from " + ProgramName(kind) + ":", Role::Highlight);
         EXPECT_EQ(Run({F(1), Esc}), NextScreen::RunDriver);
-        EXPECT_TRUE(state.AbortRequested);
+        EXPECT_TRUE(state.marks.AbortRequested);
     }
 }
 
 TEST_F(PathScreen, InsertOpensAGapAtTheCursor) {
     for (int n = 1; n <= 15; ++n) MakeDatabase("D" + std::to_string(n));
-    for (int n = 1; n <= 15; ++n) Shell::PathAt(state.paths, 1 + (n - 1) / 10, 1 + (n - 1) % 10) = "D" + std::to_string(n) + "\\";
-    state.ActiveWindow = Window::Databases;
-    state.CurrentPage = 2;
-    state.CurrentRow = 3;
+    for (int n = 1; n <= 15; ++n)
+        Shell::PathAt(state.settings.paths, 1 + (n - 1) / 10, 1 + (n - 1) % 10) = "D" + std::to_string(n) + "\\";
+    state.screens.ActiveWindow = Window::Databases;
+    state.screens.CurrentPage = 2;
+    state.screens.CurrentRow = 3;
     Run({Insert});
-    EXPECT_EQ(Shell::PathAt(state.paths, 2, 3), "");
-    EXPECT_EQ(Shell::PathAt(state.paths, 2, 4), "D13\\");
-    EXPECT_EQ(Shell::PathAt(state.paths, 2, 6), "D15\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 2, 3), "");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 2, 4), "D13\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 2, 6), "D15\\");
     ExpectText(state, 11, 6, "Database File 13:", Role::Highlight);
     EXPECT_EQ(RowFrom(11, 24), "");
     // Typing into the gap fills it.
     Run(Keys({Typed("D9"), {Down}}));
-    EXPECT_EQ(state.CurrentRow, 3) << "a duplicate keeps the cursor";
+    EXPECT_EQ(state.screens.CurrentRow, 3) << "a duplicate keeps the cursor";
     ExpectText(state, 11, 60, "[Duplicate Path]", Role::Blinking);
 }
 

@@ -38,23 +38,23 @@ struct PathValidation : ::testing::Test {
     Shell::ProgramState state = FreshState(ProgramKind::Velmora);
 
     void Database(int page, int row) {
-        state.ActiveWindow = Window::Databases;
+        state.screens.ActiveWindow = Window::Databases;
         Shell::ValidateEntry(state, page, row);
     }
     void Output() {
-        state.ActiveWindow = Window::Output;
+        state.screens.ActiveWindow = Window::Output;
         Shell::ValidateEntry(state, 1, 1);
     }
-    std::string& Path(int page, int row) { return Shell::PathAt(state.paths, page, row); }
+    std::string& Path(int page, int row) { return Shell::PathAt(state.settings.paths, page, row); }
 };
 
 TEST_F(PathValidation, OutputTestLeavesNoReportBehind) {
     for (ProgramKind kind : AllPrograms) {
         state = FreshState(kind);
-        state.paths.OutputPath = "";
+        state.settings.paths.OutputPath = "";
         Output();
-        EXPECT_EQ(state.paths.OutputPath, ".\\") << "an empty output path becomes the current directory";
-        EXPECT_FALSE(state.PathError);
+        EXPECT_EQ(state.settings.paths.OutputPath, ".\\") << "an empty output path becomes the current directory";
+        EXPECT_FALSE(state.screens.PathError);
         EXPECT_TRUE(Listing().empty()) << ProgramName(kind);
     }
 }
@@ -63,17 +63,17 @@ TEST_F(PathValidation, ReportAlreadyThereIsLeftAsItIs) {
     MakeDatabase("OUT");
     for (const char* report : {"", "kept\r\n"}) {
         TestSupport::WriteWholeFile("OUT/TITLES.TXT", report);
-        state.paths.OutputPath = "OUT\\";
+        state.settings.paths.OutputPath = "OUT\\";
         Output();
-        EXPECT_FALSE(state.PathError);
+        EXPECT_FALSE(state.screens.PathError);
         EXPECT_EQ(TestSupport::ReadWholeFile("OUT/TITLES.TXT"), report);
     }
     EXPECT_EQ(Listing(), (std::set<std::string>{"OUT", "OUT/INDEX.MME", "OUT/TITLES.TXT"}));
     // A report name taken by a directory cannot be written.
     std::filesystem::create_directories("DIR/TITLES.TXT");
-    state.paths.OutputPath = "DIR\\";
+    state.settings.paths.OutputPath = "DIR\\";
     Output();
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     ExpectText(state, 6, 74 - 24, "[Path / File access error]", Role::Blinking);
 }
 
@@ -90,7 +90,7 @@ TEST_F(PathValidation, DatabaseDirectoryWithoutIndexOrWithAnEmptyOne) {
         Platform::ClearScreen();
         Path(1, 2) = c.path;
         Database(1, 2);
-        EXPECT_TRUE(state.PathError) << c.path;
+        EXPECT_TRUE(state.screens.PathError) << c.path;
         ExpectText(state, 10, 42, c.message, Role::Blinking);
     }
     EXPECT_EQ(Listing(), (std::set<std::string>{"EMPTY.MME", "HOLLOW", "HOLLOW/INDEX.MME", "MM"}));
@@ -102,11 +102,11 @@ TEST_F(PathValidation, DuplicatesShowOnBothAndLeaveNoIndex) {
     Path(1, 1) = "MM\\";
     Path(3, 7) = "MM\\";
     Database(1, 1);
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     ExpectText(state, 9, 60, "[Duplicate Path]", Role::Blinking);
     EXPECT_EQ(Trimmed(TextAt(9, 42, 18)), "") << "the duplicate message is the only one";
     Database(3, 7);
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     ExpectText(state, 15, 60, "[Duplicate Path]", Role::Blinking);
     EXPECT_EQ(Listing(), (std::set<std::string>{"MM"}));
     // Another spelling of the same directory is a duplicate too; another
@@ -115,10 +115,10 @@ TEST_F(PathValidation, DuplicatesShowOnBothAndLeaveNoIndex) {
     MakeDatabase("OTHER");
     Path(3, 7) = ".\\MM\\";
     Database(1, 1);
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     Path(3, 7) = "OTHER\\";
     Database(1, 1);
-    EXPECT_FALSE(state.PathError);
+    EXPECT_FALSE(state.screens.PathError);
 }
 
 TEST_F(PathValidation, IndexFoundWhateverTheCaseOfItsName) {
@@ -126,7 +126,7 @@ TEST_F(PathValidation, IndexFoundWhateverTheCaseOfItsName) {
     TestSupport::WriteWholeFile("recipes/mm/index.mme", std::string(634, 'x'));
     Path(1, 1) = "RECIPES\\MM\\";
     Database(1, 1);
-    EXPECT_FALSE(state.PathError);
+    EXPECT_FALSE(state.screens.PathError);
     EXPECT_EQ(Listing(), (std::set<std::string>{"recipes", "recipes/mm", "recipes/mm/index.mme"}));
 }
 
@@ -134,7 +134,7 @@ TEST_F(PathValidation, CurrentDirectoryAsDatabase) {
     TestSupport::WriteWholeFile("INDEX.MME", std::string(634, 'x'));
     Path(1, 1) = ".\\";
     Database(1, 1);
-    EXPECT_FALSE(state.PathError);
+    EXPECT_FALSE(state.screens.PathError);
     ExpectText(state, 9, 24, "   [INDEX.MME in current directory]", Role::Normal);
 }
 
@@ -143,18 +143,18 @@ TEST_F(PathValidation, EmptyFirstEntry) {
     // here stays.
     TestSupport::WriteWholeFile("INDEX.MME", "");
     Database(1, 1);
-    EXPECT_FALSE(state.PathError);
+    EXPECT_FALSE(state.screens.PathError);
     ExpectText(state, 9, 24, " [Please enter at least one database location]", Role::Normal);
     EXPECT_EQ(Listing(), (std::set<std::string>{"INDEX.MME"}));
     // Other empty entries pass without a test.
     Platform::ClearScreen();
     Database(1, 2);
-    EXPECT_FALSE(state.PathError);
+    EXPECT_FALSE(state.screens.PathError);
     EXPECT_EQ(Trimmed(Platform::RowText(10)), "");
     // Without messages it becomes ".\" and fails.
-    state.ShowMessages = false;
+    state.screens.ShowMessages = false;
     Database(1, 1);
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     EXPECT_EQ(Path(1, 1), ".\\");
     EXPECT_EQ(Listing(), (std::set<std::string>{"INDEX.MME"}));
     EXPECT_EQ(TestSupport::ReadWholeFile("INDEX.MME"), "");
@@ -162,7 +162,7 @@ TEST_F(PathValidation, EmptyFirstEntry) {
     TestSupport::WriteWholeFile("INDEX.MME", std::string(634, 'x'));
     Path(1, 1) = "";
     Database(1, 1);
-    EXPECT_FALSE(state.PathError);
+    EXPECT_FALSE(state.screens.PathError);
     EXPECT_EQ(Path(1, 1), "");
 }
 
@@ -188,15 +188,15 @@ TEST_F(PathValidation, OpenFailuresShowTheirMessageText) {
         Platform::ClearScreen();
         Path(1, 4) = "MM\\";
         Database(1, 4);
-        EXPECT_TRUE(state.PathError);
-        EXPECT_EQ(state.LastError, c.expected);
+        EXPECT_TRUE(state.screens.PathError);
+        EXPECT_EQ(state.marks.LastError, c.expected);
         ExpectText(state, 12, 74 - static_cast<int>(c.text.size()), "[" + c.text + "]", Role::Blinking);
-        state.paths.OutputPath = "MM\\";
+        state.settings.paths.OutputPath = "MM\\";
         Output();
-        EXPECT_TRUE(state.PathError);
+        EXPECT_TRUE(state.screens.PathError);
         ExpectText(state, 6, 74 - static_cast<int>(c.text.size()), "[" + c.text + "]", Role::Blinking);
     }
-    EXPECT_EQ(state.Section, 1) << "the caller's section comes back";
+    EXPECT_EQ(state.marks.Section, 1) << "the caller's section comes back";
 }
 
 TEST_F(PathValidation, AFileThatCannotBeMeasuredIsNeverDeleted) {
@@ -204,8 +204,8 @@ TEST_F(PathValidation, AFileThatCannotBeMeasuredIsNeverDeleted) {
     Faults faults([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Stat ? EIO : 0; });
     Path(1, 1) = "MM\\";
     Database(1, 1);
-    EXPECT_TRUE(state.PathError);
-    EXPECT_EQ(state.LastError, 57);
+    EXPECT_TRUE(state.screens.PathError);
+    EXPECT_EQ(state.marks.LastError, 57);
     ExpectText(state, 9, 74 - 16, "[Device i/o error]", Role::Blinking);
     EXPECT_EQ(TestSupport::ReadWholeFile("MM/INDEX.MME").size(), 634u * 2);
 }
@@ -217,7 +217,7 @@ TEST_F(PathValidation, AFailedDeleteIsAbsorbed) {
     });
     Path(1, 1) = "MM\\";
     Database(1, 1);
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     ExpectText(state, 9, 42, "[INDEX.MME not found in this path]", Role::Blinking);
 }
 
@@ -226,20 +226,20 @@ TEST_F(PathValidation, SweepWithoutMessages) {
     MakeDatabase("B");
     Path(1, 1) = "A\\";
     Path(2, 5) = "B\\";
-    state.ActiveWindow = Window::Output;
+    state.screens.ActiveWindow = Window::Output;
     Platform::ClearScreen();
     EXPECT_TRUE(Shell::ValidateAll(state));
-    EXPECT_EQ(state.ActiveWindow, Window::Output) << "the window comes back";
-    EXPECT_TRUE(state.ShowMessages);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Output) << "the window comes back";
+    EXPECT_TRUE(state.screens.ShowMessages);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Trimmed(Platform::RowText(row)), "") << "no message at row " << row;
 
     Path(4, 1) = "NOWHERE\\";
     Path(5, 1) = "ALSO\\NOWHERE\\";
     EXPECT_FALSE(Shell::ValidateAll(state));
-    EXPECT_FALSE(state.ShowMessages) << "the redraw shows the row 3 message";
-    EXPECT_EQ(state.ActiveWindow, Window::Databases);
-    EXPECT_EQ(state.CurrentPage, 4);
-    EXPECT_EQ(state.CurrentRow, 1);
+    EXPECT_FALSE(state.screens.ShowMessages) << "the redraw shows the row 3 message";
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Databases);
+    EXPECT_EQ(state.screens.CurrentPage, 4);
+    EXPECT_EQ(state.screens.CurrentRow, 1);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Trimmed(Platform::RowText(row)), "") << "no message at row " << row;
     EXPECT_EQ(Listing(), (std::set<std::string>{"A", "A/INDEX.MME", "B", "B/INDEX.MME"}));
 }
@@ -267,7 +267,7 @@ void OpenUp(const std::string& path) {
 // The row of a database entry's check as the screen shows it, after the
 // words "accepted" or "refused".
 std::string Outcome(const Shell::ProgramState& state, int screenRow) {
-    return (state.PathError ? "refused:" : "accepted:") + Trimmed(Platform::RowText(screenRow));
+    return (state.screens.PathError ? "refused:" : "accepted:") + Trimmed(Platform::RowText(screenRow));
 }
 
 std::string Expected(bool refused, const std::string& message, int column) {
@@ -415,21 +415,21 @@ TEST_F(PathValidation, OutputCheckCreatesNothing) {
         std::filesystem::create_directories("2024/OUT");
         for (const char* output : {".\\", "2024\\OUT\\", "2024\\OUT\\..\\"}) {
             const auto before = Contents();
-            state.paths.OutputPath = output;
+            state.settings.paths.OutputPath = output;
             Output();
-            EXPECT_FALSE(state.PathError) << output;
+            EXPECT_FALSE(state.screens.PathError) << output;
             EXPECT_EQ(Contents(), before) << output;
         }
-        state.paths.OutputPath = "NOWHERE\\";
+        state.settings.paths.OutputPath = "NOWHERE\\";
         Output();
-        EXPECT_TRUE(state.PathError);
+        EXPECT_TRUE(state.screens.PathError);
         ExpectText(state, 6, Shell::ErrorTextColumn(14), Bracketed(kind, "Path not found"), Role::Blinking);
     }
     ::chmod(scratch.path.c_str(), 0755);
     std::filesystem::create_directories("RO");
     ::chmod("RO", 0555);
     state = FreshState(ProgramKind::Pondrel);
-    state.paths.OutputPath = "RO\\";
+    state.settings.paths.OutputPath = "RO\\";
     EXPECT_EQ(TestSupport::RunUnprivileged([&] {
                   Output();
                   return Outcome(state, 6);

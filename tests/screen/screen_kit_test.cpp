@@ -42,10 +42,13 @@ struct KitTest : ::testing::Test {
     Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state;
     void SetUp() override {
-        state.profile = &profile;
+        state.settings.profile = &profile;
         state.colours = TellingColours();
         Platform::SetColour(7, 0);
         Platform::ClearScreen();
+    }
+    void Blink() {
+        Shell::BlinkCursor(state.screens, state.colours, Shell::CharacterListField(state.settings.profile->optionTable));
     }
     void ExpectColours(int row, int column, int fg, int bg) {
         Platform::Cell cell = CellAt(row, column);
@@ -65,8 +68,8 @@ TEST(TitleBar, FillsEightyColumnsWithTheProgramsLead) {
     };
     for (const auto& c : cases) {
         Shell::ProgramState state;
-        state.profile = &c.profile;
-        EXPECT_EQ(Shell::TitleBarText(state), Padded(c.text));
+        state.settings.profile = &c.profile;
+        EXPECT_EQ(Shell::TitleBarText(*state.settings.profile), Padded(c.text));
     }
     EXPECT_EQ(Shell::TrademarkNotice.size(), 80u);
     EXPECT_EQ(Shell::ContactNotice.size(), 80u);
@@ -92,9 +95,9 @@ TEST_F(KitTest, FramesOfEveryShapeLeaveTheInsideAlone) {
 }
 
 TEST_F(KitTest, ScreenHeaderDrawsBothFramesAndBars) {
-    Shell::UseNormal(state);  // as the screens do before drawing their header
-    Shell::DrawScreenHeader(state);
-    EXPECT_EQ(RowText(1), Shell::TitleBarText(state));
+    Shell::UseNormal(state.colours);  // as the screens do before drawing their header
+    Shell::DrawScreenHeader(*state.settings.profile, state.colours);
+    EXPECT_EQ(RowText(1), Shell::TitleBarText(*state.settings.profile));
     EXPECT_EQ(RowText(23), Shell::TrademarkNotice);
     EXPECT_EQ(RowText(2), "\xC9" + std::string(78, '\xCD') + "\xBB");
     EXPECT_EQ(RowText(22), "\xC8" + std::string(78, '\xCD') + "\xBC");
@@ -115,8 +118,8 @@ TEST_F(KitTest, ScreenHeaderDrawsBothFramesAndBars) {
 
 TEST_F(KitTest, PlainHeaderHasBarsAndNoFrame) {
     Platform::WriteAt(10, 10, "old text");
-    Shell::DrawPlainHeader(state);
-    EXPECT_EQ(RowText(1), Shell::TitleBarText(state));
+    Shell::DrawPlainHeader(*state.settings.profile, state.colours);
+    EXPECT_EQ(RowText(1), Shell::TitleBarText(*state.settings.profile));
     EXPECT_EQ(RowText(23), Shell::ContactNotice);
     for (int row : {2, 10, 22, 24, 25}) EXPECT_EQ(RowText(row), Padded("")) << "row " << row;
     ExpectColours(1, 1, 1, 3);
@@ -128,25 +131,25 @@ TEST_F(KitTest, PlainHeaderHasBarsAndNoFrame) {
 TEST_F(KitTest, KeyLegendNamesTheWindowF3SwitchesTo) {
     const std::string database = "  <ESC>=Abort  <F1>=Help  <F3>=Database Window  <F5>=Parameters  <F9>=Defaults  ";
     ASSERT_EQ(database.size(), 80u);
-    state.ActiveWindow = Shell::Window::Output;
-    Shell::DrawKeyLegend(state);
+    state.screens.ActiveWindow = Shell::Window::Output;
+    Shell::DrawKeyLegend(state.colours, state.screens.ActiveWindow);
     EXPECT_EQ(RowText(25), database);
     ExpectColours(25, 3, 15, 4);   // "<ESC>"
     ExpectColours(25, 8, 14, 1);   // "=Abort"
     ExpectColours(25, 27, 15, 4);  // "<F3>"
 
     Platform::WriteAt(25, 1, std::string(80, 'x'));
-    state.ActiveWindow = Shell::Window::Databases;
-    Shell::DrawKeyLegend(state);
+    state.screens.ActiveWindow = Shell::Window::Databases;
+    Shell::DrawKeyLegend(state.colours, state.screens.ActiveWindow);
     EXPECT_EQ(RowText(25), "  <ESC>=Abort  <F1>=Help  <F3>=Output Window  <F5>=Parameters  <F9>=Defaults  xx");
 }
 
 TEST_F(KitTest, WaitAnyKeyReturnsOnAnyKeyButEsc) {
     for (std::string key : {std::string("a"), std::string("\r"), std::string("\0H", 2), std::string("\0;", 2)}) {
         ScriptedKeys keys({key});
-        Shell::WaitAnyKey(state);
+        Shell::WaitAnyKey(state.colours, state.marks);
         EXPECT_TRUE(keys.keys.empty());
-        EXPECT_FALSE(state.AbortRequested);
+        EXPECT_FALSE(state.marks.AbortRequested);
     }
     EXPECT_EQ(RowText(24), Padded(std::string(17, ' ') + "Press any key to continue or <ESCAPE> to abort . . ."));
     ExpectColours(24, 18, 15, 4);
@@ -157,42 +160,42 @@ TEST_F(KitTest, WaitAnyKeyReturnsOnAnyKeyButEsc) {
 
 TEST_F(KitTest, EscAtThePromptAborts) {
     ScriptedKeys keys({"\x1B", "a"});
-    EXPECT_THROW(Shell::WaitAnyKey(state), Shell::AbortUnwind);
-    EXPECT_TRUE(state.AbortRequested);
+    EXPECT_THROW(Shell::WaitAnyKey(state.colours, state.marks), Shell::AbortUnwind);
+    EXPECT_TRUE(state.marks.AbortRequested);
     EXPECT_EQ(keys.keys.size(), 1u);
 }
 
 TEST_F(KitTest, CursorBlinksOnlyAfterItsInterval) {
-    state.CursorGlyph = "_";
-    state.GlyphPartner = " ";
-    state.CursorRow = 10;
-    state.CursorCol = 20;
-    state.LastBlink = Platform::NowSeconds() - 1;
+    state.screens.CursorGlyph = "_";
+    state.screens.GlyphPartner = " ";
+    state.screens.CursorRow = 10;
+    state.screens.CursorCol = 20;
+    state.screens.LastBlink = Platform::NowSeconds() - 1;
     Platform::SetColour(2, 0);
-    Shell::BlinkCursor(state);
-    EXPECT_EQ(state.CursorGlyph, " ");
-    EXPECT_EQ(state.GlyphPartner, "_");
+    Blink();
+    EXPECT_EQ(state.screens.CursorGlyph, " ");
+    EXPECT_EQ(state.screens.GlyphPartner, "_");
     Platform::WriteAt(10, 20, "#");
-    Shell::BlinkCursor(state);  // too soon: nothing changes
+    Blink();  // too soon: nothing changes
     EXPECT_EQ(RowText(10)[19], '#');
-    EXPECT_EQ(state.CursorGlyph, " ");
-    state.LastBlink -= 0.2;
-    Shell::BlinkCursor(state);
+    EXPECT_EQ(state.screens.CursorGlyph, " ");
+    state.screens.LastBlink -= 0.2;
+    Blink();
     EXPECT_EQ(RowText(10)[19], '_');
     ExpectColours(10, 20, 2, 0);  // tazorin: the colours current at the call
 }
 
 TEST_F(KitTest, VelmoraBlinksTheFilterFieldInHighlight) {
     Shell::ProgramProfile velmora = Sorter::VelmoraProfile();
-    state.profile = &velmora;
-    state.CurrentOption = 7;
-    state.CursorGlyph = "&";
-    state.GlyphPartner = "_";
-    state.CursorRow = 12;
-    state.CursorCol = 30;
-    state.LastBlink = Platform::NowSeconds() - 1;
+    state.settings.profile = &velmora;
+    state.screens.CurrentOption = 7;
+    state.screens.CursorGlyph = "&";
+    state.screens.GlyphPartner = "_";
+    state.screens.CursorRow = 12;
+    state.screens.CursorCol = 30;
+    state.screens.LastBlink = Platform::NowSeconds() - 1;
     Platform::SetColour(2, 0);
-    Shell::BlinkCursor(state);
+    Blink();
     EXPECT_EQ(RowText(12)[29], '_');
     ExpectColours(12, 30, 15, 4);
     EXPECT_EQ(Platform::TheScreen().foreground, 14);  // back to normal afterwards

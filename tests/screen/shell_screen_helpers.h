@@ -81,10 +81,10 @@ using TestSupport::ProfileOf;
 // default option values.
 inline Shell::ProgramState FreshState(ProgramKind kind) {
     Shell::ProgramState state;
-    state.profile = &ProfileOf(kind);
+    state.settings.profile = &ProfileOf(kind);
     state.colours = TellingColours();
-    state.optionValues = state.profile->defaultOptionValues;
-    state.paths.OutputPath = ".\\";
+    state.settings.optionValues = state.settings.profile->defaultOptionValues;
+    state.settings.paths.OutputPath = ".\\";
     Platform::SetColour(7, 0);
     Platform::ClearScreen();
     return state;

@@ -49,8 +49,8 @@ std::string Padded(std::string text, std::size_t width) {
 
 void ExpectPlainHeader() {
     Shell::ProgramState state;
-    state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Velmora);
-    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
+    state.settings.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Velmora);
+    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
     EXPECT_EQ(Platform::RowText(23), Shell::ContactNotice);
 }
 
@@ -101,7 +101,7 @@ TEST_F(SorterScreensTest, RewriteOfAnEmptyDatabaseShowsLabelsAndBoxesOnly) {
 TEST_F(SorterScreensTest, TitleListPanelCountsAgainstTheRunTotal) {
     TestSupport::WriteIndex(scratch.path, {TestSupport::MakeHeader(), MakeRecord("Soup", {}, 0, 2)});
     Shell::ProgramState state = MakeState("Y", "N");
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
     std::int64_t titlesGathered = 10;
 
     Sorter::WriteTitleList(state, titlesGathered);
@@ -135,8 +135,8 @@ TEST_F(SorterScreensTest, RunSummaryNamesWhatWasDone) {
     for (const auto& c : cases) {
         TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2)});
         Shell::ProgramState state = MakeState(c.keepSortedList, c.sortDatabases);
-        state.paths.OutputPath = c.outputPath;
-        Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
+        state.settings.paths.OutputPath = c.outputPath;
+        Shell::PathAt(state.settings.paths, 1, 1) = ".\\DB\\";
 
         Sorter::RunSorter(state);
 
@@ -163,7 +163,7 @@ TEST_F(SorterScreensTest, TitleListShowsTheNumbersTheSortGave) {
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("Beta", {}, 0, 2),
                                                    MakeRecord("Alpha  Cake", {}, 0, 3), MakeRecord("Flagged", {}, 30000, 4)});
     Shell::ProgramState state = MakeState("Y", "Y");
-    Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\DB\\";
 
     Sorter::RunSorter(state);
 
@@ -178,8 +178,8 @@ TEST_F(SorterScreensTest, AbortSavesTheSettingsAndDoesNothingElse) {
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)});
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     Shell::ProgramState state = MakeState("Y", "Y");
-    Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
-    state.AbortRequested = true;
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\DB\\";
+    state.marks.AbortRequested = true;
 
     Sorter::RunSorter(state);
 
@@ -198,14 +198,14 @@ TEST_F(SorterScreensTest, FailureLeavesEarlierDatabasesSorted) {
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), MakeRecord("B", {}, 0, 2), MakeRecord("A", {}, 0, 3)});
     std::filesystem::create_directories(scratch.path + "/EMPTY");
     Shell::ProgramState state = MakeState("Y", "Y");
-    Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
-    Shell::PathAt(state.paths, 1, 2) = ".\\EMPTY\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\DB\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = ".\\EMPTY\\";
     try {
         Sorter::RunSorter(state);
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 53);
-        EXPECT_EQ(state.Section, 3200);
+        EXPECT_EQ(state.marks.Section, 3200);
     }
     std::vector<DbFiles::IndexRecord> sorted = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
     ASSERT_EQ(sorted.size(), 3u);
@@ -218,10 +218,10 @@ TEST_F(SorterScreensTest, ADatabaseNamedTwiceIsSortedOnceAndKeepsItsOriginalBack
                                                    MakeRecord("Apple", {}, 0, 3)});
     const std::string original = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     Shell::ProgramState state = MakeState("N", "Y");
-    state.optionValues[6] = "_" + std::string(14, ' ');
-    Shell::PathAt(state.paths, 1, 1) = ".\\DB\\";
-    Shell::PathAt(state.paths, 1, 2) = "db\\";
-    Shell::PathAt(state.paths, 3, 1) = ".\\DB\\..\\DB\\";
+    state.settings.optionValues[6] = "_" + std::string(14, ' ');
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\DB\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "db\\";
+    Shell::PathAt(state.settings.paths, 3, 1) = ".\\DB\\..\\DB\\";
 
     Sorter::RunSorter(state);
 

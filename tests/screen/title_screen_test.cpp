@@ -185,8 +185,8 @@ TEST(StartUp, EscAtThePromptWritesTheParameterFileAndShowsThePlainHeader) {
     EXPECT_EQ(Shell::RunProgram(profile), 0);
     EXPECT_EQ(LineCount(ReadWholeFile("VELM.PRM")), 98);
     Shell::ProgramState state;
-    state.profile = &profile;
-    EXPECT_EQ(RowText(1), Shell::TitleBarText(state));
+    state.settings.profile = &profile;
+    EXPECT_EQ(RowText(1), Shell::TitleBarText(*state.settings.profile));
     EXPECT_EQ(RowText(23), Shell::ContactNotice);
     for (int row = 2; row <= 25; ++row)
         if (row != 23) {

@@ -51,8 +51,8 @@ struct WorkFileBuild : ::testing::Test {
     Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state;
     WorkFileBuild() {
-        state.profile = &profile;
-        state.paths = Shell::CreatePathTable();
+        state.settings.profile = &profile;
+        state.settings.paths = Shell::CreatePathTable();
     }
     static DbFiles::GatherRules NotFlagged() {
         return {[](const DbFiles::IndexRecord& record) { return !DbFiles::IsFlaggedForDeletion(record); },
@@ -66,14 +66,14 @@ TEST_F(WorkFileBuild, AllDatabasesInTableOrder) {
                             300);
     TestSupport::WriteIndex("B", {MakeHeader()});  // the header alone
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord("Pie", {})}, 0, "index.mme");
-    Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 3, 2) = ".\\B\\";   // after two empty pages
-    Shell::PathAt(state.paths, 4, 7) = ".\\INDEX.MME";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\A\\";
+    Shell::PathAt(state.settings.paths, 3, 2) = ".\\B\\";   // after two empty pages
+    Shell::PathAt(state.settings.paths, 4, 7) = ".\\INDEX.MME";
     TestSupport::WriteWholeFile("TMP001.TXT", "an old line that must go\r\n");
 
     EXPECT_EQ(Shell::BuildWorkFileOnScreen(state, NotFlagged()), 3);
-    EXPECT_EQ(state.Section, 3100);
-    EXPECT_EQ(Shell::PathAt(state.paths, 4, 7), ".\\");
+    EXPECT_EQ(state.marks.Section, 3100);
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 4, 7), ".\\");
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
               (std::vector<std::string>{DbFiles::TitleListLine("SOUP", "Soup", 1, ".\\A\\"),
                                         DbFiles::TitleListLine("SALAD", "Salad", 3, ".\\A\\"),
@@ -99,8 +99,8 @@ TEST_F(WorkFileBuild, PercentLabelAndBlankedFields) {
     TestSupport::WriteIndex("A", {MakeHeader(), MakeRecord("One", {}), MakeRecord("Two", {}), MakeRecord("Three", {}),
                                   MakeRecord("Gone", {}, 31000)});
     TestSupport::WriteIndex("B", {MakeHeader(), MakeRecord("Gone too", {}, 30000)});
-    Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 1, 2) = "B\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\A\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "B\\";
     EXPECT_EQ(Shell::BuildWorkFileOnScreen(state, NotFlagged()), 3);
     // Every recipe of the last database flagged: its fields stay blank.
     EXPECT_EQ(Platform::RowText(11).substr(14, 41), "Titles gathered to process:              ");
@@ -111,8 +111,8 @@ TEST_F(WorkFileBuild, PercentOfTheLastGatheredRecord) {
     std::vector<DbFiles::IndexRecord> records{MakeHeader()};
     for (int i = 0; i < 7; ++i) records.push_back(MakeRecord("Dish", {}, i == 6 ? 30000 : 0));
     TestSupport::WriteIndex(".", records);
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    Shell::PathAt(state.paths, 1, 2) = ".\\MISSING\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = ".\\MISSING\\";
     EXPECT_THROW(Shell::BuildWorkFileOnScreen(state, NotFlagged()), Platform::RunTimeError);
     // Record 7 of 8 was the last gathered before the failing database.
     EXPECT_EQ(Platform::RowText(12).substr(47, 7), " 87.50%");
@@ -123,7 +123,7 @@ TEST_F(WorkFileBuild, SingleDatabaseEveryRecordInRewriteLayout) {
     TestSupport::WriteIndex("DB", {MakeHeader(), MakeRecord("Soup  &  bread", {}), MakeRecord("Flagged", {}, 30000)}, 5);
     auto filter = [](std::string_view title) { return std::string(title.substr(0, 4)) + "\xe9"; };
     EXPECT_EQ(Sorter::BuildRewriteWorkFileOnScreen(state, 3, ".\\DB\\", filter), 2);
-    EXPECT_EQ(state.Section, 3200);
+    EXPECT_EQ(state.marks.Section, 3200);
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
               (std::vector<std::string>{TestSupport::RewriteLine("SOUP\xe9", "Soup\xe9", 2),
                                         TestSupport::RewriteLine("FLAG\xe9", "Flag\xe9", 3)}));
@@ -148,7 +148,7 @@ TEST_F(WorkFileBuild, CountersDrawnAtTheFirstCountWhenAFrameIsDueAndAtTheEnd) {
     std::vector<DbFiles::IndexRecord> records{MakeHeader()};
     for (int i = 0; i < 200; ++i) records.push_back(MakeRecord("Dish", {}));
     TestSupport::WriteIndex(".", records);
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
     std::vector<std::string> seen;
     DbFiles::GatherRules rules = NotFlagged();
     rules.key = [&seen](std::string_view title) {
@@ -171,13 +171,13 @@ TEST_F(WorkFileBuild, CountersDrawnAtTheFirstCountWhenAFrameIsDueAndAtTheEnd) {
 }
 
 TEST_F(WorkFileBuild, MissingIndexFails) {
-    Shell::PathAt(state.paths, 1, 1) = ".\\NOWHERE\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\NOWHERE\\";
     try {
         Shell::BuildWorkFileOnScreen(state, NotFlagged());
         ADD_FAILURE() << "no failure";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 76);
-        EXPECT_EQ(state.Section, 3100);
+        EXPECT_EQ(state.marks.Section, 3100);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndStopsTheBuild) {
     std::vector<DbFiles::IndexRecord> records{MakeHeader()};
     for (int i = 0; i < 5000; ++i) records.push_back(MakeRecord("Dish", {}));
     TestSupport::WriteIndex(".", records);
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
     // Both forms, under their screens and with no screen.
     using Form = std::function<void(Shell::ProgramState&, const DbFiles::GatherRules&)>;
     const Form forms[] = {
@@ -213,7 +213,7 @@ TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndStopsTheBuild) {
 }
 
 TEST_F(WorkFileBuild, SortingScreenAndFiles) {
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord("Baked beans 2", {}), MakeRecord("Baked beans", {}),
                                   MakeRecord("apple", {}), MakeRecord("Baked beans", {})});
     std::int64_t count = Shell::BuildWorkFileOnScreen(state, NotFlagged());
@@ -226,13 +226,13 @@ TEST_F(WorkFileBuild, SortingScreenAndFiles) {
                                         DbFiles::TitleListLine("BAKED BEANS 2", "Baked beans 2", 1, ".\\")}));
     // Afterwards the screen is a plain header again.
     EXPECT_EQ(Platform::RowText(5), std::string(80, ' '));
-    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
+    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
 }
 
 TEST_F(WorkFileBuild, SortingScreenText) {
     // Without a work file the sort fails at once and leaves its screen.
     EXPECT_THROW(Shell::SortWorkFileOnScreen(state, 1234567), Platform::RunTimeError);
-    EXPECT_EQ(state.Section, 3200);
+    EXPECT_EQ(state.marks.Section, 3200);
     EXPECT_EQ(Platform::RowText(5), Padded("Sorting 1,234,567 titles in the work file...", 80));
     for (int row = 17; row <= 20; ++row) EXPECT_NE(Platform::RowText(row), std::string(80, ' ')) << row;
     EXPECT_EQ(Platform::RowText(21), std::string(80, ' '));
@@ -245,9 +245,9 @@ TEST_F(WorkFileBuild, ScreenFreePassesGiveTheSameFilesAndLeaveTheScreenAlone) {
     TestSupport::WriteIndex("A", many);
     TestSupport::WriteIndex("B", {MakeHeader()});
     TestSupport::WriteIndex("C", {MakeHeader(), MakeRecord("pie", {}), MakeRecord("Apple", {}), MakeRecord("soup", {})});
-    Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 1, 2) = ".\\B\\";
-    Shell::PathAt(state.paths, 2, 5) = ".\\C\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\A\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = ".\\B\\";
+    Shell::PathAt(state.settings.paths, 2, 5) = ".\\C\\";
     const std::vector<std::string> directories{".\\A\\", ".\\B\\", ".\\C\\"};
     auto filter = [](std::string_view title) { return std::string(title) + "!"; };
 

@@ -29,9 +29,9 @@ const Shell::ProgramProfile& Profile() {
 
 Shell::ProgramState MakeState(std::vector<std::string> options = {"Y", "Y", "N", "N", "Y", "N"}) {
     Shell::ProgramState state;
-    state.profile = &Profile();
-    state.paths.OutputPath = ".\\";
-    state.optionValues = std::move(options);
+    state.settings.profile = &Profile();
+    state.settings.paths.OutputPath = ".\\";
+    state.settings.optionValues = std::move(options);
     return state;
 }
 
@@ -40,8 +40,14 @@ std::string Row(int row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// The summary screen of a run with the state's settings and these totals.
+void DrawSummary(const Shell::ProgramState& state, const Zapper::ZapperRunTotals& run) {
+    const Zapper::ZapperOptions options = Zapper::ZapperOptionsFrom(state.settings.optionValues);
+    Shell::DrawRunSummary(*state.settings.profile, state.colours, Zapper::ZapperSummary(state.settings, options, run));
+}
+
 void ExpectOnlyTheHeader(const Shell::ProgramState& state) {
-    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
+    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
     for (int row = 2; row <= 22; ++row) EXPECT_EQ(Row(row), "") << row;
 }
 
@@ -63,8 +69,8 @@ TEST(ZapperSummary, CountLinePercentages) {
 TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
     Shell::ProgramState state = MakeState();
     Zapper::ZapperRunTotals run{12, 480, {}};
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
-    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(state));
+    DrawSummary(state, run);
+    EXPECT_EQ(Platform::RowText(1), Shell::TitleBarText(*state.settings.profile));
     const std::pair<int, std::string> rows[] = {
         {4, ""},
         {5, "A list of recipes with no categories have been saved in: NOCAT.TXT"},
@@ -82,16 +88,16 @@ TEST(ZapperSummary, BothPassesInTheCurrentDirectory) {
 
 TEST(ZapperSummary, OutputDirectoryShownInUpperCaseAndOnlyTheZapPart) {
     Shell::ProgramState state = MakeState({"N", "Y", "N", "N", "Y", "N"});
-    state.paths.OutputPath = "c:\\out\\";
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRunTotals{});
+    state.settings.paths.OutputPath = "c:\\out\\";
+    DrawSummary(state, Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(4), "");
     EXPECT_EQ(Row(6), "In your Meal-Master (tm) 8.0x database(s)  ...");
     EXPECT_EQ(Row(8), "0 out of 0 recipes (i.e.:  0.00 %) had their categories zapped.");
     EXPECT_EQ(Row(10), "A report has been saved in: C:\\OUT\\CAT.TXT");
 
     state = MakeState({"Y", "N", "N", "N", "Y", "N"});
-    state.paths.OutputPath = "d:\\lists\\";
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), Zapper::ZapperRunTotals{});
+    state.settings.paths.OutputPath = "d:\\lists\\";
+    DrawSummary(state, Zapper::ZapperRunTotals{});
     EXPECT_EQ(Row(5), "A list of recipes with no categories have been saved in: D:\\LISTS\\NOCAT.TXT");
     for (int row = 6; row <= 22; ++row) EXPECT_EQ(Row(row), "") << row;
 }
@@ -100,7 +106,7 @@ TEST(ZapperSummary, PassedOverDatabasesFitAboveTheNoticeBar) {
     Shell::ProgramState state = MakeState();
     Zapper::ZapperRunTotals run{3, 10, {}};
     run.passedOver.push_back({1, 1, "C:\\MM\\", "no CATFILE.MME"});
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
+    DrawSummary(state, run);
     EXPECT_EQ(Row(13), "");
     EXPECT_EQ(Row(14), "These databases were passed over and left unchanged:");
     EXPECT_EQ(Row(15), "     C:\\MM\\ - no CATFILE.MME");
@@ -108,7 +114,7 @@ TEST(ZapperSummary, PassedOverDatabasesFitAboveTheNoticeBar) {
 
     for (int i = 2; i <= 30; ++i)
         run.passedOver.push_back({1, 1, "C:\\MM" + std::to_string(i) + "\\" + std::string(80, 'X'), "no CATFILE.MME"});
-    Zapper::DrawZapperSummary(state, Zapper::ZapperOptionsFrom(state.optionValues), run);
+    DrawSummary(state, run);
     EXPECT_EQ(Row(15), "     C:\\MM\\ - no CATFILE.MME");
     EXPECT_EQ(Row(16).size(), 80u);
     EXPECT_EQ(Row(22), "     ... and 23 more");
@@ -122,8 +128,8 @@ TEST(ZapperRunDriver, AbortAndNothingAskedLeaveOnlyTheHeader) {
     const std::string before = ReadWholeFile("INDEX.MME");
 
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    state.AbortRequested = true;
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    state.marks.AbortRequested = true;
     Zapper::RunZapper(state);
     ExpectOnlyTheHeader(state);
     EXPECT_TRUE(FileExists("TAZO.PRM"));  // saved on an abort too
@@ -131,7 +137,7 @@ TEST(ZapperRunDriver, AbortAndNothingAskedLeaveOnlyTheHeader) {
     EXPECT_FALSE(FileExists("NOCAT.TXT"));
 
     state = MakeState({"N", "N", "Y", "Y", "Y", "Y"});
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
     Zapper::RunZapper(state);
     ExpectOnlyTheHeader(state);
     EXPECT_FALSE(FileExists("CAT.TXT"));
@@ -145,7 +151,7 @@ TEST(ZapperRunDriver, ListSeesTheCategoriesTheZapPassLeft) {
                                            MakeRecord("Toast", {})});
     TestSupport::WriteCategoryFile(scratch.path, {"Beef"});
     Shell::ProgramState state = MakeState({"Y", "Y", "Y", "N", "Y", "Y"});
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
     Zapper::RunZapper(state);
 
     const std::string nocat = ReadWholeFile("NOCAT.TXT");
@@ -153,7 +159,7 @@ TEST(ZapperRunDriver, ListSeesTheCategoriesTheZapPassLeft) {
     EXPECT_NE(nocat.find("Toast" + std::string(56, ' ') + "     3 .\\\r\n"), std::string::npos);
     EXPECT_NE(nocat.find("\r\n2 recipes have no categories.\r\n"), std::string::npos);
     EXPECT_EQ(Row(10), "2 out of 3 recipes (i.e.: 66.67 %) had their categories zapped.");
-    EXPECT_EQ(state.Section, 3000);
+    EXPECT_EQ(state.marks.Section, 3000);
 }
 
 TEST(ZapperRunDriver, ErrorScreenNamesTheSectionOfThePass) {
@@ -177,7 +183,7 @@ TEST(ZapperRunDriver, ErrorScreenNamesTheSectionOfThePass) {
             return target && call == Platform::FileCall::Open ? EACCES : 0;
         });
         Shell::ProgramState state = MakeState(c.options);
-        Shell::PathAt(state.paths, 1, 1) = ".\\";
+        Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
         try {
             Zapper::RunZapper(state);
             ADD_FAILURE() << c.failingFile << " failed unnoticed";
@@ -185,7 +191,7 @@ TEST(ZapperRunDriver, ErrorScreenNamesTheSectionOfThePass) {
             EXPECT_EQ(Shell::HandleRunTimeError(state, error.number), Shell::ErrorOutcome::Reported);
         }
         Platform::SetFaultHook(nullptr);
-        EXPECT_EQ(state.Section, c.section);
+        EXPECT_EQ(state.marks.Section, c.section);
         EXPECT_NE(Platform::RowText(5).find(" " + std::to_string(c.section) + " "), std::string::npos)
             << Platform::RowText(5);
         EXPECT_FALSE(FileExists("INDEX.NEW"));

@@ -81,11 +81,11 @@ bool UsedEntriesTogether(const Shell::PathTable& table) {
 }
 
 void ExpectConsistentTable(const Shell::ProgramState& state) {
-    ASSERT_GE(state.CurrentPage, 1);
-    ASSERT_LE(state.CurrentPage, 9);
-    ASSERT_GE(state.CurrentRow, 1);
-    ASSERT_LE(state.CurrentRow, 10);
-    for (const std::string& path : UsedPaths(state.paths)) {
+    ASSERT_GE(state.screens.CurrentPage, 1);
+    ASSERT_LE(state.screens.CurrentPage, 9);
+    ASSERT_GE(state.screens.CurrentRow, 1);
+    ASSERT_LE(state.screens.CurrentRow, 10);
+    for (const std::string& path : UsedPaths(state.settings.paths)) {
         ASSERT_EQ(path.back(), '\\') << "a stored path ends in a backslash: " << path;
         ASSERT_LE(path.size(), 52u) << path;
         ASSERT_NE(path, "\\");
@@ -111,16 +111,17 @@ TEST(RandomKeys, PathScreenStaysConsistent) {
             std::deque<std::string> keys = Stretch(random, PathScreenKeys(), 40);
             const std::string lastKey = keys.back();
             std::optional<NextScreen> next = RunScreen(Shell::ShowPathScreen, state, keys);
-            if (next == NextScreen::RunDriver) state.AbortRequested = false;  // an Esc: carry on
+            if (next == NextScreen::RunDriver) state.marks.AbortRequested = false;  // an Esc: carry on
             if (next == NextScreen::OptionsScreen) {
                 ++sweepsPassed;
-                std::vector<std::string> used = UsedPaths(state.paths);
+                std::vector<std::string> used = UsedPaths(state.settings.paths);
                 std::set<std::string> distinct(used.begin(), used.end());
                 ASSERT_EQ(distinct.size(), used.size()) << "no path in two places after the sweep";
             }
             ExpectConsistentTable(state);
-            if (lastKey == Delete && !next && state.ActiveWindow == Shell::Window::Databases) {
-                ASSERT_TRUE(UsedEntriesTogether(state.paths)) << "after a Delete the used entries are together";
+            if (lastKey == Delete && !next && state.screens.ActiveWindow == Shell::Window::Databases) {
+                ASSERT_TRUE(UsedEntriesTogether(state.settings.paths))
+                    << "after a Delete the used entries are together";
             }
             if (stretch % 100 == 0) {
                 ASSERT_EQ(Listing(), before) << "the checks leave nothing behind";
@@ -136,17 +137,17 @@ TEST(RandomKeys, OptionsScreenKeepsValuesOfTheirKind) {
         SCOPED_TRACE(ProgramName(kind));
         TestSupport::ScratchDirectory scratch;
         Shell::ProgramState state = FreshState(kind);
-        const auto& fields = state.profile->optionTable.fields;
+        const auto& fields = state.settings.profile->optionTable.fields;
         std::mt19937 random(77u + static_cast<unsigned>(kind));
         for (int stretch = 0; stretch < 4000; ++stretch) {
             std::optional<NextScreen> next =
                 RunScreen(Shell::ShowOptionsScreen, state, Stretch(random, OptionsScreenKeys(), 25));
-            if (next == NextScreen::RunDriver) state.AbortRequested = false;
-            ASSERT_GE(state.CurrentOption, 1);
-            ASSERT_LE(state.CurrentOption, static_cast<int>(fields.size()));
-            ASSERT_EQ(state.optionValues.size(), fields.size());
+            if (next == NextScreen::RunDriver) state.marks.AbortRequested = false;
+            ASSERT_GE(state.screens.CurrentOption, 1);
+            ASSERT_LE(state.screens.CurrentOption, static_cast<int>(fields.size()));
+            ASSERT_EQ(state.settings.optionValues.size(), fields.size());
             for (std::size_t i = 0; i < fields.size(); ++i) {
-                const std::string& value = state.optionValues[i];
+                const std::string& value = state.settings.optionValues[i];
                 if (fields[i].kind == Shell::FieldKind::YesNo) {
                     ASSERT_TRUE(value == "Y" || value == "N") << "field " << i + 1 << ": " << value;
                 } else {
@@ -157,7 +158,8 @@ TEST(RandomKeys, OptionsScreenKeepsValuesOfTheirKind) {
                 }
             }
             if (kind == ProgramKind::Velmora) {
-                ASSERT_FALSE(state.optionValues[2] == "Y" && state.optionValues[3] == "Y") << "fields 3 and 4 exclude";
+                ASSERT_FALSE(state.settings.optionValues[2] == "Y" && state.settings.optionValues[3] == "Y")
+                    << "fields 3 and 4 exclude";
             }
         }
         EXPECT_TRUE(Listing().empty());

@@ -38,9 +38,10 @@ inline const Shell::ProgramProfile& ProfileOf(ProgramKind kind) {
 // database paths.
 inline Shell::ProgramState RunState(ProgramKind kind, std::vector<std::string> optionValues = {}) {
     Shell::ProgramState state;
-    state.profile = &ProfileOf(kind);
-    state.optionValues = optionValues.empty() ? state.profile->defaultOptionValues : std::move(optionValues);
-    state.paths.OutputPath = ".\\";
+    state.settings.profile = &ProfileOf(kind);
+    state.settings.optionValues =
+        optionValues.empty() ? state.settings.profile->defaultOptionValues : std::move(optionValues);
+    state.settings.paths.OutputPath = ".\\";
     return state;
 }
 

@@ -292,32 +292,32 @@ TEST(CommandLineSettings, TheHelpLineIsTheLabelOfTheOptionsScreen) {
 // A state as start-up leaves it after loading a parameter file.
 Shell::ProgramState LoadedState(const Shell::ProgramProfile& profile) {
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.optionValues = {"N", "Y", "N", "Y", "N", "N", Filter("#")};
-    state.paths.OutputPath = "\\REPORTS\\";
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    Shell::PathAt(state.paths, 1, 2) = "SAVED\\";
-    Shell::PathAt(state.paths, 3, 4) = "FAR\\";
+    state.settings.profile = &profile;
+    state.settings.optionValues = {"N", "Y", "N", "Y", "N", "N", Filter("#")};
+    state.settings.paths.OutputPath = "\\REPORTS\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "SAVED\\";
+    Shell::PathAt(state.settings.paths, 3, 4) = "FAR\\";
     return state;
 }
 
 TEST(ApplyCommandLine, SettingsGoIntoTheirFieldsWithTheScreensExclusion) {
     const ProgramCase velmora = Programs()[0];
     Shell::ProgramState state = LoadedState(velmora.profile);
-    Shell::ApplyCommandLine(state, {.settings = {{1, "Y"}, {3, "Y"}, {7, Filter("()")}}});
-    EXPECT_EQ(state.optionValues, (std::vector<std::string>{"Y", "Y", "Y", "N", "N", "N", Filter("()")}));
-    Shell::ApplyCommandLine(state, {.settings = {{4, "Y"}}});
-    EXPECT_EQ(state.optionValues[2], "N");
-    EXPECT_EQ(state.optionValues[3], "Y");
+    Shell::ApplyCommandLine(state.settings, {.settings = {{1, "Y"}, {3, "Y"}, {7, Filter("()")}}});
+    EXPECT_EQ(state.settings.optionValues, (std::vector<std::string>{"Y", "Y", "Y", "N", "N", "N", Filter("()")}));
+    Shell::ApplyCommandLine(state.settings, {.settings = {{4, "Y"}}});
+    EXPECT_EQ(state.settings.optionValues[2], "N");
+    EXPECT_EQ(state.settings.optionValues[3], "Y");
     // N for one of the pair leaves the other as it is.
-    Shell::ApplyCommandLine(state, {.settings = {{3, "N"}}});
-    EXPECT_EQ(state.optionValues[3], "Y");
+    Shell::ApplyCommandLine(state.settings, {.settings = {{3, "N"}}});
+    EXPECT_EQ(state.settings.optionValues[3], "Y");
     // Nothing given: paths and settings as loaded.
     Shell::ProgramState untouched = LoadedState(velmora.profile);
-    Shell::ApplyCommandLine(untouched, {});
-    EXPECT_EQ(untouched.optionValues, LoadedState(velmora.profile).optionValues);
-    EXPECT_EQ(Shell::PathAt(untouched.paths, 3, 4), "FAR\\");
-    EXPECT_EQ(untouched.paths.OutputPath, "\\REPORTS\\");
+    Shell::ApplyCommandLine(untouched.settings, {});
+    EXPECT_EQ(untouched.settings.optionValues, LoadedState(velmora.profile).settings.optionValues);
+    EXPECT_EQ(Shell::PathAt(untouched.settings.paths, 3, 4), "FAR\\");
+    EXPECT_EQ(untouched.settings.paths.OutputPath, "\\REPORTS\\");
 }
 
 TEST(ApplyCommandLine, DatabasesReplaceTheWholeListAsThePathScreenHoldsThem) {
@@ -327,15 +327,16 @@ TEST(ApplyCommandLine, DatabasesReplaceTheWholeListAsThePathScreenHoldsThem) {
     std::vector<std::string> databases = {"main/", "/home/ann/Baking", "c:\\mm", ".", "./", "\\"};
     databases.push_back(longPath);
     for (int i = 0; i < 4; ++i) databases.push_back("x" + std::to_string(i));
-    Shell::ApplyCommandLine(state, {.outputGiven = true, .outputPath = "out", .databases = databases});
-    EXPECT_EQ(state.paths.OutputPath, "OUT\\");
+    Shell::ApplyCommandLine(state.settings, {.outputGiven = true, .outputPath = "out", .databases = databases});
+    EXPECT_EQ(state.settings.paths.OutputPath, "OUT\\");
     const std::vector<std::string> held = {"MAIN\\", "\\HOME\\ANN\\BAKING\\", "C:\\MM\\", ".\\", ".\\", "\\",
                                            "\\HOME\\ANN\\" + std::string(200, 'Q') + "\\MM\\",
                                            "X0\\", "X1\\", "X2\\", "X3\\"};
     for (std::size_t i = 0; i < held.size(); ++i)
-        EXPECT_EQ(Shell::PathAt(state.paths, static_cast<int>(i) / 10 + 1, static_cast<int>(i) % 10 + 1), held[i]) << i;
+        EXPECT_EQ(Shell::PathAt(state.settings.paths, static_cast<int>(i) / 10 + 1, static_cast<int>(i) % 10 + 1), held[i])
+            << i;
     for (int entry = static_cast<int>(held.size()); entry < 90; ++entry)
-        EXPECT_EQ(Shell::PathAt(state.paths, entry / 10 + 1, entry % 10 + 1), "") << entry;
+        EXPECT_EQ(Shell::PathAt(state.settings.paths, entry / 10 + 1, entry % 10 + 1), "") << entry;
 }
 
 TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {

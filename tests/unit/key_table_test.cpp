@@ -73,8 +73,8 @@ TEST(KeyTable, ReadKeyGivesTheFirstMatchingIndex) {
         Shell::ProgramState state = FreshState(TestSupport::ProgramKind::Velmora);
         ScriptedKeys script({c.key});
         Shell::ReadKey(state);
-        EXPECT_EQ(state.KeyIndex, c.index) << c.what;
-        EXPECT_EQ(state.KeyCode, static_cast<unsigned char>(Shell::UpperCaseKey(c.key).back())) << c.what;
+        EXPECT_EQ(state.screens.KeyIndex, c.index) << c.what;
+        EXPECT_EQ(state.screens.KeyCode, static_cast<unsigned char>(Shell::UpperCaseKey(c.key).back())) << c.what;
     }
 }
 
@@ -103,7 +103,7 @@ TEST(KeyTable, ReadKeyUpperCasesLettersOnly) {
     EXPECT_EQ(Shell::ReadKey(state), "{");
     EXPECT_EQ(Shell::ReadKey(state), "\xE4");
     EXPECT_EQ(Shell::ReadKey(state), std::string("\0H", 2));
-    EXPECT_EQ(state.KeyIndex, 3);
+    EXPECT_EQ(state.screens.KeyIndex, 3);
 }
 
 TEST(KeyTable, TypedCharactersAreBlankThroughBar) {

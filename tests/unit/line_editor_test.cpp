@@ -22,10 +22,10 @@ struct LineEditorTest : ::testing::Test {
     void SetUp() override { MakeDatabase("MM"); }
 
     void OnDatabaseRow(const std::string& stored) {
-        state.ActiveWindow = Window::Databases;
-        state.CurrentRow = 2;
-        Shell::PathAt(state.paths, 1, 2) = stored;
-        state.FreshField = true;
+        state.screens.ActiveWindow = Window::Databases;
+        state.screens.CurrentRow = 2;
+        Shell::PathAt(state.settings.paths, 1, 2) = stored;
+        state.screens.FreshField = true;
         Shell::EnterField(state);
     }
 
@@ -48,25 +48,25 @@ struct LineEditorTest : ::testing::Test {
         Shell::CommitEntry(state);
     }
 
-    const std::string& Stored() { return Shell::PathAt(state.paths, 1, 2); }
+    const std::string& Stored() { return Shell::PathAt(state.settings.paths, 1, 2); }
 };
 
 TEST_F(LineEditorTest, FirstTypedCharacterReplacesTheText) {
     OnDatabaseRow("C:\\MM\\");
     Type("D");
-    EXPECT_EQ(state.EditBuffer, "D");
+    EXPECT_EQ(state.screens.EditBuffer, "D");
     EXPECT_EQ(Trimmed(TextAt(10, 24, 53)), "D");
     Commit();
     EXPECT_EQ(Stored(), "D\\");
-    EXPECT_TRUE(state.FreshField);
-    EXPECT_TRUE(state.EditBuffer.empty());
+    EXPECT_TRUE(state.screens.FreshField);
+    EXPECT_TRUE(state.screens.EditBuffer.empty());
 }
 
 TEST_F(LineEditorTest, BackspaceEditsTheExistingText) {
     OnDatabaseRow("C:\\MM\\");
     Erase(2);
     Type("X");
-    EXPECT_EQ(state.EditBuffer, "C:\\MX");
+    EXPECT_EQ(state.screens.EditBuffer, "C:\\MX");
     Commit();
     EXPECT_EQ(Stored(), "C:\\MX\\");
     EXPECT_EQ(TextAt(10, 24, 6), "C:\\MX\\");
@@ -110,31 +110,31 @@ TEST_F(LineEditorTest, FieldLengthsPerWindowAndProgram) {
     };
     for (const Case& c : cases) {
         state = FreshState(c.program);
-        state.ActiveWindow = c.window;
-        state.CurrentRow = 1;
-        state.FreshField = true;
+        state.screens.ActiveWindow = c.window;
+        state.screens.CurrentRow = 1;
+        state.screens.FreshField = true;
         Type(std::string(60, 'Q'));
-        EXPECT_EQ(state.EditBuffer.size(), c.characters) << ProgramName(c.program);
-        EXPECT_EQ(state.CursorCol, 75);
+        EXPECT_EQ(state.screens.EditBuffer.size(), c.characters) << ProgramName(c.program);
+        EXPECT_EQ(state.screens.CursorCol, 75);
         Commit();
         const std::string& stored =
-            c.window == Window::Output ? state.paths.OutputPath : Shell::PathAt(state.paths, 1, 1);
+            c.window == Window::Output ? state.settings.paths.OutputPath : Shell::PathAt(state.settings.paths, 1, 1);
         EXPECT_EQ(stored, std::string(c.characters, 'Q') + "\\") << "the commit still adds the backslash";
     }
 }
 
 TEST_F(LineEditorTest, EnterFieldPutsTheCursorAfterTheText) {
     OnDatabaseRow("C:\\MM\\");
-    EXPECT_EQ(state.EditBuffer, "C:\\MM\\");
-    EXPECT_EQ(state.CursorRow, 10);
-    EXPECT_EQ(state.CursorCol, 30);
-    EXPECT_EQ(state.CursorGlyph, "_");
-    EXPECT_EQ(state.GlyphPartner, " ");
-    state.ActiveWindow = Window::Output;
-    state.FreshField = true;
+    EXPECT_EQ(state.screens.EditBuffer, "C:\\MM\\");
+    EXPECT_EQ(state.screens.CursorRow, 10);
+    EXPECT_EQ(state.screens.CursorCol, 30);
+    EXPECT_EQ(state.screens.CursorGlyph, "_");
+    EXPECT_EQ(state.screens.GlyphPartner, " ");
+    state.screens.ActiveWindow = Window::Output;
+    state.screens.FreshField = true;
     Shell::EnterField(state);
-    EXPECT_EQ(state.CursorRow, 6);
-    EXPECT_EQ(state.CursorCol, 32 + 2);
+    EXPECT_EQ(state.screens.CursorRow, 6);
+    EXPECT_EQ(state.screens.CursorCol, 32 + 2);
 }
 
 TEST_F(LineEditorTest, FreshTypingClearsTheFieldAndTheRowThreeMessage) {
@@ -149,25 +149,25 @@ TEST_F(LineEditorTest, FreshTypingClearsTheFieldAndTheRowThreeMessage) {
 TEST_F(LineEditorTest, BackspaceOnTheLastCharacterKeepsTheFieldOpen) {
     OnDatabaseRow("AB\\");
     Erase(3);
-    EXPECT_TRUE(state.EditBuffer.empty());
-    EXPECT_FALSE(state.FreshField);
+    EXPECT_TRUE(state.screens.EditBuffer.empty());
+    EXPECT_FALSE(state.screens.FreshField);
     Shell::EnterField(state);
-    EXPECT_TRUE(state.EditBuffer.empty()) << "a field being edited is not reloaded";
-    EXPECT_EQ(state.CursorCol, 24);
+    EXPECT_TRUE(state.screens.EditBuffer.empty()) << "a field being edited is not reloaded";
+    EXPECT_EQ(state.screens.CursorCol, 24);
 }
 
 TEST_F(LineEditorTest, OutputCommitValidatesTheOutputPath) {
-    state.ActiveWindow = Window::Output;
-    state.FreshField = true;
+    state.screens.ActiveWindow = Window::Output;
+    state.screens.FreshField = true;
     Type("MM");
     Commit();
-    EXPECT_EQ(state.paths.OutputPath, "MM\\");
-    EXPECT_FALSE(state.PathError);
+    EXPECT_EQ(state.settings.paths.OutputPath, "MM\\");
+    EXPECT_FALSE(state.screens.PathError);
     EXPECT_FALSE(TestSupport::FileExists("MM/TITLES.TXT")) << "the test file is not left behind";
-    state.FreshField = true;
+    state.screens.FreshField = true;
     Type("NOWHERE/");
     Commit();
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     EXPECT_EQ(TextAt(6, 60, 16), "[Path not found]");
 }
 

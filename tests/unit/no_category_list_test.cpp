@@ -53,10 +53,10 @@ TEST(NoCategoryList, ListsEmptyAndNoneFirstRecipesAndSkipsFlagged) {
     const std::string before = ReadWholeFile("DB/INDEX.MME");
 
     Shell::ProgramState state;
-    state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
-    state.paths.OutputPath = ".\\";
-    Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Shell::PathAt(state.paths, 2, 4) = ".\\INDEX.MME";
+    state.settings.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
+    state.settings.paths.OutputPath = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "DB\\";
+    Shell::PathAt(state.settings.paths, 2, 4) = ".\\INDEX.MME";
     Zapper::RunNoCategoryList(state);
 
     auto line = [](const char* title, int number, const char* database) {
@@ -67,7 +67,7 @@ TEST(NoCategoryList, ListsEmptyAndNoneFirstRecipesAndSkipsFlagged) {
                                               line("Here", 1, ".\\") + "\r\n5 recipes have no categories.\r\n");
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), before);
     EXPECT_FALSE(TestSupport::FileExists("DB/INDEX.BAK"));
-    EXPECT_EQ(Shell::PathAt(state.paths, 2, 4), ".\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 2, 4), ".\\");
     // The last database: record 2 of 2 shows 50.00%; the count runs on from the first (8 + 1).
     EXPECT_EQ(Platform::RowText(6).substr(0, 66), "Creating list of recipes with no categories from Database File  4:");
     EXPECT_EQ(Platform::RowText(7).substr(0, 28), "     .\\INDEX.MME...         ");
@@ -82,10 +82,10 @@ TEST(NoCategoryList, PercentageStopsShortOfTheEndAndFlaggedRecordsLeaveItAlone) 
     TestSupport::WriteIndex(scratch.path, {MakeHeader(), MakeRecord("One", {"Beef"}), MakeRecord("Two", {"Beef"}),
                                            MakeRecord("Three", {"Beef"}, 30000)});
     Shell::ProgramState state;
-    state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
-    state.paths.OutputPath = ".\\";
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    Shell::PathAt(state.paths, 1, 2) = "B\\";  // takes part, but has no index
+    state.settings.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
+    state.settings.paths.OutputPath = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "B\\";  // takes part, but has no index
     EXPECT_THROW(Zapper::RunNoCategoryList(state), Platform::RunTimeError);
     // Record 3 of 4 was the last one shown: (3 - 1) / 4.
     EXPECT_EQ(Platform::RowText(12).substr(12, 44), "\xBA (% for this database only):       50.00% \xBA");
@@ -113,10 +113,10 @@ TEST(NoCategoryList, InterruptKeepsWhatIsListedAndStopsThePass) {
             return 0;
         });
         Shell::ProgramState state;
-        state.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
-        state.paths.OutputPath = ".\\";
-        Shell::PathAt(state.paths, 1, 1) = "ONE\\";
-        Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+        state.settings.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
+        state.settings.paths.OutputPath = ".\\";
+        Shell::PathAt(state.settings.paths, 1, 1) = "ONE\\";
+        Shell::PathAt(state.settings.paths, 1, 2) = "TWO\\";
         EXPECT_THROW(Zapper::RunNoCategoryList(state), Platform::Interrupted);
         Platform::SetFaultHook(nullptr);
     }

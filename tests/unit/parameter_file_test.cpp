@@ -48,8 +48,8 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
 
 Shell::ProgramState StateFor(const Shell::ProgramProfile& profile) {
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.optionValues = profile.defaultOptionValues;
+    state.settings.profile = &profile;
+    state.settings.optionValues = profile.defaultOptionValues;
     return state;
 }
 
@@ -70,7 +70,7 @@ TEST(ParameterFile, DefaultsWithoutIndexHaveEmptyPathsAndCreateNoIndex) {
     for (const ProgramCase& program : AllPrograms()) {
         ScratchDirectory scratch;
         Shell::ProgramState state = StateFor(program.profile);
-        Shell::EnsureParameterFile(state);
+        Shell::EnsureParameterFile(state.settings);
         std::vector<std::string> lines = SplitCrLf(ReadWholeFile(program.profile.parameterFileName));
         ASSERT_EQ(lines.size(), program.lines) << program.profile.parameterFileName;
         std::size_t options = program.profile.defaultOptionValues.size();
@@ -86,7 +86,7 @@ TEST(ParameterFile, VelmoraDefaultsSpellEveryOptionLine) {
     ScratchDirectory scratch;
     Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state = StateFor(profile);
-    Shell::EnsureParameterFile(state);
+    Shell::EnsureParameterFile(state.settings);
     std::string expected = "N\r\nY\r\nN\r\nN\r\nN\r\nN\r\n" + std::string(15, ' ') + "\r\n.\\\r\n";
     for (int i = 0; i < 90; ++i) expected += "\r\n";
     EXPECT_EQ(ReadWholeFile("VELM.PRM"), expected);
@@ -102,7 +102,7 @@ TEST(ParameterFile, FirstDefaultPathIsCurrentDirectoryOnlyWithNonEmptyIndex) {
         ScratchDirectory scratch;
         if (c.index) WriteWholeFile("INDEX.MME", c.index);
         Shell::ProgramState state = StateFor(profile);
-        Shell::EnsureParameterFile(state);
+        Shell::EnsureParameterFile(state.settings);
         std::vector<std::string> lines = SplitCrLf(ReadWholeFile("TAZO.PRM"));
         ASSERT_EQ(lines.size(), 97u);
         EXPECT_EQ(lines[7], c.firstPath);
@@ -118,13 +118,13 @@ TEST(ParameterFile, EmptyFileIsRewrittenAndNonEmptyFileKept) {
     {
         ScratchDirectory scratch;
         WriteWholeFile("PONR.PRM", "");
-        Shell::EnsureParameterFile(StateFor(profile));
+        Shell::EnsureParameterFile(StateFor(profile).settings);
         EXPECT_EQ(SplitCrLf(ReadWholeFile("PONR.PRM")).size(), 97u);
     }
     {
         ScratchDirectory scratch;
         WriteWholeFile("PONR.PRM", "Y\r\n");
-        Shell::EnsureParameterFile(StateFor(profile));
+        Shell::EnsureParameterFile(StateFor(profile).settings);
         EXPECT_EQ(ReadWholeFile("PONR.PRM"), "Y\r\n");
     }
 }
@@ -133,16 +133,16 @@ TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
     ScratchDirectory scratch;
     Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState saved = StateFor(profile);
-    saved.optionValues = {"Y", "N", "Y", "N", "Y", "N", ",&\"" + std::string(12, ' ')};
-    saved.paths.OutputPath = "C:\\OUT\\";
-    Shell::PathAt(saved.paths, 1, 1) = ".\\";
-    Shell::PathAt(saved.paths, 1, 10) = "C:\\MM,1\\";
-    Shell::PathAt(saved.paths, 5, 3) = "\"QUOTED\"\\";
-    Shell::PathAt(saved.paths, 9, 10) = "\\LAST\\";
+    saved.settings.optionValues = {"Y", "N", "Y", "N", "Y", "N", ",&\"" + std::string(12, ' ')};
+    saved.settings.paths.OutputPath = "C:\\OUT\\";
+    Shell::PathAt(saved.settings.paths, 1, 1) = ".\\";
+    Shell::PathAt(saved.settings.paths, 1, 10) = "C:\\MM,1\\";
+    Shell::PathAt(saved.settings.paths, 5, 3) = "\"QUOTED\"\\";
+    Shell::PathAt(saved.settings.paths, 9, 10) = "\\LAST\\";
     // Bytes a hand-edited file may hold, and a line far longer than any field.
-    Shell::PathAt(saved.paths, 2, 1) = std::string("\x01\x00\x1B[31M\xE9\xFF\\", 10);
-    Shell::PathAt(saved.paths, 2, 2) = std::string(5000, 'Q') + "\\";
-    Shell::SaveParameterFile(saved);
+    Shell::PathAt(saved.settings.paths, 2, 1) = std::string("\x01\x00\x1B[31M\xE9\xFF\\", 10);
+    Shell::PathAt(saved.settings.paths, 2, 2) = std::string(5000, 'Q') + "\\";
+    Shell::SaveParameterFile(saved.settings);
 
     std::vector<std::string> lines = SplitCrLf(ReadWholeFile("VELM.PRM"));
     ASSERT_EQ(lines.size(), 98u);
@@ -154,12 +154,12 @@ TEST(ParameterFile, RoundTripKeepsEveryValueInItsPlace) {
     EXPECT_EQ(lines[97], "\\LAST\\");
 
     Shell::ProgramState loaded = StateFor(profile);
-    Shell::LoadParameterFile(loaded);
-    EXPECT_EQ(loaded.optionValues, saved.optionValues);
-    EXPECT_EQ(loaded.paths.OutputPath, saved.paths.OutputPath);
+    Shell::LoadParameterFile(loaded.settings);
+    EXPECT_EQ(loaded.settings.optionValues, saved.settings.optionValues);
+    EXPECT_EQ(loaded.settings.paths.OutputPath, saved.settings.paths.OutputPath);
     for (int page = 1; page <= Shell::PathPages; ++page)
         for (int row = 1; row <= Shell::PathRows; ++row)
-            EXPECT_EQ(Shell::PathAt(loaded.paths, page, row), Shell::PathAt(saved.paths, page, row));
+            EXPECT_EQ(Shell::PathAt(loaded.settings.paths, page, row), Shell::PathAt(saved.settings.paths, page, row));
     EXPECT_FALSE(FileExists("VELM.PRM.NEW"));
 }
 
@@ -172,12 +172,12 @@ TEST(ParameterFile, LoadUpperCasesPathsAndReadsSlashAsBackslash) {
     lines.resize(97);
     WriteWholeFile("PONR.PRM", JoinCrLf(lines));
     Shell::ProgramState state = StateFor(profile);
-    Shell::LoadParameterFile(state);
-    EXPECT_EQ(state.optionValues[0], "N");  // not a yes/no value: the default
-    EXPECT_EQ(state.paths.OutputPath, "C:\\OUT\\");
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\RECIPES\\");
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), "\\HOME\\ANN\\MM\\");
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 3), "");
+    Shell::LoadParameterFile(state.settings);
+    EXPECT_EQ(state.settings.optionValues[0], "N");  // not a yes/no value: the default
+    EXPECT_EQ(state.settings.paths.OutputPath, "C:\\OUT\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), ".\\RECIPES\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 2), "\\HOME\\ANN\\MM\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 3), "");
 }
 
 TEST(ParameterFile, FilterCharactersArePaddedToFifteen) {
@@ -197,9 +197,9 @@ TEST(ParameterFile, FilterCharactersArePaddedToFifteen) {
         lines.resize(98);
         WriteWholeFile("VELM.PRM", JoinCrLf(lines));
         Shell::ProgramState state = StateFor(profile);
-        Shell::LoadParameterFile(state);
-        EXPECT_EQ(state.optionValues[6], c.loaded) << "line \"" << c.line << "\"";
-        EXPECT_EQ(state.paths.OutputPath, ".\\");
+        Shell::LoadParameterFile(state.settings);
+        EXPECT_EQ(state.settings.optionValues[6], c.loaded) << "line \"" << c.line << "\"";
+        EXPECT_EQ(state.settings.paths.OutputPath, ".\\");
     }
 }
 
@@ -213,9 +213,9 @@ TEST(ParameterFile, ExtraLinesAreIgnoredAndDisappearAtTheNextSave) {
     lines.push_back("EXTRA TWO");
     WriteWholeFile("TAZO.PRM", JoinCrLf(lines));
     Shell::ProgramState state = StateFor(profile);
-    Shell::LoadParameterFile(state);
-    EXPECT_EQ(Shell::PathAt(state.paths, 9, 10), "C:\\NINETY\\");
-    Shell::SaveParameterFile(state);
+    Shell::LoadParameterFile(state.settings);
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 9, 10), "C:\\NINETY\\");
+    Shell::SaveParameterFile(state.settings);
     lines.resize(97);
     EXPECT_EQ(ReadWholeFile("TAZO.PRM"), JoinCrLf(lines));
 }
@@ -264,17 +264,17 @@ TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
         const std::vector<std::string>& lines = c.lines;
         WriteWholeFile("VELM.PRM", JoinCrLf(lines));
         Shell::ProgramState state = StateFor(profile);
-        Shell::LoadParameterFile(state);
-        EXPECT_EQ(state.optionValues, c.options);
-        EXPECT_EQ(state.paths.OutputPath, c.output);
-        EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), c.paths[0]);
-        EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), c.paths[1]);
-        EXPECT_EQ(Shell::PathAt(state.paths, 3, 6), c.paths[2]);
-        EXPECT_EQ(Shell::PathAt(state.paths, 9, 10), c.paths[3]);
+        Shell::LoadParameterFile(state.settings);
+        EXPECT_EQ(state.settings.optionValues, c.options);
+        EXPECT_EQ(state.settings.paths.OutputPath, c.output);
+        EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), c.paths[0]);
+        EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 2), c.paths[1]);
+        EXPECT_EQ(Shell::PathAt(state.settings.paths, 3, 6), c.paths[2]);
+        EXPECT_EQ(Shell::PathAt(state.settings.paths, 9, 10), c.paths[3]);
         // The start-up leaves such a file alone (an empty one it fills with
         // the defaults).
         if (lines.empty()) continue;
-        Shell::EnsureParameterFile(state);
+        Shell::EnsureParameterFile(state.settings);
         EXPECT_EQ(ReadWholeFile("VELM.PRM"), JoinCrLf(lines));
     }
     // The twenty-five paths all come through.
@@ -283,9 +283,9 @@ TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
     for (int n = 1; n <= 25; ++n) lines.push_back("DB" + std::to_string(n) + "\\");
     WriteWholeFile("VELM.PRM", JoinCrLf(lines));
     Shell::ProgramState state = StateFor(profile);
-    Shell::LoadParameterFile(state);
+    Shell::LoadParameterFile(state.settings);
     for (int n = 1; n <= 90; ++n)
-        EXPECT_EQ(Shell::PathAt(state.paths, (n - 1) / 10 + 1, (n - 1) % 10 + 1),
+        EXPECT_EQ(Shell::PathAt(state.settings.paths, (n - 1) / 10 + 1, (n - 1) % 10 + 1),
                   n <= 25 ? "DB" + std::to_string(n) + "\\" : "")
             << "entry " << n;
 }
@@ -295,7 +295,7 @@ TEST(ParameterFile, MissingFileOnLoadIsFileNotFound) {
     Shell::ProgramProfile profile = Checker::PondrelProfile();
     Shell::ProgramState state = StateFor(profile);
     try {
-        Shell::LoadParameterFile(state);
+        Shell::LoadParameterFile(state.settings);
         ADD_FAILURE();
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, Platform::ErrorFileNotFound);
@@ -317,14 +317,14 @@ TEST(ParameterFile, FailedSaveLeavesThePreviousFileWhole) {
         ScratchDirectory scratch;
         FaultHookReset reset;
         Shell::ProgramState state = StateFor(profile);
-        Shell::EnsureParameterFile(state);
+        Shell::EnsureParameterFile(state.settings);
         const std::string before = ReadWholeFile("PONR.PRM");
-        Shell::PathAt(state.paths, 1, 1) = "C:\\CHANGED\\";
+        Shell::PathAt(state.settings.paths, 1, 1) = "C:\\CHANGED\\";
         Platform::SetFaultHook([&](Platform::FileCall call, const std::string&) {
             return call == c.call ? c.errorNumber : 0;
         });
         try {
-            Shell::SaveParameterFile(state);
+            Shell::SaveParameterFile(state.settings);
             ADD_FAILURE() << "save succeeded";
         } catch (const Platform::RunTimeError& error) {
             EXPECT_EQ(error.number, c.expected);
@@ -343,7 +343,7 @@ TEST(ParameterFile, SaveSyncsTheDirectoryAfterTheRename) {
     FaultHookReset reset;
     Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state = StateFor(profile);
-    Shell::EnsureParameterFile(state);
+    Shell::EnsureParameterFile(state.settings);
     std::vector<std::string> calls;
     Platform::SetFaultHook([&](Platform::FileCall call, const std::string& hostPath) {
         static const char* const names[] = {"Open", "Read", "Write", "Sync", "Close",
@@ -351,7 +351,7 @@ TEST(ParameterFile, SaveSyncsTheDirectoryAfterTheRename) {
         if (call != Platform::FileCall::Stat) calls.push_back(std::string(names[static_cast<int>(call)]) + " " + hostPath);
         return 0;
     });
-    Shell::SaveParameterFile(state);
+    Shell::SaveParameterFile(state.settings);
     Platform::SetFaultHook(nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"Open VELM.PRM", "Close VELM.PRM", "Open VELM.PRM.NEW",
                                                "Write VELM.PRM.NEW", "Sync VELM.PRM.NEW", "Close VELM.PRM.NEW",
@@ -370,9 +370,9 @@ TEST(ParameterFile, NoTemporaryIsLeftWhateverTheEnding) {
         ScratchDirectory scratch;
         FaultHookReset reset;
         Shell::ProgramState state = StateFor(profile);
-        Shell::EnsureParameterFile(state);
+        Shell::EnsureParameterFile(state.settings);
         const std::string before = ReadWholeFile("PONR.PRM");
-        Shell::PathAt(state.paths, 1, 1) = "C:\\CHANGED\\";
+        Shell::PathAt(state.settings.paths, 1, 1) = "C:\\CHANGED\\";
         int calls = 0;
         Platform::FileCall failed = Platform::FileCall::Stat;
         Platform::SetFaultHook([&](Platform::FileCall call, const std::string&) {
@@ -380,7 +380,7 @@ TEST(ParameterFile, NoTemporaryIsLeftWhateverTheEnding) {
             failed = call;
             return EIO;
         });
-        EXPECT_THROW(Shell::SaveParameterFile(state), Platform::RunTimeError);
+        EXPECT_THROW(Shell::SaveParameterFile(state.settings), Platform::RunTimeError);
         Platform::SetFaultHook(nullptr);
         EXPECT_FALSE(FileExists("PONR.PRM.NEW"));
         if (failing == 8) {
@@ -401,7 +401,7 @@ TEST(ParameterFile, NoTemporaryIsLeftWhateverTheEnding) {
         left = FileExists("PONR.PRM.NEW");
         return EIO;
     });
-    EXPECT_THROW(Shell::EnsureParameterFile(state), Platform::RunTimeError);
+    EXPECT_THROW(Shell::EnsureParameterFile(state.settings), Platform::RunTimeError);
     EXPECT_TRUE(existed);
     EXPECT_FALSE(left);
     EXPECT_FALSE(FileExists("PONR.PRM"));
@@ -412,15 +412,15 @@ TEST(ParameterFile, ReadOnlyFileStaysUnchanged) {
     FaultHookReset reset;
     Shell::ProgramProfile profile = Zapper::TazorinProfile();
     Shell::ProgramState state = StateFor(profile);
-    Shell::EnsureParameterFile(state);
+    Shell::EnsureParameterFile(state.settings);
     const std::string before = ReadWholeFile("TAZO.PRM");
-    state.optionValues[0] = "Y";
+    state.settings.optionValues[0] = "Y";
     // The file itself refuses writing (as a read-only file does, even for root).
     Platform::SetFaultHook([](Platform::FileCall call, const std::string& hostPath) {
         bool parameterFile = hostPath.size() >= 8 && hostPath.compare(hostPath.size() - 8, 8, "TAZO.PRM") == 0;
         return call == Platform::FileCall::Open && parameterFile ? EACCES : 0;
     });
-    EXPECT_THROW(Shell::SaveParameterFile(state), Platform::RunTimeError);
+    EXPECT_THROW(Shell::SaveParameterFile(state.settings), Platform::RunTimeError);
     Platform::SetFaultHook(nullptr);
     EXPECT_EQ(ReadWholeFile("TAZO.PRM"), before);
 }
@@ -432,11 +432,11 @@ TEST(ParameterFile, ExistingFileOfOtherCaseIsReplacedNotDoubled) {
     lines.resize(98);
     WriteWholeFile("velm.prm", JoinCrLf(lines));
     Shell::ProgramState state = StateFor(profile);
-    Shell::EnsureParameterFile(state);
-    Shell::LoadParameterFile(state);
-    EXPECT_EQ(state.optionValues[0], "Y");
-    state.optionValues[0] = "N";
-    Shell::SaveParameterFile(state);
+    Shell::EnsureParameterFile(state.settings);
+    Shell::LoadParameterFile(state.settings);
+    EXPECT_EQ(state.settings.optionValues[0], "Y");
+    state.settings.optionValues[0] = "N";
+    Shell::SaveParameterFile(state.settings);
     EXPECT_FALSE(FileExists("VELM.PRM"));
     EXPECT_EQ(SplitCrLf(ReadWholeFile("velm.prm"))[0], "N");
 }
@@ -446,10 +446,10 @@ TEST(RunDriverStart, SavesAndReportsWhetherToGoOn) {
     for (bool abort : {false, true}) {
         ScratchDirectory scratch;
         Shell::ProgramState state = StateFor(profile);
-        Shell::PathAt(state.paths, 2, 1) = "C:\\MM\\";
-        state.AbortRequested = abort;
+        Shell::PathAt(state.settings.paths, 2, 1) = "C:\\MM\\";
+        state.marks.AbortRequested = abort;
         EXPECT_EQ(Shell::BeginRunDriver(state), !abort);
-        EXPECT_EQ(state.Section, 3000);
+        EXPECT_EQ(state.marks.Section, 3000);
         EXPECT_EQ(SplitCrLf(ReadWholeFile("PONR.PRM"))[6 + 1 + 10], "C:\\MM\\");
     }
 }
@@ -463,8 +463,8 @@ TEST(RunDriverStart, SaveFailureIsAbsorbed) {
         return call == Platform::FileCall::Write ? ENOSPC : 0;
     });
     EXPECT_TRUE(Shell::BeginRunDriver(state));
-    EXPECT_EQ(state.LastError, Platform::ErrorDiskFull);
-    EXPECT_EQ(state.Section, 3000);
+    EXPECT_EQ(state.marks.LastError, Platform::ErrorDiskFull);
+    EXPECT_EQ(state.marks.Section, 3000);
     Platform::SetFaultHook(nullptr);
     EXPECT_FALSE(FileExists("VELM.PRM"));
     EXPECT_FALSE(FileExists("VELM.PRM.NEW"));

@@ -122,17 +122,17 @@ struct StateMoves : ::testing::Test {
 
     void Fill(int count) {
         for (int n = 1; n <= count; ++n) MakeDatabase("DB" + std::to_string(n));
-        state.paths = TableOf(count);
-        state.paths.OutputPath = ".\\";
-        state.ActiveWindow = Window::Databases;
+        state.settings.paths = TableOf(count);
+        state.settings.paths.OutputPath = ".\\";
+        state.screens.ActiveWindow = Window::Databases;
     }
     void At(int page, int row) {
-        state.CurrentPage = page;
-        state.CurrentRow = row;
-        state.FreshField = true;
+        state.screens.CurrentPage = page;
+        state.screens.CurrentRow = row;
+        state.screens.FreshField = true;
         Shell::EnterField(state);
     }
-    EntryPosition Cursor() const { return {state.CurrentPage, state.CurrentRow}; }
+    EntryPosition Cursor() const { return {state.screens.CurrentPage, state.screens.CurrentRow}; }
 };
 
 // One move from a cursor position over a table of DB1\ ... DBn\: what the
@@ -169,11 +169,11 @@ TEST_F(StateMoves, PreviousOnAnEmptyRowClosesTheGaps) {
     Fill(6);
     At(1, 3);
     ASSERT_EQ(Shell::InsertEntry(state), AfterMove::Redraw);
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 3), "");
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 7), Name(6));
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 3), "");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 7), Name(6));
     At(1, 3);
     EXPECT_EQ(Shell::PreviousEntry(state), AfterMove::Redraw);
-    EXPECT_EQ(Entries(state.paths), Entries(TableOf(6)));
+    EXPECT_EQ(Entries(state.settings.paths), Entries(TableOf(6)));
     EXPECT_EQ(Cursor(), (EntryPosition{1, 3}));
 }
 
@@ -188,15 +188,15 @@ TEST_F(StateMoves, NextOnTheGapOpenedByInsertStays) {
 
 TEST_F(StateMoves, MovesStopOnAnEntryInError) {
     Fill(4);
-    Shell::PathAt(state.paths, 1, 2) = "NOWHERE\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "NOWHERE\\";
     At(1, 2);
     EXPECT_EQ(Shell::NextEntry(state), AfterMove::Continue);
-    EXPECT_TRUE(state.PathError);
+    EXPECT_TRUE(state.screens.PathError);
     EXPECT_EQ(Cursor(), (EntryPosition{1, 2}));
     Shell::EnterField(state);  // as the key loop does before every key
     EXPECT_EQ(Shell::PreviousEntry(state), AfterMove::Continue);
     EXPECT_EQ(Cursor(), (EntryPosition{1, 2}));
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 2), "NOWHERE\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 2), "NOWHERE\\");
     EXPECT_EQ(Shell::NextPage(state), AfterMove::Continue) << "a page move is refused while PathError is set";
     EXPECT_EQ(Shell::PreviousPage(state), AfterMove::Continue);
     EXPECT_EQ(Cursor(), (EntryPosition{1, 2}));
@@ -204,52 +204,52 @@ TEST_F(StateMoves, MovesStopOnAnEntryInError) {
 
 TEST_F(StateMoves, FromTheOutputFieldAnEntryMoveGoesToTheDatabases) {
     Fill(2);
-    state.ActiveWindow = Window::Output;
+    state.screens.ActiveWindow = Window::Output;
     At(1, 2);
     EXPECT_EQ(Shell::NextEntry(state), AfterMove::Continue);
-    EXPECT_EQ(state.ActiveWindow, Window::Databases);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Databases);
     EXPECT_EQ(Cursor(), (EntryPosition{1, 2}));
-    state.ActiveWindow = Window::Output;
+    state.screens.ActiveWindow = Window::Output;
     At(1, 2);
     EXPECT_EQ(Shell::PreviousEntry(state), AfterMove::Continue);
-    EXPECT_EQ(state.ActiveWindow, Window::Databases);
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Databases);
     EXPECT_EQ(TextAt(25, 1).find("<F3>=Output Window"), 26u) << "the key legend names the other window";
 }
 
 TEST_F(StateMoves, CompactionPutsACursorOnAnEmptyEntryOnTheLastUsedRow) {
     Fill(7);
     At(1, 5);
-    Shell::PathAt(state.paths, 1, 5).clear();  // Delete on entry 5 of 7
+    Shell::PathAt(state.settings.paths, 1, 5).clear();  // Delete on entry 5 of 7
     Shell::CompactPaths(state);
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 5), Name(6));
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 6), Name(7));
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 7), "");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 5), Name(6));
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 6), Name(7));
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 7), "");
     EXPECT_EQ(Cursor(), (EntryPosition{1, 5}));
     At(1, 7);
-    Shell::PathAt(state.paths, 1, 7).clear();
+    Shell::PathAt(state.settings.paths, 1, 7).clear();
     Shell::CompactPaths(state);
     EXPECT_EQ(Cursor(), (EntryPosition{1, 6}));
 }
 
 TEST_F(StateMoves, DefaultPathsDependOnTheCurrentIndex) {
     Fill(12);
-    state.PathError = true;
+    state.screens.PathError = true;
     At(2, 2);
     Shell::SetDefaultPaths(state);
-    EXPECT_EQ(Entries(state.paths), Entries(PathTable{}));
-    EXPECT_EQ(state.paths.OutputPath, ".\\");
-    EXPECT_EQ(state.ActiveWindow, Window::Output);
+    EXPECT_EQ(Entries(state.settings.paths), Entries(PathTable{}));
+    EXPECT_EQ(state.settings.paths.OutputPath, ".\\");
+    EXPECT_EQ(state.screens.ActiveWindow, Window::Output);
     EXPECT_EQ(Cursor(), (EntryPosition{1, 1}));
-    EXPECT_FALSE(state.PathError);
+    EXPECT_FALSE(state.screens.PathError);
     EXPECT_FALSE(TestSupport::FileExists("INDEX.MME")) << "the test creates nothing";
 
     TestSupport::WriteWholeFile("INDEX.MME", "");
     Shell::SetDefaultPaths(state);
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), "");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), "");
     EXPECT_TRUE(TestSupport::FileExists("INDEX.MME")) << "and deletes nothing";
     TestSupport::WriteWholeFile("INDEX.MME", std::string(634, 'x'));
     Shell::SetDefaultPaths(state);
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), ".\\");
 }
 
 }  // namespace

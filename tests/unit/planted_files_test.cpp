@@ -101,10 +101,10 @@ struct Planted {
 
 Shell::ProgramState VelmoraState(const Shell::ProgramProfile& profile) {
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.optionValues = profile.defaultOptionValues;
-    state.paths = Shell::CreatePathTable();
-    state.paths.OutputPath = ".\\";
+    state.settings.profile = &profile;
+    state.settings.optionValues = profile.defaultOptionValues;
+    state.settings.paths = Shell::CreatePathTable();
+    state.settings.paths.OutputPath = ".\\";
     return state;
 }
 
@@ -152,7 +152,7 @@ std::vector<Writer> Writers(const Shell::ProgramProfile& velmora) {
         {"the parameter file's temporary", "VELM.PRM.NEW",
          [&velmora] {
              Shell::ProgramState state = VelmoraState(velmora);
-             Shell::SaveParameterFile(state);
+             Shell::SaveParameterFile(state.settings);
          }},
         {"the backup copy", "DB/INDEX.BAK", [] { Platform::CopyFile("DB\\INDEX.MME", "DB\\INDEX.BAK"); }},
         {"the next catalogue of kept generations", "DB/INDEX.GNW",
@@ -288,13 +288,13 @@ TEST(NonRegularFiles, ColourFileAndIndexAreNotDeletedAsEmpty) {
     ASSERT_EQ(::mkfifo("FIFO/INDEX.MME", 0600), 0);
     std::filesystem::create_directories("ZERO");
     ASSERT_EQ(::symlink("/dev/zero", "ZERO/INDEX.MME"), 0);
-    Shell::PathAt(state.paths, 1, 2) = "FIFO\\";
-    Shell::PathAt(state.paths, 1, 3) = "ZERO\\";
-    state.ActiveWindow = Shell::Window::Databases;
+    Shell::PathAt(state.settings.paths, 1, 2) = "FIFO\\";
+    Shell::PathAt(state.settings.paths, 1, 3) = "ZERO\\";
+    state.screens.ActiveWindow = Shell::Window::Databases;
     for (int row : {2, 3}) {
         Shell::ValidateEntry(state, 1, row);
-        EXPECT_TRUE(state.PathError) << row;
-        EXPECT_EQ(state.LastError, 75) << row;
+        EXPECT_TRUE(state.screens.PathError) << row;
+        EXPECT_EQ(state.marks.LastError, 75) << row;
     }
     EXPECT_TRUE(FileExists("FIFO/INDEX.MME"));
     EXPECT_TRUE(std::filesystem::is_symlink("ZERO/INDEX.MME"));

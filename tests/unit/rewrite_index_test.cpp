@@ -225,7 +225,7 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Platform::RunTimeError& error) {
             EXPECT_EQ(error.number, 51) << c.what;
-            EXPECT_EQ(state.Section, 3200) << c.what;
+            EXPECT_EQ(state.marks.Section, 3200) << c.what;
         }
         EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW")) << c.what;
         EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex) << c.what;
@@ -253,7 +253,7 @@ TEST_F(RewriteTest, MissingSortedFileIsFileNotFound) {
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 53);
-        EXPECT_EQ(state.Section, 3200);
+        EXPECT_EQ(state.marks.Section, 3200);
     }
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);

@@ -42,9 +42,9 @@ TEST(TitleBytes, PassARewriteWithEveryFilterOffUnchanged) {
 
     const Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
-    state.optionValues = {"N", "Y", "N", "N", "N", "N", std::string(15, ' ')};
-    state.paths.OutputPath = ".\\";
+    state.settings.profile = &profile;
+    state.settings.optionValues = {"N", "Y", "N", "N", "N", "N", std::string(15, ' ')};
+    state.settings.paths.OutputPath = ".\\";
     Sorter::RewriteIndex(state, 1, ".\\DB\\");
 
     const std::vector<IndexRecord> rewritten = TestSupport::ReadIndex("DB/INDEX.MME");

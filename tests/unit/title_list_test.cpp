@@ -61,14 +61,14 @@ TEST_F(TitleListTest, MergesDatabasesWithoutFlaggedRecipes) {
     TestSupport::WriteIndex(scratch.path + "/B", {TestSupport::MakeHeader(), MakeRecord("Apple Pie", {}, 0, 5),
                                                   MakeRecord("Banana Bread", {}, 32767, 6), MakeRecord("Banana Bread", {}, 29999, 7)});
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = ".\\A\\";
-    Shell::PathAt(state.paths, 2, 4) = ".\\B\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\A\\";
+    Shell::PathAt(state.settings.paths, 2, 4) = ".\\B\\";
     std::int64_t titlesGathered = 0;
 
     Sorter::WriteTitleList(state, titlesGathered);
 
     EXPECT_EQ(titlesGathered, 4);
-    EXPECT_EQ(state.Section, 3300);
+    EXPECT_EQ(state.marks.Section, 3300);
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/TITLES.TXT"),
               Heading +
               Padded("Apple Pie", 61) + "     1 .\\B\\\r\n" +
@@ -94,8 +94,8 @@ TEST_F(TitleListTest, WritesIntoTheOutputDirectory) {
     std::filesystem::create_directories(scratch.path + "/out");
     TestSupport::WriteIndex(scratch.path, {TestSupport::MakeHeader(), MakeRecord("Soup", {}, 0, 2)});
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    state.paths.OutputPath = "OUT\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    state.settings.paths.OutputPath = "OUT\\";
     std::int64_t titlesGathered = 10;  // the run's total so far is the base of the percentage
 
     Sorter::WriteTitleList(state, titlesGathered);
@@ -107,15 +107,15 @@ TEST_F(TitleListTest, WritesIntoTheOutputDirectory) {
 TEST_F(TitleListTest, MissingOutputDirectoryFailsInItsSection) {
     TestSupport::WriteIndex(scratch.path, {TestSupport::MakeHeader(), MakeRecord("Soup", {}, 0, 2)});
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    state.paths.OutputPath = ".\\NOWHERE\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    state.settings.paths.OutputPath = ".\\NOWHERE\\";
     std::int64_t titlesGathered = 0;
     try {
         Sorter::WriteTitleList(state, titlesGathered);
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 76);
-        EXPECT_EQ(state.Section, 3300);
+        EXPECT_EQ(state.marks.Section, 3300);
     }
 }
 

@@ -61,10 +61,10 @@ TEST(Utf8Reports, OnlyAReportOfAUtf8RunIsConverted) {
     const std::string line = "Caf\x82 \xAE\xAB\xAF \xC9\xCD\xBB";  // "Café «½» ╔═╗"
     Shell::ProgramProfile profile = Sorter::VelmoraProfile();
     Shell::ProgramState state;
-    state.profile = &profile;
+    state.settings.profile = &profile;
     for (bool utf8 : {false, true}) {
-        state.Utf8Reports = utf8;
-        Platform::BufferedWriter report = Shell::CreateReportFile(state, "REPORT.TXT");
+        state.settings.Utf8Reports = utf8;
+        Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, "REPORT.TXT");
         Platform::WriteLine(report, line);
         Platform::Write(report, std::string(300000, '\xB0'));  // more than the buffer
         Platform::Finish(report);

@@ -77,7 +77,7 @@ TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
     const std::string oldBytes = ReadWholeFile(scratch.path + "/MM/INDEX.MME");
 
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = "MM\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "MM\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
 
@@ -120,14 +120,14 @@ TEST(ZapPass, EveryDatabaseIsRewrittenAndEveryChangedOneBackedUp) {
     const std::string head = ReadWholeFile("HEAD/INDEX.MME");
 
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = ".\\INDEX.MME";
-    Shell::PathAt(state.paths, 3, 4) = "P3\\";
-    Shell::PathAt(state.paths, 9, 10) = "HEAD\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\INDEX.MME";
+    Shell::PathAt(state.settings.paths, 3, 4) = "P3\\";
+    Shell::PathAt(state.settings.paths, 9, 10) = "HEAD\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("N", "N", "N", "N"), run);
 
     EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("N", "N", "N", "N") + "\r\n0 recipes had their categories zapped.\r\n");
-    EXPECT_EQ(Shell::PathAt(state.paths, 1, 1), ".\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), ".\\");
     EXPECT_EQ(run.total, 2);
     EXPECT_TRUE(run.passedOver.empty());
     const std::pair<std::string, std::string> databases[] = {{"", dot}, {"P3/", page3}};
@@ -157,9 +157,9 @@ TEST(ZapPass, DatabaseWithoutCategoryTableIsPassedOverUntouched) {
     const std::string before = ReadWholeFile("NOCAT/INDEX.MME");
 
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = "NOCAT\\";
-    Shell::PathAt(state.paths, 1, 2) = "TINY\\";
-    Shell::PathAt(state.paths, 2, 1) = "GOOD\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "NOCAT\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "TINY\\";
+    Shell::PathAt(state.settings.paths, 2, 1) = "GOOD\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
@@ -199,8 +199,8 @@ TEST(ZapPass, ManyChangedRecipesReachTheReportInOrderAfterTheReplacement) {
     TestSupport::WriteCategoryFile(scratch.path + "/SMALL", {"Pies"});
 
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = "BIG\\";
-    Shell::PathAt(state.paths, 1, 2) = "SMALL\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "BIG\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "SMALL\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "N", "N", "N"), run);
 
@@ -221,7 +221,7 @@ TEST(ZapPass, CategoryTableOverTheLimitIsPassedOverUntouched) {
     const std::string before = ReadWholeFile("HUGE/INDEX.MME");
 
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = "HUGE\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "HUGE\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
@@ -244,8 +244,8 @@ TEST(ZapPass, ProgressScreen) {
         TestSupport::WriteCategoryFile(scratch.path + "/" + name, {"Beef"});
     }
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = "A1\\";
-    Shell::PathAt(state.paths, 2, 1) = "B2\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "A1\\";
+    Shell::PathAt(state.settings.paths, 2, 1) = "B2\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
 
@@ -259,10 +259,10 @@ TEST(ZapPass, ProgressScreen) {
     EXPECT_EQ(row(14).substr(12, 44), "\xBA                           :      100.00% \xBA");
     EXPECT_EQ(row(11).substr(12, 44), "\xC9" + std::string(42, '\xCD') + "\xBB");
     EXPECT_EQ(row(16).substr(12, 44), "\xC8" + std::string(42, '\xCD') + "\xBC");
-    EXPECT_EQ(row(1), Shell::TitleBarText(state));
+    EXPECT_EQ(row(1), Shell::TitleBarText(*state.settings.profile));
 
     // A second entry that takes part brings the label of the percentage.
-    Shell::PathAt(state.paths, 1, 2) = "C3\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "C3\\";
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
     EXPECT_EQ(row(14).substr(12, 44), "\xBA (% for this database only):      100.00% \xBA");
     EXPECT_EQ(row(13).substr(44, 9), "       21");
@@ -273,8 +273,8 @@ TEST(ZapPass, MissingOutputDirectoryStopsBeforeAnyDatabase) {
     TestSupport::WriteIndex(scratch.path + "/DB", {MakeHeader(), MakeRecord("Pie", {"Xyz"})});
     TestSupport::WriteCategoryFile(scratch.path + "/DB", {"Pies"});
     Shell::ProgramState state = MakeState();
-    state.paths.OutputPath = "NOSUCH\\";
-    Shell::PathAt(state.paths, 1, 1) = "DB\\";
+    state.settings.paths.OutputPath = "NOSUCH\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "DB\\";
     Zapper::ZapperRunTotals run;
     EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::RunTimeError);
     EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
@@ -296,10 +296,10 @@ TEST(ZapPass, FailureInTheSecondDatabaseKeepsTheFirstReplacedAndTheSecondUntouch
     });
 
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = "ONE\\";
-    Shell::PathAt(state.paths, 1, 2) = "TWO\\";
-    Shell::PathAt(state.paths, 1, 3) = "THREE\\";
-    state.optionValues = {"N", "Y", "Y", "N", "Y", "N"};
+    Shell::PathAt(state.settings.paths, 1, 1) = "ONE\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "TWO\\";
+    Shell::PathAt(state.settings.paths, 1, 3) = "THREE\\";
+    state.settings.optionValues = {"N", "Y", "Y", "N", "Y", "N"};
     try {
         Zapper::RunZapper(state);
         ADD_FAILURE() << "the full disk went unnoticed";
@@ -307,7 +307,7 @@ TEST(ZapPass, FailureInTheSecondDatabaseKeepsTheFirstReplacedAndTheSecondUntouch
         EXPECT_EQ(error.number, Platform::ErrorDiskFull);
     }
     Platform::SetFaultHook(nullptr);
-    EXPECT_EQ(state.Section, 3100);
+    EXPECT_EQ(state.marks.Section, 3100);
     EXPECT_TRUE(FileExists("ONE/INDEX.BAK"));
     EXPECT_EQ(ReadWholeFile("TWO/INDEX.MME"), two);
     EXPECT_EQ(ReadWholeFile("THREE/INDEX.MME"), three);
@@ -335,9 +335,9 @@ TEST(ZapPass, RealCategoriesAcrossSeveralDatabases) {
         written.push_back(records);
     }
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = ".\\";
-    Shell::PathAt(state.paths, 1, 5) = "SECOND\\";
-    Shell::PathAt(state.paths, 3, 1) = "THIRD\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 5) = "SECOND\\";
+    Shell::PathAt(state.settings.paths, 3, 1) = "THIRD\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "Y"), run);
 
@@ -397,8 +397,8 @@ TEST(ZapPass, InterruptInTheSecondDatabase) {
             return 0;
         });
         Shell::ProgramState state = MakeState();
-        Shell::PathAt(state.paths, 1, 1) = "ONE\\";
-        Shell::PathAt(state.paths, 1, 2) = "TWO\\";
+        Shell::PathAt(state.settings.paths, 1, 1) = "ONE\\";
+        Shell::PathAt(state.settings.paths, 1, 2) = "TWO\\";
         Zapper::ZapperRunTotals run;
         EXPECT_THROW(Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run), Platform::Interrupted);
         EXPECT_EQ(run.changed, 1);
@@ -421,9 +421,9 @@ TEST(ZapPass, ADirectoryNamedTwiceIsZappedOnceAndKeepsItsOriginalBackup) {
     TestSupport::WriteCategoryFile(scratch.path + "/DB", {"Pies", "Pie"});
     const std::string original = ReadWholeFile("DB/INDEX.MME");
     Shell::ProgramState state = MakeState();
-    Shell::PathAt(state.paths, 1, 1) = "DB\\";
-    Shell::PathAt(state.paths, 1, 2) = "db\\";
-    Shell::PathAt(state.paths, 4, 1) = ".\\DB\\..\\DB\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "DB\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "db\\";
+    Shell::PathAt(state.settings.paths, 4, 1) = ".\\DB\\..\\DB\\";
     Zapper::ZapperRunTotals run;
     Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), original);

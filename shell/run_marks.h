@@ -1,0 +1,14 @@
+// What a program marks as it goes, for the error handler and the run
+// driver: the section now running (the error report names it; sections.h),
+// the number of the error seen last, and whether Esc asked for an abort.
+#pragma once
+
+namespace Shell {
+
+struct RunMarks {
+    int Section = 1;
+    int LastError = 0;
+    bool AbortRequested = false;
+};
+
+}  // namespace Shell
