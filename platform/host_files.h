@@ -32,6 +32,20 @@ namespace Platform {
 // The host path of a DOS path (the file need not exist).
 std::string ResolveDosPath(std::string_view dosPath);
 
+// Many resolutions in a row (the checks of a path list, the locks of a run):
+// while a KeptListings lives, a directory listed to match a name without
+// regard to case is listed once, and the resolutions after it match names in
+// that listing, so that paths under one parent list it once between them.
+// Only for a stretch that creates, renames and removes nothing, on one
+// thread; one inside another adds nothing.
+struct KeptListings {
+    bool owner = false;
+    KeptListings();
+    ~KeptListings();
+    KeptListings(const KeptListings&) = delete;
+    KeptListings& operator=(const KeptListings&) = delete;
+};
+
 // Joins a DOS directory (ending in "\") and a file name.
 std::string DosJoin(std::string_view directory, std::string_view fileName);
 

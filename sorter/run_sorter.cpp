@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "dbfiles/work_file.h"
 #include "dbfiles/work_file_space.h"
 #include "platform/host_files.h"
-#include "platform/same_directory.h"
+#include "platform/directory.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/database_locks.h"
@@ -33,13 +33,19 @@ namespace {
 // A preview also writes PREVIEW.TXT, kept with what it holds when a signal
 // stops the run.
 void SortDatabases(Shell::ProgramState& state) {
-    std::set<Platform::DirectoryIdentity> sorted;
+    // The directories sorted, by their handles (the lock's or, without a
+    // lock set, one opened here and kept).
+    std::vector<Platform::Directory> sorted;
     std::optional<SortPreview> preview;
     if (state.Preview) preview = StartSortPreview(state);
     auto sortAll = [&] {
         Shell::WalkPathTable(state.paths, [&](int, int row, const std::string& path) {
-            if (!sorted.insert(Platform::IdentifyDirectory(path)).second) return;
-            RewriteIndex(state, row, path, preview ? &*preview : nullptr);
+            Platform::Directory unlocked;
+            const Platform::Directory& database = Shell::DatabaseDirectory(state, path, unlocked);
+            for (const Platform::Directory& done : sorted)
+                if (Platform::SameDirectory(done, database)) return;
+            sorted.push_back(Platform::DuplicateDirectory(database));
+            RewriteIndex(state, row, database, preview ? &*preview : nullptr);
             // A signal held back during the replacement ends the run here, with
             // this database complete.
             Platform::StopIfInterrupted();

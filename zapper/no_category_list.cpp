@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dbfiles/index_file.h"
+#include "shell/database_locks.h"
 #include "platform/buffered_io.h"
 #include "platform/frame_clock.h"
 #include "platform/terminal.h"
@@ -61,7 +62,8 @@ void RunNoCategoryList(Shell::ProgramState& state) {
     auto listDatabase = [&](int, int row, const std::string& database) {
         Platform::StopIfInterrupted();
         ShowDatabase(state, row, database);
-        DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
+        Platform::Directory unlocked;
+        DbFiles::IndexReader index = DbFiles::OpenIndexForReading(Shell::DatabaseDirectory(state, database, unlocked));
         DrawProgressPanel(state, CountRow);
         const std::int64_t count = index.recordCount;
         Platform::DueNow(frames);

@@ -145,7 +145,7 @@ TEST(DirectoryLock, ReleasedWithItsOwner) {
     {
         DirectoryLock lock;
         ASSERT_EQ(Platform::TryLockDirectory("MM\\MAIN\\", LockKind::Exclusive, lock), LockResult::Taken);
-        EXPECT_NE(::fcntl(lock.descriptor, F_GETFD) & FD_CLOEXEC, 0) << "a started program would inherit the lock";
+        EXPECT_NE(::fcntl(lock.directory.descriptor, F_GETFD) & FD_CLOEXEC, 0) << "a started program would inherit the lock";
         DirectoryLock moved = std::move(lock);
         EXPECT_FALSE(lock.IsHeld());
         ASSERT_EQ(StartHolder(holder, layout.root, "LINKED\\", LockKind::Shared), 'U');

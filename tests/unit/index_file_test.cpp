@@ -17,6 +17,7 @@
 #include "tests/support/fault_hook_guard.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/replace_index.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::vector<IndexRecord> SampleIndex(int recipes) {
 }
 
 std::vector<IndexRecord> ReadAll(const std::string& directory) {
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(directory);
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(directory));
     std::vector<IndexRecord> records;
     for (std::int64_t r = 1; r <= reader.recordCount; ++r) records.push_back(DbFiles::ReadRecord(reader, r));
     DbFiles::CloseIndex(reader);
@@ -61,7 +62,7 @@ TEST(IndexFile, RewriteCarriesEveryByteThroughUnchanged) {
     std::vector<IndexRecord> read = ReadAll(".\\DB\\");
     ExpectSameRecords(records, read);
 
-    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\DB\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
     for (const IndexRecord& record : read) DbFiles::WriteRecord(writer, record);
     DbFiles::FinishNewIndex(writer);
     EXPECT_EQ(TestSupport::ReadWholeFile("DB/INDEX.NEW"), TestSupport::ReadWholeFile("DB/INDEX.MME"));
@@ -71,7 +72,7 @@ TEST(IndexFile, RecordsReadInAnyOrderAreTheRightOnes) {
     TestSupport::ScratchDirectory scratch;
     std::vector<IndexRecord> records = SampleIndex(3000);
     TestSupport::WriteIndex(".", records);
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\"));
     std::mt19937 random(3);
     std::vector<std::int64_t> order;
     for (std::int64_t r = 1; r <= reader.recordCount; ++r) order.push_back(r);
@@ -92,7 +93,7 @@ TEST(IndexFile, RecordCountIgnoresTrailingPartialRecord) {
         TestSupport::ScratchDirectory scratch;
         std::vector<IndexRecord> records = SampleIndex(c.recipes);
         TestSupport::WriteIndex(".", records, c.trailing);
-        DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
+        DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\"));
         EXPECT_EQ(reader.recordCount, c.count) << c.recipes << " + " << c.trailing;
         EXPECT_EQ(DbFiles::ReadRecord(reader, reader.recordCount).bytes, records.back().bytes);
         EXPECT_EQ(ErrorOf([&] { DbFiles::ReadRecord(reader, reader.recordCount + 1); }), 63);
@@ -104,7 +105,7 @@ TEST(IndexFile, RecordCountIgnoresTrailingPartialRecord) {
 TEST(IndexFile, FileShorterThanOneRecordHasNoRecords) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteWholeFile("INDEX.MME", std::string(633, 'x'));
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\"));
     EXPECT_EQ(reader.recordCount, 0);
     DbFiles::CloseIndex(reader);
 }
@@ -138,7 +139,7 @@ TEST(IndexFile, LeftoverNewIndexIsOverwrittenFromItsStart) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteWholeFile("INDEX.NEW", std::string(634 * 10 + 17, 'z'));
     std::vector<IndexRecord> records = SampleIndex(2);
-    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\"));
     for (const IndexRecord& record : records) DbFiles::WriteRecord(writer, record);
     DbFiles::FinishNewIndex(writer);
     EXPECT_EQ(std::filesystem::file_size("INDEX.NEW"), 634u * 3);
@@ -147,11 +148,13 @@ TEST(IndexFile, LeftoverNewIndexIsOverwrittenFromItsStart) {
 
 TEST(IndexFile, IndexSizeCreatesNothing) {
     TestSupport::ScratchDirectory scratch;
-    EXPECT_EQ(DbFiles::IndexSize(".\\"), 0);
-    EXPECT_EQ(DbFiles::IndexSize(".\\NOWHERE\\"), 0);
+    EXPECT_EQ(DbFiles::IndexSize(Platform::OpenDirectory(".\\")), 0);
+    // A directory that is not there is not opened: no handle, nothing created.
+    EXPECT_EQ(ErrorOf([] { Platform::OpenDirectory(".\\NOWHERE\\"); }), 76);
+    EXPECT_FALSE(std::filesystem::exists("NOWHERE"));
     EXPECT_FALSE(TestSupport::FileExists("INDEX.MME"));
     TestSupport::WriteIndex(".", SampleIndex(1), 0, "index.mme");
-    EXPECT_EQ(DbFiles::IndexSize(".\\"), 634 * 2);
+    EXPECT_EQ(DbFiles::IndexSize(Platform::OpenDirectory(".\\")), 634 * 2);
 }
 
 TEST(IndexFile, NamesAreFoundWhateverTheirCase) {
@@ -164,15 +167,15 @@ TEST(IndexFile, NamesAreFoundWhateverTheirCase) {
 
 TEST(IndexFile, FailuresCarryTheirErrorNumbers) {
     TestSupport::ScratchDirectory scratch;
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\NOWHERE\\"); }), 76);
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\"); }), 53);
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(".\\NOWHERE\\"); }), 76);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\NOWHERE\\")); }), 76);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\")); }), 53);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\NOWHERE\\")); }), 76);
 
     TestSupport::WriteIndex(".", SampleIndex(2));
     FaultHookGuard guard;
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Open ? EACCES : 0; });
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\"); }), 70);
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(".\\"); }), 70);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\")); }), 70);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\")); }), 70);
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Read ? EIO : 0; });
     EXPECT_EQ(ErrorOf([] { ReadAll(".\\"); }), 57);
 }
@@ -195,13 +198,13 @@ TEST(IndexFile, RealPermissionsRefused) {
     ::chmod(scratch.path.c_str(), 0755);
     TestSupport::WriteIndex("DB", SampleIndex(2));
     ::chmod("DB/INDEX.MME", 0);
-    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenIndexForReading(".\\DB\\"); }) == 70; }));
+    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\DB\\")); }) == 70; }));
     ::chmod("DB/INDEX.MME", 0644);
     TestSupport::WriteIndex("DB", SampleIndex(1), 0, "INDEX.NEW");
     const std::string before = TestSupport::ReadWholeFile("DB/INDEX.MME");
     ::chmod("DB", 0555);
-    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenNewIndex(".\\DB\\"); }) == 70; }));
-    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::ReplaceIndex(".\\DB\\"); }) == 70; }));
+    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\")); }) == 70; }));
+    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { TestSupport::ReplaceWithNewFile(".\\DB\\"); }) == 70; }));
     ::chmod("DB", 0755);
     EXPECT_EQ(TestSupport::ReadWholeFile("DB/INDEX.MME"), before);
 }
@@ -222,7 +225,7 @@ TEST(IndexFile, FailedWritesRemoveTheNewIndex) {
             return call == c.call && path.find("INDEX.NEW") != std::string::npos ? c.errnoValue : 0;
         });
         int error = ErrorOf([&] {
-            DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
+            DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\"));
             for (const IndexRecord& record : records) DbFiles::WriteRecord(writer, record);
             DbFiles::FinishNewIndex(writer);
         });
