@@ -80,8 +80,8 @@ void ReplaceIndex(const Platform::Directory& directory, Platform::TempFile& fres
         Platform::SyncDirectory(directory);
     }
 
-    if (Platform::FileSizeIn(directory, IndexName) != newSize || Platform::FileSizeIn(directory, BackupName) != oldSize ||
-        Platform::FileSizeIn(directory, NewIndexName) >= 0)
+    if (Platform::FileSizeIn(directory, IndexName) != newSize ||
+        Platform::FileSizeIn(directory, BackupName) != oldSize || Platform::FileSizeIn(directory, NewIndexName) >= 0)
         throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
     if (keeping) DropOldGenerations(directory, keeping->keepCount);
 }

@@ -176,7 +176,7 @@ WorkFileBuild StartWorkFile() { return WorkFileBuild{Platform::CreateTextFile(Wo
 
 void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
                        const BuildProgress& progress) {
-    IndexReader index = OpenIndexForReading(Platform::OpenDirectory(databasePath));
+    IndexReader index = OpenIndexForReading(databasePath);
     if (progress.opened) progress.opened(index.recordCount);
     std::string line;
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
@@ -197,7 +197,7 @@ void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, co
 void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
                      const std::function<std::string(std::string_view title)>& filter,
                      const BuildProgress& progress) {
-    IndexReader index = OpenIndexForReading(Platform::OpenDirectory(databasePath));
+    IndexReader index = OpenIndexForReading(databasePath);
     build.indexRead = index.identity;
     if (progress.opened) progress.opened(index.recordCount);
     char line[RewriteLineRoom];

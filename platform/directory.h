@@ -24,6 +24,9 @@
 //   Platform::File index = Platform::OpenFileIn(dir, "INDEX.MME", OpenMode::Read);
 //   ... RenameIn(dir, "INDEX.NEW", "INDEX.MME"); SyncDirectory(dir);
 //
+// The directory locks (directory_lock.h) hold such a handle, and the
+// programs reach a database's files through the one its lock holds.
+//
 // Failures throw RunTimeError as the path forms of host_files.h do, with
 // the DOS path dir.dosPath + name: a missing directory is 76 at
 // OpenDirectory, a missing file 53, refused access 70, a full disk 61. The

@@ -36,7 +36,8 @@ bool HeldByTheSet(const DirectoryLocks& locks, const Directory& directory) {
 
 // The spelling's handle replaces one kept under the same text.
 void RememberSpelling(DirectoryLocks& locks, Directory directory) {
-    std::erase_if(locks.spellings, [&directory](const Directory& spelling) { return spelling.dosPath == directory.dosPath; });
+    std::erase_if(locks.spellings,
+                  [&directory](const Directory& spelling) { return spelling.dosPath == directory.dosPath; });
     locks.spellings.push_back(std::move(directory));
 }
 
@@ -76,7 +77,8 @@ LockResult LockDirectory(DirectoryLocks& locks, Directory directory, LockKind ki
         }
         if (!Flock(held.directory.descriptor, LockKind::Shared)) {
             locks.held.erase(locks.held.begin() + static_cast<long>(i));
-            std::erase_if(locks.spellings, [&locks](const Directory& spelling) { return !HeldByTheSet(locks, spelling); });
+            std::erase_if(locks.spellings,
+                          [&locks](const Directory& spelling) { return !HeldByTheSet(locks, spelling); });
         }
         return LockResult::InUse;
     }
@@ -102,8 +104,9 @@ void ReleaseLocks(DirectoryLocks& locks) {
 
 void ReleaseLocksExcept(DirectoryLocks& locks, const std::vector<const Directory*>& kept) {
     std::erase_if(locks.held, [&kept](const DirectoryLock& held) {
-        return std::none_of(kept.begin(), kept.end(),
-                            [&held](const Directory* directory) { return directory && SameDirectory(*directory, held.directory); });
+        return std::none_of(kept.begin(), kept.end(), [&held](const Directory* directory) {
+            return directory && SameDirectory(*directory, held.directory);
+        });
     });
     std::erase_if(locks.spellings, [&locks](const Directory& spelling) { return !HeldByTheSet(locks, spelling); });
 }

@@ -3,9 +3,10 @@
 // Every name the programs use is a DOS path: "\" (or "/") separates names,
 // ".\" or a path without a leading separator starts at the current directory,
 // a drive prefix such as "C:" names the root directory. ResolveDosPath() finds
-// the host path: each name is matched against the directory's entries exactly
-// first, then without regard to case (the first match in byte order). A name
-// not found keeps the spelling asked for, so a new file is created that way.
+// the host path: the path as given is tried whole first; otherwise each name
+// is matched against the directory's entries exactly first, then without
+// regard to case (the first match in byte order). A name not found keeps the
+// spelling asked for, so a new file is created that way.
 //
 // Every operation that fails throws RunTimeError with the message-table number
 // of the failure (see ErrorNumberForErrno) and the DOS path it was given. ENOENT is error 53 "File not

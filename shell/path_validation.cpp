@@ -42,7 +42,8 @@ NamedEntries NameEntries(const PathTable& table) {
     for (int p = 1; p <= PathPages; ++p)
         for (int r = 1; r <= PathRows; ++r) {
             const std::string& path = PathAt(table, p, r);
-            if (!path.empty()) named.entries[static_cast<std::size_t>((p - 1) * PathRows + r - 1)] = Platform::NameDirectory(path);
+            if (!path.empty())
+                named.entries[static_cast<std::size_t>((p - 1) * PathRows + r - 1)] = Platform::NameDirectory(path);
         }
     return named;
 }

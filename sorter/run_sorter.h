@@ -8,7 +8,9 @@
 // them and writes TITLES.TXT as the settings ask, and shows the summary; the
 // program then ends. A preview (state.Preview) sorts without replacing any
 // index and writes PREVIEW.TXT (sort_preview.h) with what the sort would
-// change; TITLES.TXT then lists the databases as they are.
+// change; TITLES.TXT then lists the databases as they are. Each database
+// is rewritten through the handle its lock holds, once however many entries
+// name it (the handles' identity tells).
 #pragma once
 
 #include "shell/program_state.h"

@@ -68,8 +68,7 @@ struct RewriteChecks : ::testing::Test {
 
     RewriteOutcome Rewrite(const std::vector<IndexRecord>& records, const Platform::FileIdentity* readBefore = nullptr,
                            const std::function<void(std::size_t)>& afterRecord = {}) {
-        return DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(
-            ".\\DB\\"), Keeping,
+        return DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
             [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
                 for (std::size_t i = 0; i < records.size(); ++i) {
                     DbFiles::WriteRecord(out, records[i]);
@@ -187,7 +186,7 @@ TEST_F(RewriteChecks, AnIndexChangedDuringTheRewriteIsKept) {
 // velmora reads INDEX.MME twice, for its work file of titles and for the
 // rewrite: a change between the two is refused before anything is created.
 TEST_F(RewriteChecks, AnIndexChangedSinceAnEarlierPassReadItIsKept) {
-    DbFiles::IndexReader earlier = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\DB\\"));
+    DbFiles::IndexReader earlier = DbFiles::OpenIndexForReading(".\\DB\\");
     const Platform::FileIdentity read = earlier.identity;
     DbFiles::CloseIndex(earlier);
     EXPECT_EQ(Rewrite(old, &read), RewriteOutcome::Unchanged);  // the same file: the rewrite goes on

@@ -157,12 +157,34 @@ TEST_F(RewriteOwner, TheSkeletonReplacesTheIndexWithWhatTheBodyWrote) {
     ExpectReplaced();
 }
 
+// Every step goes through the directory's handle: the database directory
+// renamed while the body runs, and another database made under its old
+// name, INDEX.NEW and the replacement stay with the directory that was read.
+TEST_F(RewriteOwner, ARenameOfTheDirectoryMeanwhileSendsNothingElsewhere) {
+    const std::vector<IndexRecord> newcomer = NumberedDishes(3, 90);
+    const Platform::Directory database = Platform::OpenDirectory(".\\DB\\");
+    const DbFiles::RewriteOutcome outcome =
+        DbFiles::RewriteDatabaseIndex(database, Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
+            std::filesystem::rename("DB", "MOVED");
+            TestSupport::WriteIndex("DB", newcomer);
+            WriteFresh(out);
+        });
+    EXPECT_EQ(outcome, DbFiles::RewriteOutcome::Replaced);
+    EXPECT_EQ(ReadWholeFile("MOVED/INDEX.MME"), IndexBytes(fresh));
+    EXPECT_EQ(ReadWholeFile("MOVED/INDEX.BAK"), oldBytes);
+    EXPECT_EQ(ReadWholeFile("MOVED/INDEX.ORG"), oldBytes);
+    EXPECT_FALSE(FileExists("MOVED/INDEX.NEW"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("DB")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"INDEX.MME"});
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), IndexBytes(newcomer));
+}
+
 // A preview writes the whole new index, with its length checked, and then
 // drops it: the database is left as it was, the older backup included.
 TEST_F(RewriteOwner, APreviewWritesTheNewIndexAndReplacesNothing) {
     std::int64_t written = -1;
-    const DbFiles::RewriteOutcome outcome = DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(
-        ".\\DB\\"), Keeping,
+    const DbFiles::RewriteOutcome outcome = DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
         [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
             EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
             WriteFresh(out);
