@@ -27,8 +27,10 @@
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_generations.h"
 #include "dbfiles/index_replace.h"
+#include "platform/directory.h"
 #include "platform/host_files.h"
 #include "platform/local_time.h"
+#include "platform/temp_file.h"
 
 namespace {
 
@@ -42,17 +44,18 @@ double Now() {
 
 // INDEX.NEW: INDEX.MME with one byte of its last record changed, written and
 // synced as a rewrite would leave it.
-void WriteNextIndex(const fs::path& directory, int round) {
+Platform::TempFile WriteNextIndex(const fs::path& directory, const Platform::Directory& handle, int round) {
     std::string bytes;
     {
         std::ifstream in(directory / "INDEX.MME", std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     bytes[bytes.size() - 100] = static_cast<char>('A' + round);
-    Platform::File file = Platform::OpenFile((directory / "INDEX.NEW").string(), Platform::OpenMode::CreateTruncate);
-    Platform::WriteAll(file, bytes.data(), bytes.size());
-    Platform::SyncFile(file);
-    Platform::CloseFile(file);
+    Platform::TempFile file = Platform::CreateTempFile(handle, "INDEX.NEW");
+    Platform::WriteAll(file.file, bytes.data(), bytes.size());
+    Platform::SyncFile(file.file);
+    Platform::CloseTempFile(file);
+    return file;
 }
 
 bool IsGeneration(const std::string& name) {
@@ -93,16 +96,17 @@ Measured Measure(const fs::path& root, int recipes, bool links, bool keep) {
             return call == Platform::FileCall::Link ? EPERM : 0;
         });
     Measured measured;
+    const Platform::Directory handle = Platform::OpenDirectory(dos);
     for (int round = 0; round < Replacements; ++round) {
-        WriteNextIndex(directory, round);
+        Platform::TempFile fresh = WriteNextIndex(directory, handle, round);
         DbFiles::GenerationKeeping keeping{"velmora", DbFiles::DefaultKeepCount, Platform::LocalDateTimeNow()};
         const double start = Now();
-        DbFiles::ReplaceIndex(dos, keep ? &keeping : nullptr);
+        DbFiles::ReplaceIndex(handle, fresh, keep ? &keeping : nullptr);
         measured.seconds += Now() - start;
     }
     Platform::SetFaultHook(nullptr);
     measured.diskBytes = GenerationDiskBytes(directory);
-    measured.kept = static_cast<int>(DbFiles::ListGenerations(dos).size());
+    measured.kept = static_cast<int>(DbFiles::ListGenerations(handle).size());
     fs::remove_all(directory);
     return measured;
 }

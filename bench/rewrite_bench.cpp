@@ -159,8 +159,9 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
         // The steps of the rewrite skeleton (index_rewrite.h) by hand, so
         // that the replacement is timed apart.
         Platform::BufferedReader sortedFile = Platform::OpenTextFile(DbFiles::SortedFileName);
-        DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(".\\");
-        DbFiles::NewIndex newIndex = DbFiles::OpenNewIndex(".\\");
+        const Platform::Directory current = Platform::OpenDirectory(".\\");
+        DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(current);
+        DbFiles::NewIndex newIndex = DbFiles::OpenNewIndex(current);
         Sorter::WriteSortedRecords(state, ".\\", sortedFile, gathered, oldIndex, newIndex);
         DbFiles::CloseIndex(oldIndex);
         DbFiles::FinishNewIndex(newIndex);

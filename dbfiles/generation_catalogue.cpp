@@ -4,6 +4,7 @@
 
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
+#include "platform/temp_file.h"
 
 namespace DbFiles {
 
@@ -94,11 +95,10 @@ std::optional<CatalogueEntry> ParseCatalogueLine(std::string_view line) {
     return entry;
 }
 
-std::vector<CatalogueEntry> ReadCatalogue(std::string_view directory) {
-    const std::string path = Platform::DosJoin(directory, CatalogueName);
+std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory) {
     std::vector<CatalogueEntry> entries;
-    if (Platform::FileSizeIfExists(path) < 0) return entries;
-    Platform::File file = Platform::OpenFile(path, Platform::OpenMode::Read);
+    if (Platform::FileSizeIn(directory, CatalogueName) < 0) return entries;
+    Platform::File file = Platform::OpenFileIn(directory, CatalogueName, Platform::OpenMode::Read);
     std::string text(MaxCatalogueBytes, '\0');
     text.resize(Platform::ReadAt(file, 0, text.data(), text.size()));
     Platform::CloseFile(file);
@@ -116,25 +116,12 @@ std::vector<CatalogueEntry> ReadCatalogue(std::string_view directory) {
     return entries;
 }
 
-void WriteCatalogue(std::string_view directory, const std::vector<CatalogueEntry>& entries) {
-    const std::string fresh = Platform::DosJoin(directory, NewCatalogueName);
-    const std::string catalogue = Platform::DosJoin(directory, CatalogueName);
+void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries) {
     std::string text;
     for (const CatalogueEntry& entry : entries) text += FormatCatalogueLine(entry) + "\r\n";
-    try {
-        Platform::File file = Platform::OpenFile(fresh, Platform::OpenMode::CreateTruncate);
-        Platform::WriteAll(file, text.data(), text.size());
-        Platform::SyncFile(file);
-        Platform::CloseFile(file);
-        Platform::RenameFile(fresh, catalogue);
-    } catch (const Platform::RunTimeError&) {
-        try {
-            Platform::DeleteFileIfExists(fresh);
-        } catch (const Platform::RunTimeError&) {
-        }
-        throw;
-    }
-    Platform::SyncDirectory(directory);
+    Platform::TempFile fresh = Platform::CreateTempFile(directory, NewCatalogueName);
+    Platform::WriteAll(fresh.file, text.data(), text.size());
+    Platform::CommitTempFile(fresh, CatalogueName);
 }
 
 }  // namespace DbFiles

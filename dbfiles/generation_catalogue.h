@@ -22,10 +22,12 @@
 // line can name a file other than a generation). A missing file reads as no
 // lines. At most the first 64 KiB are read.
 //
-// Writing is crash-safe: the lines go to INDEX.GNW, which is flushed, synced
-// and renamed over INDEX.GEN (under the spelling INDEX.GEN has on disk); then
-// the directory is synced. At every instant INDEX.GEN is the old catalogue or
-// the new one. A failure deletes INDEX.GNW and throws Platform::RunTimeError.
+// Writing is crash-safe: the lines go to INDEX.GNW, a Platform::TempFile
+// (platform/temp_file.h), which is synced and renamed over INDEX.GEN (under
+// the spelling INDEX.GEN has on disk); then the directory is synced. At every
+// instant INDEX.GEN is the old catalogue or the new one. A failure leaves
+// INDEX.GNW to its owner, which removes it, and throws
+// Platform::RunTimeError. Both go through the directory's handle.
 #pragma once
 
 #include <optional>
@@ -33,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/local_time.h"
 
 namespace DbFiles {
@@ -64,10 +67,10 @@ std::optional<CatalogueEntry> ParseCatalogueLine(std::string_view line);
 // "YYYY-MM-DD HH:MM:SS".
 std::string FormatDateTime(const Platform::LocalDateTime& when);
 
-// directory + "INDEX.GEN": its lines in file order; none when it is missing.
-std::vector<CatalogueEntry> ReadCatalogue(std::string_view directory);
+// The directory's INDEX.GEN: its lines in file order; none when it is missing.
+std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory);
 
-// Replaces directory + "INDEX.GEN" by these lines, as told above.
-void WriteCatalogue(std::string_view directory, const std::vector<CatalogueEntry>& entries);
+// Replaces the directory's INDEX.GEN by these lines, as told above.
+void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries);
 
 }  // namespace DbFiles

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "platform/run_time_error.h"
 
@@ -15,21 +14,31 @@ using Platform::ErrorBadRecordNumber;
 constexpr std::int64_t RecordsPerBlock = 1024;
 constexpr std::int64_t RecordsPerJump = 4;
 
-std::string IndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.MME"); }
+constexpr const char* IndexName = "INDEX.MME";
 
 }  // namespace
 
-std::int64_t IndexSize(std::string_view directory) {
-    std::int64_t size = Platform::FileSizeIfExists(IndexName(directory));
+std::int64_t IndexSize(const Platform::Directory& directory) {
+    std::int64_t size = Platform::FileSizeIn(directory, IndexName);
     return size < 0 ? 0 : size;
 }
 
-IndexReader OpenIndexForReading(std::string_view directory) {
+IndexReader OpenIndexForReading(const Platform::Directory& directory) {
     IndexReader reader;
-    reader.file = Platform::OpenFile(IndexName(directory), Platform::OpenMode::Read);
+    reader.file = Platform::OpenFileIn(directory, IndexName, Platform::OpenMode::Read);
     reader.recordCount = Platform::FileLength(reader.file) / RecordSize;
     reader.identity = Platform::IdentityOf(reader.file);
     return reader;
+}
+
+IndexReader OpenIndexForReading(std::string_view dosDirectory) {
+    Platform::Directory directory;
+    try {
+        directory = Platform::OpenDirectoryUnasked(dosDirectory);
+    } catch (const Platform::RunTimeError& failure) {
+        throw Platform::RunTimeError(failure.number, Platform::DosJoin(dosDirectory, IndexName), failure.cause);
+    }
+    return OpenIndexForReading(directory);
 }
 
 IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber) {

@@ -1,7 +1,8 @@
 // IndexFile: the recipe index of one database directory, read.
 //
-// A database directory is a DOS path ending in "\" as the path table holds it;
-// file names are appended directly (".\" + "INDEX.MME"). The record count is
+// A database directory is the handle the program opened once for it
+// (platform/directory.h); INDEX.MME is reached through it, and errors name
+// dir.dosPath + "INDEX.MME" (".\INDEX.MME"). The record count is
 // the file length divided by 634, rounded down; a trailing partial record is
 // never read and never carried into a rewritten index. Record 1 is the
 // header, records 2..count are recipes (recipe number = record number - 1).
@@ -21,13 +22,14 @@
 #include <vector>
 
 #include "dbfiles/index_record.h"
+#include "platform/directory.h"
 #include "platform/file_identity.h"
 #include "platform/host_files.h"
 
 namespace DbFiles {
 
-// Size of directory + "INDEX.MME"; a missing file counts as 0. Creates nothing.
-std::int64_t IndexSize(std::string_view directory);
+// Size of the directory's INDEX.MME; a missing file counts as 0. Creates nothing.
+std::int64_t IndexSize(const Platform::Directory& directory);
 
 struct IndexReader {
     Platform::File file;
@@ -41,7 +43,11 @@ struct IndexReader {
     std::int64_t bufferRecords = 0;
 };
 
-IndexReader OpenIndexForReading(std::string_view directory);
+IndexReader OpenIndexForReading(const Platform::Directory& directory);
+// For a caller that holds the database's path and not its handle (the work
+// files' build): the directory opened for this one reader (not asking the
+// fault hook), its failures reported as those of dosDirectory + "INDEX.MME".
+IndexReader OpenIndexForReading(std::string_view dosDirectory);
 // A record outside 1..recordCount is error 63. Reading on from the block read
 // last reads 1024 records ahead; a jump reads only a few.
 IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber);  // 1..recordCount

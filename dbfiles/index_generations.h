@@ -14,10 +14,14 @@
 //                          replaced (generation_catalogue.h). INDEX.GNW is
 //                          the next catalogue while it is written.
 //   INDEX.CPY              a copy while it is made, where there are no hard
-//                          links (renamed to its name once synced).
+//                          links (a Platform::TempFile, committed under its
+//                          name once synced).
 // Each generation is a whole index (the newest shares its disk blocks with
 // INDEX.BAK where there are hard links). A directory copied with `cp -a`
 // carries them all.
+//
+// Every function takes the database directory's handle (platform/
+// directory.h), through which each of these files is reached.
 //
 // Calling sequence inside the replacement (ReplaceIndex does this when it is
 // given a GenerationKeeping):
@@ -65,9 +69,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/local_time.h"
 
 namespace DbFiles {
@@ -95,17 +99,17 @@ struct KeptGeneration {
     std::int64_t recipes = 0;             // size / 634 - 1, at least 0
 };
 
-void KeepReplacedIndex(std::string_view directory, const GenerationKeeping& keeping);
-void DropOldGenerations(std::string_view directory, int keepCount);
+void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping);
+void DropOldGenerations(const Platform::Directory& directory, int keepCount);
 
 // Removes what a replacement killed in the middle of the store's steps left
 // unfinished, INDEX.GNW and INDEX.CPY, for a rewrite that replaces nothing
 // (a replacement overwrites them itself). Fails as DeleteFile does.
-void RemoveUnfinishedGenerationFiles(std::string_view directory);
+void RemoveUnfinishedGenerationFiles(const Platform::Directory& directory);
 
 // The kept indexes whose files exist: the numbered ones newest first, then
 // the original. Changes nothing.
-std::vector<KeptGeneration> ListGenerations(std::string_view directory);
+std::vector<KeptGeneration> ListGenerations(const Platform::Directory& directory);
 
 enum class RestoreOutcome {
     Restored,           // generation `number` is INDEX.MME now
@@ -114,11 +118,12 @@ enum class RestoreOutcome {
 };
 
 // Copies generation `number` (as ListGenerations numbers them) to INDEX.NEW
-// and replaces INDEX.MME with it through ReplaceIndex, keeping the index it
-// replaces as the newest generation, so that restoring number 1 afterwards
-// undoes the restore. That index is recorded as replaced by keeping.program
-// followed by " (restore)". Fails as ReplaceIndex does (a missing INDEX.MME
-// is error 53); a failure deletes INDEX.NEW.
-RestoreOutcome RestoreGeneration(std::string_view directory, int number, const GenerationKeeping& keeping);
+// (its owner: new_index.h, CopyToNewIndex) and replaces INDEX.MME with it
+// through its commit, keeping the index it replaces as the newest
+// generation, so that restoring number 1 afterwards undoes the restore. That
+// index is recorded as replaced by keeping.program followed by
+// " (restore)". Fails as ReplaceIndex does (a missing INDEX.MME is error
+// 53); on a failure the owner removes INDEX.NEW.
+RestoreOutcome RestoreGeneration(const Platform::Directory& directory, int number, const GenerationKeeping& keeping);
 
 }  // namespace DbFiles

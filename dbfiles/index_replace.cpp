@@ -9,12 +9,11 @@
 // The new index gets the permission bits, and where the process may the
 // owner and group, of the one it replaces, before it is put in place.
 #include <cstdint>
-#include <string>
 
 #include "dbfiles/index_generations.h"
 #include "dbfiles/index_replace.h"
+#include "platform/directory.h"
 #include "platform/file_identity.h"
-#include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
 
@@ -22,27 +21,31 @@ namespace DbFiles {
 
 namespace {
 
+constexpr const char* IndexName = "INDEX.MME";
+constexpr const char* BackupName = "INDEX.BAK";
+constexpr const char* NewIndexName = "INDEX.NEW";
+
 // More spellings of one name than this in one directory is not believable.
 constexpr int MaxBackupSpellings = 64;
 
 // Removes every file named INDEX.BAK whatever its case.
-void RemoveBackups(const std::string& backup) {
+void RemoveBackups(const Platform::Directory& directory) {
     for (int i = 0; i < MaxBackupSpellings; ++i) {
-        if (Platform::FileSizeIfExists(backup) < 0) return;
-        Platform::DeleteFile(backup);
+        if (Platform::FileSizeIn(directory, BackupName) < 0) return;
+        Platform::DeleteFileIn(directory, BackupName);
     }
     throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
 }
 
 // Where there are no hard links: the index copied and synced as the backup;
 // a copy that fails is removed rather than left looking like a backup.
-void CopyBackup(const std::string& index, const std::string& backup) {
+void CopyBackup(const Platform::Directory& directory) {
     try {
-        Platform::CopyFile(index, backup);
-        Platform::CopyOwnerAndMode(index, backup);
+        Platform::CopyFileIn(directory, IndexName, BackupName);
+        Platform::CopyOwnerAndModeIn(directory, IndexName, BackupName);
     } catch (const Platform::RunTimeError&) {
         try {
-            Platform::DeleteFileIfExists(backup);
+            Platform::DeleteFileInIfExists(directory, BackupName);
         } catch (const Platform::RunTimeError&) {
         }
         throw;
@@ -51,37 +54,34 @@ void CopyBackup(const std::string& index, const std::string& backup) {
 
 }  // namespace
 
-void ReplaceIndex(std::string_view directory, const GenerationKeeping* keeping) {
-    const std::string index = Platform::DosJoin(directory, "INDEX.MME");
-    const std::string fresh = Platform::DosJoin(directory, "INDEX.NEW");
-    const std::string backup = Platform::DosJoin(directory, "INDEX.BAK");
-
-    if (!Platform::DirectoryExists(directory)) throw Platform::RunTimeError(Platform::ErrorPathNotFound);
-    const std::int64_t newSize = Platform::FileSizeIfExists(fresh);
+void ReplaceIndex(const Platform::Directory& directory, Platform::TempFile& fresh, const GenerationKeeping* keeping) {
+    if (!fresh.live) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
+    const std::int64_t newSize = Platform::FileSizeIn(directory, fresh.name);
     if (newSize < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
-    const std::int64_t oldSize = Platform::FileSizeIfExists(index);
+    const std::int64_t oldSize = Platform::FileSizeIn(directory, IndexName);
     if (oldSize < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
     // An INDEX.MME that is a symbolic link is not replaced: the rename would
     // put the new index in place of the link, and the backup would be a link
-    // to the live index. Refused before anything changes; INDEX.NEW dropped.
-    if (Platform::IsSymbolicLink(index)) {
-        Platform::DeleteFileIfExists(fresh);
+    // to the live index. Refused before anything changes; the owner of
+    // INDEX.NEW removes it.
+    if (Platform::IdentityIn(directory, IndexName, Platform::Links::DoNotFollow).kind ==
+        Platform::FileKind::SymbolicLink)
         throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
-    }
-    Platform::CopyOwnerAndMode(index, fresh);
+    Platform::CopyOwnerAndModeIn(directory, IndexName, fresh.name);
 
     {
         // Signals wait until the new index is in place and the directory synced.
         Platform::SignalsHeld held;
-        RemoveBackups(backup);
-        if (!Platform::LinkFile(index, backup)) CopyBackup(index, backup);
+        RemoveBackups(directory);
+        if (!Platform::LinkIn(directory, IndexName, BackupName)) CopyBackup(directory);
         if (keeping) KeepReplacedIndex(directory, *keeping);
-        Platform::RenameFile(fresh, index);
+        Platform::RenameIn(directory, fresh.name, IndexName);
+        Platform::ReleaseTempFile(fresh);
         Platform::SyncDirectory(directory);
     }
 
-    if (Platform::FileSizeIfExists(index) != newSize || Platform::FileSizeIfExists(backup) != oldSize ||
-        Platform::FileSizeIfExists(fresh) >= 0)
+    if (Platform::FileSizeIn(directory, IndexName) != newSize ||
+        Platform::FileSizeIn(directory, BackupName) != oldSize || Platform::FileSizeIn(directory, NewIndexName) >= 0)
         throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
     if (keeping) DropOldGenerations(directory, keeping->keepCount);
 }

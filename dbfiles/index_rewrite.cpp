@@ -1,7 +1,5 @@
 #include "dbfiles/index_rewrite.h"
 
-#include <string>
-
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
 
@@ -10,14 +8,14 @@ namespace DbFiles {
 namespace {
 
 // INDEX.MME is no longer the file the run read: it is kept as it is.
-[[noreturn]] void FailChanged(std::string_view directory) {
-    throw Platform::RunTimeError(Platform::ErrorPathFileAccess, Platform::DosJoin(directory, "INDEX.MME"),
+[[noreturn]] void FailChanged(const Platform::Directory& directory) {
+    throw Platform::RunTimeError(Platform::ErrorPathFileAccess, Platform::DosPathIn(directory, "INDEX.MME"),
                                  Platform::FailureCause::ChangedDuringRun);
 }
 
 }  // namespace
 
-RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const GenerationKeeping& keeping,
+RewriteOutcome RewriteDatabaseIndex(const Platform::Directory& directory, const GenerationKeeping& keeping,
                                     const RecordTransform& body, RewriteMode mode,
                                     const Platform::FileIdentity* readBefore) {
     IndexReader oldIndex = OpenIndexForReading(directory);
@@ -33,7 +31,7 @@ RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const Generation
     FinishNewIndex(newIndex);
     CloseIndex(oldIndex);
     Platform::StopIfInterrupted();
-    if (!Platform::SameFile(read, Platform::IdentityOf(Platform::DosJoin(directory, "INDEX.MME"), Platform::Links::Follow)))
+    if (!Platform::SameFile(read, Platform::IdentityIn(directory, "INDEX.MME", Platform::Links::Follow)))
         FailChanged(directory);
     // A preview stops short of the replacement; the owner removes INDEX.NEW.
     if (mode == RewriteMode::Preview) return RewriteOutcome::Previewed;

@@ -2,7 +2,9 @@
 // caller gives the record transform; the skeleton owns everything around it.
 //
 // Calling sequence (the database's directory locked exclusively by the
-// program before its run began, platform/directory_lock.h):
+// program before its run began, dir the handle that lock holds,
+// platform/directory_lock.h; every step below goes through it, so a rename
+// of the directory meanwhile sends nothing elsewhere):
 //   RewriteOutcome outcome = RewriteDatabaseIndex(dir, keeping, [&](IndexReader& old, NewIndex& out) {
 //       WriteRecord(out, ReadRecord(old, 1));              // the header, copied
 //       ... every recipe of old, transformed, into out ...
@@ -13,12 +15,12 @@
 // the rewrite must work on that very file.
 //
 // The steps, in this order:
-//   1. dir + "INDEX.MME" is opened for reading and its identity taken
+//   1. INDEX.MME is opened for reading and its identity taken
 //      (inode, size, modification time). One that is not readBefore is
 //      refused at once (below). One that holds no whole record is left as
 //      it is: nothing is created, the body does not run, the outcome is
 //      NoWholeRecord.
-//   2. dir + "INDEX.NEW" is created; its owner (new_index.h) removes it
+//   2. INDEX.NEW is created; its owner (new_index.h) removes it
 //      again on every way out but the commit. What is written is compared
 //      with INDEX.MME as it goes.
 //   3. body(old, out) writes the new index's records.
@@ -48,15 +50,16 @@
 // INDEX.NEW removed and INDEX.MME exactly as it was; only a failure of the
 // replacement itself can come after INDEX.MME changed, and then it fails as
 // ReplaceIndex tells. An INDEX.MME that is not the file read (steps 1 and
-// 6) is error 75 with cause ChangedDuringRun and the path dir + "INDEX.MME".
+// 6) is error 75 with cause ChangedDuringRun and the path dir.dosPath +
+// "INDEX.MME".
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_generations.h"
 #include "dbfiles/new_index.h"
+#include "platform/directory.h"
 #include "platform/file_identity.h"
 
 namespace DbFiles {
@@ -74,7 +77,7 @@ enum class RewriteMode { Replace, Preview };
 
 using RecordTransform = std::function<void(IndexReader& oldIndex, NewIndex& newIndex)>;
 
-RewriteOutcome RewriteDatabaseIndex(std::string_view directory, const GenerationKeeping& keeping,
+RewriteOutcome RewriteDatabaseIndex(const Platform::Directory& directory, const GenerationKeeping& keeping,
                                     const RecordTransform& body, RewriteMode mode = RewriteMode::Replace,
                                     const Platform::FileIdentity* readBefore = nullptr);
 

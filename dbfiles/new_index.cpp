@@ -16,26 +16,10 @@ constexpr std::size_t RecordsPerBlock = 1024;
 // Bytes of the index read per comparison step.
 constexpr std::size_t CompareBlock = 64 * 1024;
 
-std::string NewIndexName(std::string_view directory) { return Platform::DosJoin(directory, "INDEX.NEW"); }
-
-// Closes and removes the owned INDEX.NEW; the owner keeps nothing. Runs in
-// destructors, also while a failure unwinds: it never throws.
-void RemoveOwnedFile(NewIndex& index) noexcept {
-    if (!index.owned) return;
-    index.owned = false;
-    index.buffer.clear();
-    try {
-        Platform::CloseFile(index.file);
-    } catch (...) {
-    }
-    try {
-        Platform::DeleteFileIfExists(NewIndexName(index.directory));
-    } catch (...) {
-    }
-}
+constexpr const char* NewIndexName = "INDEX.NEW";
 
 void RequireOpen(const NewIndex& index) {
-    if (!index.owned || !index.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    if (!index.temp.live || !index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
 }
 
 // Compares bytes about to be written at the end of INDEX.NEW with the
@@ -65,49 +49,29 @@ void CompareWritten(NewIndex& index, const void* bytes, std::size_t size) {
 void FlushRecords(NewIndex& index) {
     if (index.buffer.empty()) return;
     CompareWritten(index, index.buffer.data(), index.buffer.size());
-    Platform::WriteAll(index.file, index.buffer.data(), index.buffer.size());
+    Platform::WriteAll(index.temp.file, index.buffer.data(), index.buffer.size());
     index.buffer.clear();
 }
 
 }  // namespace
 
-NewIndex::NewIndex(NewIndex&& other) noexcept
-    : file(std::move(other.file)),
-      directory(std::move(other.directory)),
-      recordsWritten(other.recordsWritten),
-      buffer(std::move(other.buffer)),
-      owned(std::exchange(other.owned, false)),
-      comparedIndex(std::exchange(other.comparedIndex, nullptr)),
-      indexLength(other.indexLength),
-      bytesWritten(other.bytesWritten),
-      sameAsIndex(other.sameAsIndex),
-      compareBuffer(std::move(other.compareBuffer)) {}
-
-NewIndex& NewIndex::operator=(NewIndex&& other) noexcept {
-    if (this != &other) {
-        RemoveOwnedFile(*this);
-        file = std::move(other.file);
-        directory = std::move(other.directory);
-        recordsWritten = other.recordsWritten;
-        buffer = std::move(other.buffer);
-        owned = std::exchange(other.owned, false);
-        comparedIndex = std::exchange(other.comparedIndex, nullptr);
-        indexLength = other.indexLength;
-        bytesWritten = other.bytesWritten;
-        sameAsIndex = other.sameAsIndex;
-        compareBuffer = std::move(other.compareBuffer);
-    }
-    return *this;
+NewIndex OpenNewIndex(const Platform::Directory& directory) {
+    NewIndex index;
+    index.directory = Platform::DuplicateDirectory(directory);
+    index.temp = Platform::CreateTempFile(directory, NewIndexName);
+    index.buffer.reserve(RecordsPerBlock * RecordSize);
+    return index;
 }
 
-NewIndex::~NewIndex() { RemoveOwnedFile(*this); }
-
-NewIndex OpenNewIndex(std::string_view directory) {
+NewIndex CopyToNewIndex(const Platform::Directory& directory, std::string_view fileName) {
     NewIndex index;
-    index.directory = std::string(directory);
-    index.file = Platform::OpenFile(NewIndexName(directory), Platform::OpenMode::CreateTruncate);
-    index.owned = true;
-    index.buffer.reserve(RecordsPerBlock * RecordSize);
+    index.directory = Platform::DuplicateDirectory(directory);
+    index.temp = Platform::CreateTempFile(directory, NewIndexName);
+    Platform::File source = Platform::OpenFileIn(directory, fileName, Platform::OpenMode::Read);
+    Platform::CopyContents(source, index.temp.file);
+    Platform::CloseFile(source);
+    Platform::SyncFile(index.temp.file);
+    Platform::CloseTempFile(index.temp);
     return index;
 }
 
@@ -123,7 +87,7 @@ void WriteRecords(NewIndex& index, const IndexRecord* records, std::size_t count
     RequireOpen(index);
     FlushRecords(index);
     CompareWritten(index, records, count * sizeof(IndexRecord));
-    Platform::WriteAll(index.file, records, count * sizeof(IndexRecord));
+    Platform::WriteAll(index.temp.file, records, count * sizeof(IndexRecord));
     index.recordsWritten += static_cast<std::int64_t>(count);
 }
 
@@ -140,24 +104,22 @@ void FinishNewIndex(NewIndex& index) {
     index.sameAsIndex = index.comparedIndex != nullptr && index.bytesWritten == index.indexLength;
     index.comparedIndex = nullptr;
     index.compareBuffer = {};
-    Platform::SyncFile(index.file);
-    std::int64_t length = Platform::FileLength(index.file);
-    Platform::CloseFile(index.file);
+    Platform::SyncFile(index.temp.file);
+    std::int64_t length = Platform::FileLength(index.temp.file);
+    Platform::CloseTempFile(index.temp);
     if (length != index.recordsWritten * RecordSize) throw Platform::RunTimeError(Platform::ErrorDeviceIo);
 }
 
 bool SameAsIndex(const NewIndex& index) { return index.sameAsIndex; }
 
 void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping) {
-    if (!index.owned || index.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
-    ReplaceIndex(index.directory, keeping);
-    index.owned = false;
+    if (!index.temp.live || index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    ReplaceIndex(index.directory, index.temp, keeping);
 }
 
 void DiscardNewIndex(NewIndex& index) {
-    if (!index.owned || index.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
-    Platform::DeleteFile(NewIndexName(index.directory));
-    index.owned = false;
+    if (!index.temp.live || index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    Platform::DiscardTempFile(index.temp);
 }
 
 }  // namespace DbFiles

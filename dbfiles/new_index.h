@@ -2,7 +2,7 @@
 // the replacement of INDEX.MME by it.
 //
 // Calling sequence:
-//   NewIndex out = OpenNewIndex(dir);        // dir + "INDEX.NEW", created empty
+//   NewIndex out = OpenNewIndex(dir);        // INDEX.NEW in the directory's handle, created empty
 //   WriteRecord(out, header); ...            // or WriteRecords: record 1 first
 //   FinishNewIndex(out);                     // flush, fsync, close, size check
 //   CommitNewIndex(out, &keeping);           // INDEX.NEW replaces INDEX.MME
@@ -13,11 +13,14 @@
 // Programs do not call this sequence themselves: RewriteDatabaseIndex
 // (index_rewrite.h) runs it around their record transform.
 //
-// Ownership works as a lock file does: a NewIndex that goes away before its
-// commit (a failure, an interrupt unwinding the pass, a rewrite that stops)
-// closes and removes its INDEX.NEW, and so leaves INDEX.MME as it was. Once
-// committed, discarded, or moved from, it removes nothing. It is move-only; nothing else
-// in the programs removes or renames INDEX.NEW.
+// Ownership works as a lock file does: INDEX.NEW is a Platform::TempFile
+// (platform/temp_file.h), created new and exclusively, on the cleanup list
+// of an ending on a signal while it lives. A NewIndex that goes away before
+// its commit (a failure, an interrupt unwinding the pass, a rewrite that
+// stops) closes and removes its INDEX.NEW, and so leaves INDEX.MME as it
+// was. Once committed, discarded, or moved from, it removes nothing. It is
+// move-only; the replacement (index_replace.h) renames INDEX.NEW on its
+// commit, and nothing else in the programs removes or renames it.
 //
 // Failures throw Platform::RunTimeError: the create, write, fsync and close
 // errors of INDEX.NEW (a missing directory 76, refused access 70, a full
@@ -35,19 +38,21 @@
 #include <vector>
 
 #include "dbfiles/index_record.h"
+#include "platform/directory.h"
 #include "platform/host_files.h"
+#include "platform/temp_file.h"
 
 namespace DbFiles {
 
 struct GenerationKeeping;
 
 struct NewIndex {
-    Platform::File file;
-    std::string directory;
+    // INDEX.NEW, open until it is finished; removed when the object goes
+    // uncommitted.
+    Platform::TempFile temp;
+    Platform::Directory directory;  // its own handle on the database directory
     std::int64_t recordsWritten = 0;
     std::vector<std::uint8_t> buffer;
-    // INDEX.NEW belongs to this object: it is removed when the object goes.
-    bool owned = false;
     // The index compared with while writing (CompareWithIndex), as long as
     // every byte written is its byte at the same place; then nullptr.
     const Platform::File* comparedIndex = nullptr;
@@ -57,17 +62,21 @@ struct NewIndex {
     std::vector<std::uint8_t> compareBuffer;
 
     NewIndex() = default;
-    NewIndex(NewIndex&& other) noexcept;
-    NewIndex& operator=(NewIndex&& other) noexcept;
+    NewIndex(NewIndex&& other) noexcept = default;
+    NewIndex& operator=(NewIndex&& other) noexcept = default;
     NewIndex(const NewIndex&) = delete;
     NewIndex& operator=(const NewIndex&) = delete;
-    // Closes and removes an INDEX.NEW not committed; never throws.
-    ~NewIndex();
 };
 
-// Creates directory + "INDEX.NEW" empty (one left by an earlier run is
-// emptied and taken over).
-NewIndex OpenNewIndex(std::string_view directory);
+// Creates the directory's INDEX.NEW new and empty (one left by an earlier
+// run is removed first).
+NewIndex OpenNewIndex(const Platform::Directory& directory);
+
+// INDEX.NEW made a copy of another file of the directory, byte for byte,
+// and finished (synced and closed), to be committed or let go: the restore
+// of a kept index (index_generations.h). Fails as the open of `fileName`
+// and the writes do.
+NewIndex CopyToNewIndex(const Platform::Directory& directory, std::string_view fileName);
 
 // Appends the next record (record 1 first).
 void WriteRecord(NewIndex& index, const IndexRecord& record);

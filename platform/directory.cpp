@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/host_calls.h"
 #include "platform/run_time_error.h"
@@ -72,7 +73,11 @@ Directory::~Directory() {
     if (descriptor >= 0) ::close(descriptor);
 }
 
-Directory OpenDirectory(std::string_view dosDirectory) {
+namespace {
+
+// The directory resolved and opened; the fault hook is asked when `asked`.
+// Failures name the DOS path given unless `named` is false.
+Directory OpenResolved(std::string_view dosDirectory, bool asked, bool named) {
     Directory directory;
     directory.dosPath = dosDirectory;
     if (directory.dosPath.empty() ||
@@ -80,18 +85,21 @@ Directory OpenDirectory(std::string_view dosDirectory) {
         directory.dosPath += '\\';
     directory.hostPath = ResolveDosPath(dosDirectory);
     if (directory.hostPath.empty()) directory.hostPath = ".";
-    if (!Allowed(FileCall::Open, directory.hostPath)) Fail(errno, directory.hostPath, dosDirectory);
+    const std::string reported = named ? std::string(dosDirectory) : std::string();
+    if (asked && !Allowed(FileCall::Open, directory.hostPath)) Fail(errno, directory.hostPath, reported);
     directory.descriptor = ::open(directory.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory.descriptor < 0) {
         // The directory itself is missing: the path, not a file, is not found.
-        throw RunTimeError(ErrorNumberForErrno(errno, true), std::string(dosDirectory));
+        throw RunTimeError(ErrorNumberForErrno(errno, true), reported);
     }
     struct stat info;
-    if (::fstat(directory.descriptor, &info) != 0) Fail(errno, directory.hostPath, dosDirectory);
+    if (::fstat(directory.descriptor, &info) != 0) throw RunTimeError(ErrorNumberForErrno(errno), reported);
     directory.device = static_cast<std::uint64_t>(info.st_dev);
     directory.inode = static_cast<std::uint64_t>(info.st_ino);
     return directory;
 }
+
+}  // namespace
 
 Directory OpenCurrentDirectory() {
     Directory directory;
@@ -104,6 +112,10 @@ Directory OpenCurrentDirectory() {
     directory.inode = static_cast<std::uint64_t>(info.st_ino);
     return directory;
 }
+
+Directory OpenDirectory(std::string_view dosDirectory) { return OpenResolved(dosDirectory, true, true); }
+
+Directory OpenDirectoryUnasked(std::string_view dosDirectory) { return OpenResolved(dosDirectory, false, false); }
 
 Directory DuplicateDirectory(const Directory& directory) {
     Directory copy;
@@ -295,6 +307,68 @@ void SyncDirectory(const Directory& directory) {
     // fsync of a directory opened read-only is allowed; EINVAL: a file
     // system that does not sync directories.
     if (::fsync(directory.descriptor) != 0 && errno != EINVAL) Fail(errno, directory.hostPath, directory.dosPath);
+}
+
+std::int64_t ReadableFileLengthIn(const Directory& directory, std::string_view name) {
+    CheckName(directory, name);
+    const std::string onDisk = NameOnDisk(directory, name);
+    const std::string hostPath = HostPathIn(directory, onDisk);
+    struct stat info;
+    if (!Allowed(FileCall::Stat, hostPath) || ::fstatat(directory.descriptor, onDisk.c_str(), &info, 0) != 0)
+        FailIn(errno, directory, name);
+    // A FIFO or a device is not opened at all: opening one may wait or act.
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, DosPathIn(directory, name));
+    if (!Allowed(FileCall::Open, hostPath)) FailIn(errno, directory, name);
+    // Without blocking, for a file that turned into a FIFO since the look.
+    int descriptor = ::openat(directory.descriptor, onDisk.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) FailIn(errno, directory, name);
+    bool measured = Allowed(FileCall::Stat, hostPath) && ::fstat(descriptor, &info) == 0;
+    int saved = errno;
+    ::close(descriptor);
+    if (!measured) FailIn(saved, directory, name);
+    if (!S_ISREG(info.st_mode)) throw RunTimeError(ErrorPathFileAccess, DosPathIn(directory, name));
+    return info.st_size;
+}
+
+void CheckDirectoryTakesNewFile(const Directory& directory) {
+    struct stat info;
+    if (!Allowed(FileCall::Stat, directory.hostPath) || ::fstat(directory.descriptor, &info) != 0)
+        Fail(errno, directory.hostPath, directory.dosPath);
+    if (!Allowed(FileCall::Access, directory.hostPath) ||
+        ::faccessat(directory.descriptor, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        Fail(errno, directory.hostPath, directory.dosPath);
+}
+
+void CopyContents(const File& source, const File& target) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        std::size_t got = ReadSome(source, buffer.data(), buffer.size());
+        if (got == 0) break;
+        WriteAll(target, buffer.data(), got);
+    }
+}
+
+void CopyFileIn(const Directory& directory, std::string_view from, std::string_view to) {
+    File source = OpenFileIn(directory, from, OpenMode::Read);
+    File target = OpenFileIn(directory, to, OpenMode::CreateTruncate);
+    CopyContents(source, target);
+    SyncFile(target);
+    CloseFile(target);
+    CloseFile(source);
+}
+
+void CopyOwnerAndModeIn(const Directory& directory, std::string_view from, std::string_view to) {
+    const std::string fromOnDisk = NameOnDisk(directory, from);
+    struct stat source;
+    if (::fstatat(directory.descriptor, fromOnDisk.c_str(), &source, 0) != 0)
+        throw RunTimeError(ErrorNumberForErrno(errno));
+    const std::string toOnDisk = NameOnDisk(directory, to);
+    File target;
+    target.hostPath = HostPathIn(directory, toOnDisk);
+    target.descriptor = ::openat(directory.descriptor, toOnDisk.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (target.descriptor < 0) throw RunTimeError(ErrorNumberForErrno(errno));
+    GiveOwnerAndMode(target, source);
+    CloseFile(target);
 }
 
 }  // namespace Platform

@@ -24,6 +24,9 @@
 //   Platform::File index = Platform::OpenFileIn(dir, "INDEX.MME", OpenMode::Read);
 //   ... RenameIn(dir, "INDEX.NEW", "INDEX.MME"); SyncDirectory(dir);
 //
+// The directory locks (directory_lock.h) hold such a handle, and the
+// programs reach a database's files through the one its lock holds.
+//
 // Failures throw RunTimeError as the path forms of host_files.h do, with
 // the DOS path dir.dosPath + name: a missing directory is 76 at
 // OpenDirectory, a missing file 53, refused access 70, a full disk 61. The
@@ -68,6 +71,10 @@ Directory OpenDirectory(std::string_view dosDirectory);
 // current directory from its start (its lock), and this is one more
 // descriptor on it. One that may not be read is 70.
 Directory OpenCurrentDirectory();
+// OpenDirectory without asking the fault hook, for the directory locks and
+// the test of "the same directory", which only take hold of what a path
+// names; its failures name no path.
+Directory OpenDirectoryUnasked(std::string_view dosDirectory);
 
 // A second handle on the same directory (its own descriptor).
 Directory DuplicateDirectory(const Directory& directory);
@@ -111,5 +118,21 @@ bool LinkIn(const Directory& directory, std::string_view from, std::string_view 
 
 // fsync of the directory, after renames, links and removals in it.
 void SyncDirectory(const Directory& directory);
+
+// The checks of host_files.h, in the directory: ReadableFileLength of a
+// file in it, and CheckDirectoryTakesNewFile of the directory itself. They
+// ask the fault hook as the path forms do.
+std::int64_t ReadableFileLengthIn(const Directory& directory, std::string_view name);
+void CheckDirectoryTakesNewFile(const Directory& directory);
+
+// CopyFile of host_files.h, in the directory: `to` created as CreateTruncate
+// creates, the bytes of `from` copied, synced and closed.
+void CopyFileIn(const Directory& directory, std::string_view from, std::string_view to);
+
+// Every byte of an open file, from its file position on, written to another.
+void CopyContents(const File& source, const File& target);
+
+// CopyOwnerAndMode of file_identity.h, in the directory.
+void CopyOwnerAndModeIn(const Directory& directory, std::string_view from, std::string_view to);
 
 }  // namespace Platform

@@ -1,13 +1,9 @@
 #include "platform/directory_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <set>
-#include <string>
 #include <utility>
 
 #include "platform/host_files.h"
@@ -33,87 +29,86 @@ bool Flock(int descriptor, LockKind kind) {
     }
 }
 
-// The directory opened read-only; its device and inode.
-DirectoryLock OpenDirectory(std::string_view dosDirectory) {
-    std::string hostPath = ResolveDosPath(dosDirectory);
-    if (hostPath.empty()) hostPath = ".";
-    DirectoryLock lock;
-    lock.descriptor = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock.descriptor < 0) {
-        // The directory itself is missing: the path, not a file, is not found.
-        throw RunTimeError(ErrorNumberForErrno(errno, true));
-    }
-    struct stat info;
-    if (::fstat(lock.descriptor, &info) != 0) throw RunTimeError(ErrorNumberForErrno(errno));
-    lock.device = static_cast<std::uint64_t>(info.st_dev);
-    lock.inode = static_cast<std::uint64_t>(info.st_ino);
-    return lock;
+bool HeldByTheSet(const DirectoryLocks& locks, const Directory& directory) {
+    return std::any_of(locks.held.begin(), locks.held.end(),
+                       [&directory](const DirectoryLock& held) { return SameDirectory(held.directory, directory); });
+}
+
+// The spelling's handle replaces one kept under the same text.
+void RememberSpelling(DirectoryLocks& locks, Directory directory) {
+    std::erase_if(locks.spellings,
+                  [&directory](const Directory& spelling) { return spelling.dosPath == directory.dosPath; });
+    locks.spellings.push_back(std::move(directory));
 }
 
 }  // namespace
 
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
-    : descriptor(other.descriptor), kind(other.kind), device(other.device), inode(other.inode) {
-    other.descriptor = -1;
-}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-    if (this != &other) {
-        if (descriptor >= 0) ::close(descriptor);
-        descriptor = other.descriptor;
-        kind = other.kind;
-        device = other.device;
-        inode = other.inode;
-        other.descriptor = -1;
-    }
-    return *this;
-}
-
-DirectoryLock::~DirectoryLock() {
-    if (descriptor >= 0) ::close(descriptor);
-}
+Directory OpenDirectoryToLock(std::string_view dosDirectory) { return OpenDirectoryUnasked(dosDirectory); }
 
 LockResult TryLockDirectory(std::string_view dosDirectory, LockKind kind, DirectoryLock& lock) {
     lock = DirectoryLock();
-    DirectoryLock opened = OpenDirectory(dosDirectory);
-    if (!Flock(opened.descriptor, kind)) return LockResult::InUse;
-    opened.kind = kind;
-    lock = std::move(opened);
+    return TryLockDirectory(OpenDirectoryToLock(dosDirectory), kind, lock);
+}
+
+LockResult TryLockDirectory(Directory directory, LockKind kind, DirectoryLock& lock) {
+    lock = DirectoryLock();
+    if (!Flock(directory.descriptor, kind)) return LockResult::InUse;
+    lock.directory = std::move(directory);
+    lock.kind = kind;
     return LockResult::Taken;
 }
 
 LockResult LockDirectory(DirectoryLocks& locks, std::string_view dosDirectory, LockKind kind) {
-    DirectoryLock opened = OpenDirectory(dosDirectory);
+    return LockDirectory(locks, OpenDirectoryToLock(dosDirectory), kind);
+}
+
+LockResult LockDirectory(DirectoryLocks& locks, Directory directory, LockKind kind) {
     for (std::size_t i = 0; i < locks.held.size(); ++i) {
         DirectoryLock& held = locks.held[i];
-        if (held.device != opened.device || held.inode != opened.inode) continue;
-        if (held.kind == LockKind::Exclusive || kind == LockKind::Shared) return LockResult::Taken;
-        if (Flock(held.descriptor, LockKind::Exclusive)) {
-            held.kind = LockKind::Exclusive;
+        if (!SameDirectory(held.directory, directory)) continue;
+        if (held.kind == LockKind::Exclusive || kind == LockKind::Shared) {
+            RememberSpelling(locks, std::move(directory));
             return LockResult::Taken;
         }
-        if (!Flock(held.descriptor, LockKind::Shared)) locks.held.erase(locks.held.begin() + static_cast<long>(i));
+        if (Flock(held.directory.descriptor, LockKind::Exclusive)) {
+            held.kind = LockKind::Exclusive;
+            RememberSpelling(locks, std::move(directory));
+            return LockResult::Taken;
+        }
+        if (!Flock(held.directory.descriptor, LockKind::Shared)) {
+            locks.held.erase(locks.held.begin() + static_cast<long>(i));
+            std::erase_if(locks.spellings,
+                          [&locks](const Directory& spelling) { return !HeldByTheSet(locks, spelling); });
+        }
         return LockResult::InUse;
     }
-    if (!Flock(opened.descriptor, kind)) return LockResult::InUse;
-    opened.kind = kind;
-    locks.held.push_back(std::move(opened));
+    if (!Flock(directory.descriptor, kind)) return LockResult::InUse;
+    Directory spelling = DuplicateDirectory(directory);
+    locks.held.push_back(DirectoryLock{std::move(directory), kind});
+    RememberSpelling(locks, std::move(spelling));
     return LockResult::Taken;
 }
 
-void ReleaseLocks(DirectoryLocks& locks) { locks.held.clear(); }
+const Directory* LockedDirectory(const DirectoryLocks& locks, std::string_view dosDirectory) {
+    std::string asked(dosDirectory);
+    if (asked.empty() || (asked.back() != '\\' && asked.back() != '/' && asked.back() != ':')) asked += '\\';
+    for (const Directory& spelling : locks.spellings)
+        if (spelling.dosPath == asked && HeldByTheSet(locks, spelling)) return &spelling;
+    return nullptr;
+}
 
-void ReleaseLocksExcept(DirectoryLocks& locks, const std::vector<std::string>& keptDosDirectories) {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> kept;
-    for (const std::string& directory : keptDosDirectories) {
-        try {
-            const DirectoryLock opened = OpenDirectory(directory);
-            kept.insert({opened.device, opened.inode});
-        } catch (const RunTimeError&) {
-            // A directory that cannot be opened holds no lock of the set.
-        }
-    }
-    std::erase_if(locks.held, [&kept](const DirectoryLock& held) { return !kept.contains({held.device, held.inode}); });
+void ReleaseLocks(DirectoryLocks& locks) {
+    locks.spellings.clear();
+    locks.held.clear();
+}
+
+void ReleaseLocksExcept(DirectoryLocks& locks, const std::vector<const Directory*>& kept) {
+    std::erase_if(locks.held, [&kept](const DirectoryLock& held) {
+        return std::none_of(kept.begin(), kept.end(), [&held](const Directory* directory) {
+            return directory && SameDirectory(*directory, held.directory);
+        });
+    });
+    std::erase_if(locks.spellings, [&locks](const Directory& spelling) { return !HeldByTheSet(locks, spelling); });
 }
 
 }  // namespace Platform

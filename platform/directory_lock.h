@@ -16,56 +16,66 @@
 // even within one process, so a program keeps its locks in one
 // DirectoryLocks, which locks each directory once whatever its spellings.
 //
+// The descriptor a lock is on is the directory's handle (directory.h): the
+// one through which every file of the directory is reached afterwards. The
+// set hands out a handle for each spelling it locked (LockedDirectory), with
+// the DOS path as that spelling names it, so that errors report the path the
+// user gave; every spelling of one directory has the lock's identity.
+//
 // Calling sequence, before anything is created or changed:
 //   Platform::DirectoryLocks locks;                  // lives until the end
 //   if (LockDirectory(locks, ".\\", LockKind::Exclusive) == LockResult::InUse) ...
 //   for each database path:
 //       if (LockDirectory(locks, path, kind) == LockResult::InUse) ...  // refuse it
-//   ReleaseLocksExcept(locks, {".\\", paths the run works on...});  // the rest let go
+//   ReleaseLocksExcept(locks, {the directories the run works on...});  // the rest let go
+//   const Platform::Directory& dir = *LockedDirectory(locks, path);     // the run's handle
 //   ... the run ...
 //   ReleaseLocks(locks) or the end of the program.
 //
 // Failures: a lock is never waited for. A directory that another program
 // has locked in a conflicting way is LockResult::InUse, a result and not an
 // exception, so that the caller can name the database. A directory that
-// cannot be opened throws RunTimeError: missing (or not a directory) 76, no
-// permission to read it 70; a file system that cannot lock a directory 73.
+// cannot be opened throws RunTimeError without a path: missing (or not a
+// directory) 76, no permission to read it 70; a file system that cannot lock
+// a directory 73. Opening a directory to lock it does not ask the fault hook
+// of host_files.h.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/directory.h"
 
 namespace Platform {
 
 enum class LockKind { Shared, Exclusive };
 enum class LockResult { Taken, InUse };
 
-// The owner of one lock: the directory's descriptor. Move-only; the lock is
-// released when the owner is destroyed or given another lock.
+// The owner of one lock: the directory's handle, which the lock is on.
+// Move-only; the lock is released when the owner is destroyed or given
+// another lock.
 struct DirectoryLock {
-    int descriptor = -1;
+    Directory directory;
     LockKind kind = LockKind::Shared;
-    std::uint64_t device = 0;  // the directory's identity, for telling spellings apart
-    std::uint64_t inode = 0;
 
-    DirectoryLock() = default;
-    DirectoryLock(DirectoryLock&& other) noexcept;
-    DirectoryLock& operator=(DirectoryLock&& other) noexcept;
-    DirectoryLock(const DirectoryLock&) = delete;
-    DirectoryLock& operator=(const DirectoryLock&) = delete;
-    ~DirectoryLock();
-    bool IsHeld() const { return descriptor >= 0; }
+    bool IsHeld() const { return directory.IsOpen(); }
 };
 
-// Locks one directory (a DOS path, "\" at the end or not) into `lock`,
-// which releases what it held before. On InUse `lock` holds nothing.
-LockResult TryLockDirectory(std::string_view dosDirectory, LockKind kind, DirectoryLock& lock);
+// Opens a directory to lock it (a DOS path, "\" at the end or not), failing
+// as told above.
+Directory OpenDirectoryToLock(std::string_view dosDirectory);
 
-// The locks of one program.
+// Locks one directory into `lock`, which releases what it held before. On
+// InUse `lock` holds nothing.
+LockResult TryLockDirectory(std::string_view dosDirectory, LockKind kind, DirectoryLock& lock);
+LockResult TryLockDirectory(Directory directory, LockKind kind, DirectoryLock& lock);
+
+// The locks of one program: one per directory, and a handle for every
+// spelling that was locked (its own descriptor on the same directory).
 struct DirectoryLocks {
     std::vector<DirectoryLock> held;
+    std::vector<Directory> spellings;
 };
 
 // Locks a directory as one of the program's locks. A directory the set
@@ -73,15 +83,21 @@ struct DirectoryLocks {
 // Taken at once; Exclusive where Shared is held converts the lock. flock
 // converts by dropping the shared lock and then taking the exclusive one, so
 // a refused conversion (InUse) takes the shared lock back; only when another
-// program took the directory in that instant is it no longer held.
+// program took the directory in that instant is it no longer held. The form
+// with a Directory locks that handle (opened by the caller).
 LockResult LockDirectory(DirectoryLocks& locks, std::string_view dosDirectory, LockKind kind);
+LockResult LockDirectory(DirectoryLocks& locks, Directory directory, LockKind kind);
+
+// The handle of a directory the set holds, as the spelling dosDirectory
+// (compared as text, "\" at the end or not) was locked last; nullptr when
+// that spelling was not locked or its directory's lock was let go.
+const Directory* LockedDirectory(const DirectoryLocks& locks, std::string_view dosDirectory);
 
 // Releases every lock of the set.
 void ReleaseLocks(DirectoryLocks& locks);
 
-// Releases the locks of the set on every directory but those named (in any
-// spelling); a named directory the set does not hold stays unlocked, one
-// that cannot be opened is passed over. Never throws.
-void ReleaseLocksExcept(DirectoryLocks& locks, const std::vector<std::string>& keptDosDirectories);
+// Releases the locks of the set on every directory but those given; a
+// directory given that the set does not hold stays unlocked. Never throws.
+void ReleaseLocksExcept(DirectoryLocks& locks, const std::vector<const Directory*>& kept);
 
 }  // namespace Platform

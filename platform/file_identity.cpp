@@ -62,15 +62,7 @@ bool IsSymbolicLink(std::string_view dosPath) {
 
 bool IsRegularFile(std::string_view dosPath) { return IdentityOf(dosPath, Links::Follow).kind == FileKind::Regular; }
 
-void CopyOwnerAndMode(std::string_view fromDosPath, std::string_view toDosPath) {
-    const std::string from = ResolveDosPath(fromDosPath);
-    struct stat source;
-    if (::stat(from.c_str(), &source) != 0) FailLook(errno);
-
-    File target;
-    target.hostPath = ResolveDosPath(toDosPath);
-    target.descriptor = ::open(target.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (target.descriptor < 0) FailLook(errno);
+void GiveOwnerAndMode(const File& target, const struct stat& source) {
     struct stat current;
     if (::fstat(target.descriptor, &current) != 0) FailLook(errno);
     if (!S_ISREG(current.st_mode)) throw RunTimeError(ErrorPathFileAccess);
@@ -84,6 +76,18 @@ void CopyOwnerAndMode(std::string_view fromDosPath, std::string_view toDosPath) 
         }
     }
     if (::fchmod(target.descriptor, source.st_mode & 07777) != 0) FailLook(errno);
+}
+
+void CopyOwnerAndMode(std::string_view fromDosPath, std::string_view toDosPath) {
+    const std::string from = ResolveDosPath(fromDosPath);
+    struct stat source;
+    if (::stat(from.c_str(), &source) != 0) FailLook(errno);
+
+    File target;
+    target.hostPath = ResolveDosPath(toDosPath);
+    target.descriptor = ::open(target.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (target.descriptor < 0) FailLook(errno);
+    GiveOwnerAndMode(target, source);
     CloseFile(target);
 }
 

@@ -71,4 +71,9 @@ bool IsRegularFile(std::string_view dosPath);
 // first, because a change of owner clears the set-user-ID bit.
 void CopyOwnerAndMode(std::string_view fromDosPath, std::string_view toDosPath);
 
+// The step of CopyOwnerAndMode once both files are found: the owner, group
+// and permission bits of `source` given to the open file `target`, a regular
+// file (anything else is error 75).
+void GiveOwnerAndMode(const File& target, const struct stat& source);
+
 }  // namespace Platform

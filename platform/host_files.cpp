@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -76,24 +77,43 @@ bool Exists(const std::string& hostPath) {
     return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
+// The listings a KeptListings keeps, by host directory; null when none lives.
+std::map<std::string, std::vector<std::string>>* keptListings = nullptr;
+
+// The names in a directory; false when it cannot be listed.
+bool ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+    DIR* handle = ::opendir(directory.c_str());
+    if (!handle) return false;
+    while (dirent* entry = ::readdir(handle)) names.emplace_back(entry->d_name);
+    ::closedir(handle);
+    return true;
+}
+
 // The entry of a directory that names `name` without regard to case, or the
-// name itself when there is none.
-std::string MatchEntry(const std::string& directory, const std::string& name) {
+// name itself when there is none; found tells whether an entry was there
+// (the name as asked for, or one in the listing).
+std::string MatchEntry(const std::string& directory, const std::string& name, bool& found) {
+    found = true;
     std::string candidate = directory == "/" ? "/" + name : directory + "/" + name;
     if (name == "." || name == ".." || Exists(candidate)) return name;
-    DIR* handle = ::opendir(directory.c_str());
-    if (!handle) return name;
-    std::string best;
-    bool found = false;
-    while (dirent* entry = ::readdir(handle)) {
-        std::string_view entryName(entry->d_name);
-        if (EqualIgnoringCase(entryName, name) && (!found || entryName < best)) {
-            best = entryName;
-            found = true;
+    found = false;
+    std::vector<std::string> listed;
+    const std::vector<std::string>* names = &listed;
+    if (keptListings) {
+        auto kept = keptListings->find(directory);
+        if (kept == keptListings->end()) {
+            if (!ListDirectory(directory, listed)) return name;
+            kept = keptListings->emplace(directory, std::move(listed)).first;
         }
+        names = &kept->second;
+    } else if (!ListDirectory(directory, listed)) {
+        return name;
     }
-    ::closedir(handle);
-    return found ? best : name;
+    const std::string* best = nullptr;
+    for (const std::string& entryName : *names)
+        if (EqualIgnoringCase(entryName, name) && (!best || entryName < *best)) best = &entryName;
+    found = best != nullptr;
+    return best ? *best : name;
 }
 
 // Only regular files are opened: a FIFO would block the open or the reads
@@ -157,28 +177,58 @@ std::string ResolveDosPath(std::string_view dosPath) {
     std::string path(dosPath);
     for (char& c : path)
         if (c == '/') c = '\\';
-    std::string current = ".";
-    std::size_t position = 0;
+    std::string start = ".";
+    std::size_t first = 0;
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-        current = "/";
-        position = 2;
+        start = "/";
+        first = 2;
     } else if (!path.empty() && path[0] == '\\') {
-        current = "/";
+        start = "/";
     }
-    bool missing = false;
-    while (position <= path.size()) {
+    // The names of the path, as given.
+    std::vector<std::string> names;
+    for (std::size_t position = first; position <= path.size();) {
         std::size_t end = path.find('\\', position);
         if (end == std::string::npos) end = path.size();
         std::string name = path.substr(position, end - position);
         position = end + 1;
         if (name.empty()) continue;
-        if (name == "." && current == ".") continue;
-        std::string matched = missing ? name : MatchEntry(current, name);
-        current = current == "/" ? "/" + matched : current + "/" + matched;
-        if (!missing && !Exists(current)) missing = true;
+        if (name == "." && start == "." && names.empty()) continue;
+        names.push_back(std::move(name));
     }
-    if (current.size() > 2 && current.compare(0, 2, "./") == 0) current.erase(0, 2);
-    return current;
+    auto join = [](const std::string& directory, const std::string& name) {
+        return directory == "/" ? "/" + name : directory + "/" + name;
+    };
+    auto finished = [](std::string hostPath) {
+        if (hostPath.size() > 2 && hostPath.compare(0, 2, "./") == 0) hostPath.erase(0, 2);
+        return hostPath;
+    };
+    // The path as given first: when it names an entry, every name in it is
+    // spelled as on disk, and the names need not be matched one by one.
+    std::string current = start;
+    for (const std::string& name : names) current = join(current, name);
+    if (names.size() > 1 && Exists(current)) return finished(current);
+    current = start;
+    bool missing = false;
+    for (const std::string& name : names) {
+        bool found = false;
+        std::string matched = missing ? name : MatchEntry(current, name, found);
+        current = join(current, matched);
+        if (!found) missing = true;
+    }
+    return finished(current);
+}
+
+KeptListings::KeptListings() {
+    if (keptListings) return;
+    keptListings = new std::map<std::string, std::vector<std::string>>();
+    owner = true;
+}
+
+KeptListings::~KeptListings() {
+    if (!owner) return;
+    delete keptListings;
+    keptListings = nullptr;
 }
 
 std::string DosJoin(std::string_view directory, std::string_view fileName) {

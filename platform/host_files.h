@@ -3,9 +3,10 @@
 // Every name the programs use is a DOS path: "\" (or "/") separates names,
 // ".\" or a path without a leading separator starts at the current directory,
 // a drive prefix such as "C:" names the root directory. ResolveDosPath() finds
-// the host path: each name is matched against the directory's entries exactly
-// first, then without regard to case (the first match in byte order). A name
-// not found keeps the spelling asked for, so a new file is created that way.
+// the host path: the path as given is tried whole first; otherwise each name
+// is matched against the directory's entries exactly first, then without
+// regard to case (the first match in byte order). A name not found keeps the
+// spelling asked for, so a new file is created that way.
 //
 // Every operation that fails throws RunTimeError with the message-table number
 // of the failure (see ErrorNumberForErrno) and the DOS path it was given. ENOENT is error 53 "File not
@@ -31,6 +32,20 @@ namespace Platform {
 
 // The host path of a DOS path (the file need not exist).
 std::string ResolveDosPath(std::string_view dosPath);
+
+// Many resolutions in a row (the checks of a path list, the locks of a run):
+// while a KeptListings lives, a directory listed to match a name without
+// regard to case is listed once, and the resolutions after it match names in
+// that listing, so that paths under one parent list it once between them.
+// Only for a stretch that creates, renames and removes nothing, on one
+// thread; one inside another adds nothing.
+struct KeptListings {
+    bool owner = false;
+    KeptListings();
+    ~KeptListings();
+    KeptListings(const KeptListings&) = delete;
+    KeptListings& operator=(const KeptListings&) = delete;
+};
 
 // Joins a DOS directory (ending in "\") and a file name.
 std::string DosJoin(std::string_view directory, std::string_view fileName);

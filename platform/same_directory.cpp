@@ -1,32 +1,37 @@
 #include "platform/same_directory.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "platform/host_files.h"
+#include "platform/run_time_error.h"
 
 namespace Platform {
 
-DirectoryIdentity IdentifyDirectory(std::string_view dosPath) {
-    const std::string hostPath = ResolveDosPath(dosPath);
-    DirectoryIdentity identity;
-    struct stat info;
-    if (::stat(hostPath.c_str(), &info) == 0) {
-        identity.exists = true;
-        identity.device = static_cast<std::uint64_t>(info.st_dev);
-        identity.inode = static_cast<std::uint64_t>(info.st_ino);
-        return identity;
+NamedDirectory NameDirectory(std::string_view dosPath) {
+    NamedDirectory named;
+    if (dosPath.find('\0') == std::string_view::npos) {
+        try {
+            named.directory = OpenDirectoryUnasked(dosPath);
+            return named;
+        } catch (const RunTimeError&) {
+            // Named by its text below.
+        }
     }
+    const std::string hostPath = ResolveDosPath(dosPath);
     std::error_code failed;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(hostPath, failed);
-    identity.text = failed ? hostPath : resolved.string();
-    return identity;
+    named.text = failed ? hostPath : resolved.string();
+    return named;
+}
+
+bool SameDirectory(const NamedDirectory& first, const NamedDirectory& second) {
+    if (first.directory.IsOpen() || second.directory.IsOpen()) return SameDirectory(first.directory, second.directory);
+    return first.text == second.text;
 }
 
 bool SameDirectory(std::string_view first, std::string_view second) {
-    return IdentifyDirectory(first) == IdentifyDirectory(second);
+    return SameDirectory(NameDirectory(first), NameDirectory(second));
 }
 
 }  // namespace Platform

@@ -5,10 +5,17 @@
 //   start-up, before any file is touched:
 //       LockWorkingDirectory(locks)              // ".\" exclusively
 //   path check of a database row (path_validation.h):
-//       LockCheckedDatabase(settings, path)      // shared; false: in use
+//       LockCheckedDatabase(settings, directory) // shared; false: in use
 //   run driver, after the parameter file is saved, before any database
 //   is opened:
 //       LockDatabasesForRun(settings, kind)      // Exclusive when the run rewrites them
+//   each database of the run:
+//       DatabaseDirectory(settings, path, unlocked) // the handle its lock holds
+//
+// The run resolves each database path once, in LockDatabasesForRun: the
+// directory then opened is the one its lock is on, and DatabaseDirectory
+// hands out that handle (platform/directory.h), through which every file of
+// the database is reached for the rest of the run.
 //
 // Kinds: a database the run rewrites (velmora sorting, tazorin zapping) is
 // held exclusively, one it only reads shared; the working directory (work
@@ -30,7 +37,8 @@
 // LockDatabasesForRun throws RunTimeError 70 "Permission denied" with the
 // database's path and cause InUse for the first database in use, before any
 // database is changed. Settings without locks (settings.locks null) lock
-// nothing.
+// nothing; DatabaseDirectory then opens the path when asked (its failures
+// as Platform::OpenDirectory's).
 #pragma once
 
 #include <string>
@@ -42,8 +50,17 @@ namespace Shell {
 
 Platform::LockResult LockWorkingDirectory(Platform::DirectoryLocks& locks);
 
-bool LockCheckedDatabase(const RunSettings& settings, const std::string& path);
+// The directory as the path check opened it (a handle of its own, which the
+// lock takes).
+bool LockCheckedDatabase(const RunSettings& settings, Platform::Directory directory);
 
 void LockDatabasesForRun(RunSettings& settings, Platform::LockKind kind);
+
+// The handle of the database `path` of the path table: the one the run's
+// lock holds under that spelling; without one (no lock set, or a path the
+// run did not lock), the path opened into `unlocked`, which the caller keeps
+// for as long as it uses the handle.
+const Platform::Directory& DatabaseDirectory(const RunSettings& settings, const std::string& path,
+                                             Platform::Directory& unlocked);
 
 }  // namespace Shell

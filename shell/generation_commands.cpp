@@ -1,9 +1,11 @@
 #include "shell/generation_commands.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "dbfiles/index_generations.h"
+#include "platform/directory.h"
 #include "platform/directory_lock.h"
 #include "platform/host_files.h"
 #include "platform/local_time.h"
@@ -25,23 +27,30 @@ void PrintTo(std::FILE* stream, const std::string& text) {
 
 std::string Quoted(const std::string& directory) { return "\"" + directory + "\""; }
 
-// "" when the directory holds an INDEX.MME; else the path screen's message
-// for it, in brackets.
-std::string NotADatabase(const std::string& directory) {
-    if (!Platform::DirectoryExists(directory)) return "[" + MessageText(Platform::ErrorPathNotFound) + "]";
-    if (Platform::FileSizeIfExists(Platform::DosJoin(directory, "INDEX.MME")) < 0)
-        return "[INDEX.MME not found in this path]";
-    return "";
-}
+// The directory a database argument names, opened once: every step of the
+// command goes through this handle.
+struct Database {
+    std::string path;  // as the argument is held
+    Platform::Directory directory;
+};
 
-// The directory as a database argument is held, checked; "" after the
-// message when it is no database.
-std::string DatabaseOrMessage(const ProgramProfile& profile, const CommandLine& line) {
-    const std::string directory = HeldPath(line.generationDirectory);
-    const std::string reason = NotADatabase(directory);
-    if (reason.empty()) return directory;
-    PrintTo(stderr, ProgramName(profile) + ": " + Quoted(directory) + " is not a database: " + reason + "\n");
-    return "";
+// The directory opened when it holds an INDEX.MME; else nothing, after the
+// path screen's message for it, in brackets, on standard error.
+std::optional<Database> DatabaseOrMessage(const ProgramProfile& profile, const CommandLine& line) {
+    Database database;
+    database.path = HeldPath(line.generationDirectory);
+    std::string reason;
+    try {
+        database.directory = Platform::OpenDirectory(database.path);
+    } catch (const Platform::RunTimeError& failure) {
+        if (failure.number != Platform::ErrorPathNotFound) throw;
+        reason = "[" + MessageText(Platform::ErrorPathNotFound) + "]";
+    }
+    if (reason.empty() && Platform::FileSizeIn(database.directory, "INDEX.MME") < 0)
+        reason = "[INDEX.MME not found in this path]";
+    if (reason.empty()) return database;
+    PrintTo(stderr, ProgramName(profile) + ": " + Quoted(database.path) + " is not a database: " + reason + "\n");
+    return std::nullopt;
 }
 
 int ReportFailure(const ProgramProfile& profile, const Platform::RunTimeError& failure) {
@@ -49,23 +58,27 @@ int ReportFailure(const ProgramProfile& profile, const Platform::RunTimeError& f
     return 1;
 }
 
-int Restore(const ProgramProfile& profile, const CommandLine& line, const std::string& directory) {
+int Restore(const ProgramProfile& profile, const CommandLine& line, Database& database) {
     const std::string name = ProgramName(profile);
-    Platform::DirectoryLocks locks;
-    if (Platform::LockDirectory(locks, directory, Platform::LockKind::Exclusive) == Platform::LockResult::InUse) {
+    const std::string& directory = database.path;
+    // The lock is on the handle the command opened.
+    Platform::DirectoryLock lock;
+    if (Platform::TryLockDirectory(std::move(database.directory), Platform::LockKind::Exclusive, lock) ==
+        Platform::LockResult::InUse) {
         PrintTo(stderr, name + ": " + Quoted(directory) + " is in use by another program; nothing was changed\n");
         return 1;
     }
+    const Platform::Directory& held = lock.directory;
     const int number = line.generationNumber;
-    const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(directory);
+    const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(held);
     const std::string fileName =
         number >= 1 && static_cast<std::size_t>(number) <= kept.size() ? kept[number - 1].fileName : "";
     DbFiles::GenerationKeeping keeping;
     keeping.program = name;
     keeping.keepCount = line.keepGenerations.value_or(DbFiles::DefaultKeepCount);
     keeping.replacedAt = Platform::LocalDateTimeNow();
-    const std::string index = Platform::DosJoin(directory, "INDEX.MME");
-    switch (DbFiles::RestoreGeneration(directory, number, keeping)) {
+    const std::string index = Platform::DosPathIn(held, "INDEX.MME");
+    switch (DbFiles::RestoreGeneration(held, number, keeping)) {
     case DbFiles::RestoreOutcome::NoSuchGeneration:
         PrintTo(stderr, name + ": " + Quoted(directory) + " has no kept index " + std::to_string(number) + "; " +
                             name + " --history " + directory + " lists them\n");
@@ -94,9 +107,10 @@ std::string GenerationErrorText(const ProgramProfile& profile, int number, const
 int PrintHistory(const ProgramProfile& profile, const CommandLine& line) {
     try {
         CheckMessageTable();
-        const std::string directory = DatabaseOrMessage(profile, line);
-        if (directory.empty()) return 1;
-        const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(directory);
+        std::optional<Database> database = DatabaseOrMessage(profile, line);
+        if (!database) return 1;
+        const std::string& directory = database->path;
+        const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(database->directory);
         std::string text;
         for (const DbFiles::KeptGeneration& generation : kept) text += FormatHistoryLine(generation) + "\n";
         PrintTo(stdout, text);
@@ -112,9 +126,9 @@ int RestoreFromCommandLine(const ProgramProfile& profile, const CommandLine& lin
     int status = 1;
     try {
         CheckMessageTable();
-        const std::string directory = DatabaseOrMessage(profile, line);
-        if (directory.empty()) return 1;
-        status = Restore(profile, line, directory);
+        std::optional<Database> database = DatabaseOrMessage(profile, line);
+        if (!database) return 1;
+        status = Restore(profile, line, *database);
     } catch (const Platform::RunTimeError& failure) {
         status = ReportFailure(profile, failure);
     }

@@ -12,7 +12,9 @@
 //
 // RestoreFromCommandLine(profile, line) puts kept index
 // line.generationNumber back as INDEX.MME: it takes the directory's lock
-// exclusively first (platform/directory_lock.h), then RestoreGeneration
+// exclusively first (platform/directory_lock.h), on the handle the command
+// opened for the directory (both commands open it once and reach every file
+// through it), then RestoreGeneration
 // replaces the index as a run does, keeping the one it replaces as the
 // newest kept index (and the line.keepGenerations newest, default 5). One
 // line on standard output tells what was done. Returns 0, also when

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/same_directory.h"
 #include "platform/host_files.h"
@@ -26,6 +27,31 @@ const std::string CurrentDirectory = ".\\";
 const std::string IndexFileName = "INDEX.MME";
 const std::string InUseText = "In use by another program";
 
+// Every entry of the path table, each named once (platform/same_directory.h):
+// the directory it names opened, or its text. The duplicate check compares
+// these, and a database's checks and its lock go through its handle.
+struct NamedEntries {
+    std::vector<Platform::NamedDirectory> entries;  // (page - 1) * PathRows + row - 1
+};
+
+NamedEntries NameEntries(const PathTable& table) {
+    // Paths under one parent list it once between them.
+    Platform::KeptListings listings;
+    NamedEntries named;
+    named.entries.resize(static_cast<std::size_t>(PathPages * PathRows));
+    for (int p = 1; p <= PathPages; ++p)
+        for (int r = 1; r <= PathRows; ++r) {
+            const std::string& path = PathAt(table, p, r);
+            if (!path.empty())
+                named.entries[static_cast<std::size_t>((p - 1) * PathRows + r - 1)] = Platform::NameDirectory(path);
+        }
+    return named;
+}
+
+const Platform::NamedDirectory& EntryAt(const NamedEntries& named, int page, int row) {
+    return named.entries[static_cast<std::size_t>((page - 1) * PathRows + row - 1)];
+}
+
 // The length of the file, found without creating or changing anything (it
 // is opened for reading only); -1 when it cannot be read, state.marks.LastError
 // then holding the error number.
@@ -33,6 +59,16 @@ std::int64_t ProbeLength(ProgramState& state, const std::string& dosPath) {
     state.marks.LastError = 0;
     std::int64_t length = -1;
     if (!Absorb(state.marks, [&] { length = Platform::ReadableFileLength(dosPath); })) return -1;
+    return length;
+}
+
+// The same for INDEX.MME of an entry: through its handle when the path
+// names a directory.
+std::int64_t ProbeIndexLength(ProgramState& state, const Platform::NamedDirectory& entry, const std::string& path) {
+    if (!entry.directory.IsOpen()) return ProbeLength(state, path + IndexFileName);
+    state.marks.LastError = 0;
+    std::int64_t length = -1;
+    if (!Absorb(state.marks, [&] { length = Platform::ReadableFileLengthIn(entry.directory, IndexFileName); })) return -1;
     return length;
 }
 
@@ -62,12 +98,13 @@ void FailWithErrorText(ProgramState& state, int screenRow) {
 }
 
 // Another entry names the same directory, in whatever spelling.
-bool HasDuplicate(const PathTable& table, int page, int row) {
-    const std::string& path = PathAt(table, page, row);
+bool HasDuplicate(const PathTable& table, const NamedEntries& named, int page, int row) {
+    const Platform::NamedDirectory& entry = EntryAt(named, page, row);
     for (int p = 1; p <= PathPages; ++p)
         for (int r = 1; r <= PathRows; ++r) {
-            const std::string& other = PathAt(table, p, r);
-            if ((p != page || r != row) && !other.empty() && Platform::SameDirectory(other, path)) return true;
+            if ((p != page || r != row) && !PathAt(table, p, r).empty() &&
+                Platform::SameDirectory(EntryAt(named, p, r), entry))
+                return true;
         }
     return false;
 }
@@ -84,12 +121,13 @@ void ValidateOutputPath(ProgramState& state) {
         FailWithErrorText(state, OutputRow);
 }
 
-void ValidateDatabasePath(ProgramState& state, int page, int row) {
+void ValidateDatabasePath(ProgramState& state, const NamedEntries& named, int page, int row) {
     const int screenRow = 8 + row;
     state.screens.PathError = false;
     const std::string path = PathAt(state.settings.paths, page, row);
-    if (HasDuplicate(state.settings.paths, page, row)) Fail(state, screenRow, DuplicateColumn, "[Duplicate Path]");
-    std::int64_t length = ProbeLength(state, path + IndexFileName);
+    const Platform::NamedDirectory& entry = EntryAt(named, page, row);
+    if (HasDuplicate(state.settings.paths, named, page, row)) Fail(state, screenRow, DuplicateColumn, "[Duplicate Path]");
+    std::int64_t length = ProbeIndexLength(state, entry, path);
     if (length <= 0) {
         const bool missing = length < 0 && state.marks.LastError == Platform::ErrorFileNotFound;
         if (length < 0 && !missing)
@@ -99,14 +137,22 @@ void ValidateDatabasePath(ProgramState& state, int page, int row) {
                  missing ? "[INDEX.MME not found in this path]" : "[INDEX.MME holds no recipes]");
         return;
     }
-    if (RewritesDatabases(state) && !Absorb(state.marks, [&] { Platform::CheckDirectoryTakesNewFile(path); })) {
+    if (RewritesDatabases(state) && !Absorb(state.marks, [&] {
+            if (entry.directory.IsOpen())
+                Platform::CheckDirectoryTakesNewFile(entry.directory);
+            else
+                Platform::CheckDirectoryTakesNewFile(path);
+        })) {
         FailWithErrorText(state, screenRow);
         return;
     }
     // Last, a shared lock on the directory, held from now on: another
     // program that rewrites it, or works in it, has it in use.
     bool free = true;
-    if (!state.screens.PathError && !Absorb(state.marks, [&] { free = LockCheckedDatabase(state.settings, path); })) {
+    if (!state.screens.PathError && !Absorb(state.marks, [&] {
+            free = LockCheckedDatabase(state.settings, entry.directory.IsOpen() ? Platform::DuplicateDirectory(entry.directory)
+                                                                       : Platform::OpenDirectoryToLock(path));
+        })) {
         FailWithErrorText(state, screenRow);
         return;
     }
@@ -118,7 +164,7 @@ void ValidateDatabasePath(ProgramState& state, int page, int row) {
         WriteNormal(state.colours, screenRow, DatabaseFieldStart, "   [INDEX.MME in current directory]");
 }
 
-void ValidateEmptyDatabaseEntry(ProgramState& state, int page, int row) {
+void ValidateEmptyDatabaseEntry(ProgramState& state, NamedEntries& named, int page, int row) {
     state.screens.PathError = false;
     if (page != 1 || row != 1) return;
     if (ProbeLength(state, CurrentDirectory + IndexFileName) > 0) return;
@@ -127,14 +173,11 @@ void ValidateEmptyDatabaseEntry(ProgramState& state, int page, int row) {
         return;
     }
     PathAt(state.settings.paths, 1, 1) = CurrentDirectory;
-    ValidateDatabasePath(state, 1, 1);
+    named.entries[0] = Platform::NameDirectory(CurrentDirectory);
+    ValidateDatabasePath(state, named, 1, 1);
 }
 
-}  // namespace
-
-int ErrorTextColumn(int textLength) { return 74 - textLength; }
-
-void ValidateEntry(ProgramState& state, int page, int row) {
+void ValidateNamedEntry(ProgramState& state, NamedEntries& named, int page, int row) {
     // The path checks lie in the section whose failures are absorbed.
     SectionScope section(state.marks, SectionAbsorbing);
     if (state.screens.ActiveWindow == Window::Output) {
@@ -142,9 +185,20 @@ void ValidateEntry(ProgramState& state, int page, int row) {
         return;
     }
     if (PathAt(state.settings.paths, page, row).empty())
-        ValidateEmptyDatabaseEntry(state, page, row);
+        ValidateEmptyDatabaseEntry(state, named, page, row);
     else
-        ValidateDatabasePath(state, page, row);
+        ValidateDatabasePath(state, named, page, row);
+}
+
+}  // namespace
+
+int ErrorTextColumn(int textLength) { return 74 - textLength; }
+
+void ValidateEntry(ProgramState& state, int page, int row) {
+    NamedEntries named;
+    if (state.screens.ActiveWindow != Window::Output && (!PathAt(state.settings.paths, page, row).empty() || (page == 1 && row == 1)))
+        named = NameEntries(state.settings.paths);
+    ValidateNamedEntry(state, named, page, row);
 }
 
 bool ValidateAll(ProgramState& state) {
@@ -155,10 +209,12 @@ bool ValidateAll(ProgramState& state) {
     ValidateEntry(state, 1, 1);
     if (state.screens.PathError) return false;
     state.screens.ActiveWindow = Window::Databases;
+    // Each entry named once for the whole sweep.
+    NamedEntries named = NameEntries(state.settings.paths);
     for (int page = 1; page <= PathPages; ++page)
         for (int row = 1; row <= PathRows; ++row) {
             if (PathAt(state.settings.paths, page, row).empty() && !(page == 1 && row == 1)) continue;
-            ValidateEntry(state, page, row);
+            ValidateNamedEntry(state, named, page, row);
             if (state.screens.PathError) {
                 state.screens.CurrentPage = page;
                 state.screens.CurrentRow = row;

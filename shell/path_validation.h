@@ -31,7 +31,10 @@
 // at least one byte, and for velmora and tazorin, which write INDEX.NEW and
 // rename it over the index, the directory must take a new file. Two entries
 // are duplicates when they name one directory (device and inode), whatever
-// their spelling; entries naming nothing are compared as texts. A database
+// their spelling; entries naming nothing are compared as texts. Each entry
+// is named once per check, and once for the whole F5 sweep
+// (platform/same_directory.h); a database's INDEX.MME, its directory check
+// and its lock go through the handle its entry opened. A database
 // path that passes all that is locked shared for the program
 // (database_locks.h) and so held from then on; one another program holds in
 // a conflicting way (rewriting it, or working in it) is in use. A failing

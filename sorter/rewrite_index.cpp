@@ -18,6 +18,7 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
+#include "shell/database_locks.h"
 #include "shell/generation_keeping.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
@@ -119,7 +120,7 @@ void CopySortedRecords(const Shell::ProgramState& state, Platform::BufferedReade
             Platform::StopIfInterrupted();
         }
         DbFiles::WriteRecords(newIndex, BatchRecords(batch), size);
-        Platform::RequestEarlySync(early, newIndex.file);
+        Platform::RequestEarlySync(early, newIndex.temp.file);
     }
     Platform::EndProgressStep(progress);
     if (!NamesEveryRecord(tally)) throw Platform::RunTimeError(Platform::ErrorInternal);
@@ -147,7 +148,7 @@ void WriteSortedRecords(Shell::ProgramState& state, const std::string& databaseP
     Platform::FinishEarlySync(early);
 }
 
-DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
+DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Platform::Directory& database,
                                            std::int64_t gathered, SortPreview* preview,
                                            const Platform::FileIdentity* indexRead) {
     state.marks.Section = RewriteSection;
@@ -155,16 +156,25 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std
     const DbFiles::RewriteMode mode =
         state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(
-        databasePath, Shell::GenerationKeepingOf(state.settings),
+        database, Shell::GenerationKeepingOf(state.settings),
         [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
-            WriteSortedRecords(state, databasePath, sorted, gathered, oldIndex, newIndex, preview);
+            WriteSortedRecords(state, database.dosPath, sorted, gathered, oldIndex, newIndex, preview);
         },
         mode, indexRead);
 }
 
-void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath, SortPreview* preview) {
+DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
+                                           std::int64_t gathered, SortPreview* preview,
+                                           const Platform::FileIdentity* indexRead) {
+    Platform::Directory unlocked;
+    return RewriteSortedIndex(state, Shell::DatabaseDirectory(state.settings, databasePath, unlocked), gathered, preview,
+                              indexRead);
+}
+
+void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory& database, SortPreview* preview) {
     state.marks.Section = RewriteSection;
     const SorterOptions options = SorterOptionsFrom(state.settings.optionValues);
+    const std::string& databasePath = database.dosPath;
     // The rewrite works on the very INDEX.MME the work file was built from.
     Platform::FileIdentity indexRead;
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
@@ -173,8 +183,13 @@ void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databa
     state.marks.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
     if (preview) BeginPreviewDatabase(*preview, databasePath);
-    const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, databasePath, gathered, preview, &indexRead);
+    const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, database, gathered, preview, &indexRead);
     if (preview) EndPreviewDatabase(*preview, outcome);
+}
+
+void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath, SortPreview* preview) {
+    Platform::Directory unlocked;
+    RewriteIndex(state, row, Shell::DatabaseDirectory(state.settings, databasePath, unlocked), preview);
 }
 
 }  // namespace Sorter

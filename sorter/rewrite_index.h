@@ -1,6 +1,6 @@
 // The sorted index rewrite of one database.
 //
-// RewriteIndex(state, row, databasePath) gathers the database's titles,
+// RewriteIndex(state, row, database) gathers the database's titles,
 // filtered by FilterTitle with the program's settings, into TMP001.TXT, sorts
 // them into TMP001.SRT and rewrites the index through RewriteDatabaseIndex
 // (dbfiles/index_rewrite.h): INDEX.NEW gets the header record unchanged,
@@ -10,7 +10,11 @@
 // kept generation (an index already in title order is left as it is, its
 // backup too). TMP001.SRT is
 // left for the run driver to delete. row is the entry's row within its page
-// of the path table (the progress screens show it).
+// of the path table (the progress screens show it). database is the
+// directory's handle, the one its lock holds (shell/database_locks.h):
+// INDEX.MME, INDEX.NEW and the replacement go through it, and the screens
+// name it by its DOS path. The forms with a path take the handle from
+// Shell::DatabaseDirectory.
 //
 // Sections: state.marks.Section is 3200 throughout (the build, the sort and the
 // rewrite). Failures throw Platform::RunTimeError, with INDEX.MME as it was
@@ -47,12 +51,15 @@
 
 #include "dbfiles/index_rewrite.h"
 #include "platform/buffered_io.h"
+#include "platform/directory.h"
 #include "shell/program_state.h"
 #include "sorter/sort_preview.h"
 #include "sorter/sorter_sections.h"
 
 namespace Sorter {
 
+void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory& database,
+                  SortPreview* preview = nullptr);
 void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath,
                   SortPreview* preview = nullptr);
 
@@ -64,6 +71,9 @@ void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databa
 // NoWholeRecord when INDEX.MME is shorter than one record (left as it is,
 // nothing created); Unchanged when the sorted index is the old one byte for
 // byte (nothing replaced).
+DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Platform::Directory& database,
+                                           std::int64_t gathered, SortPreview* preview = nullptr,
+                                           const Platform::FileIdentity* indexRead = nullptr);
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
                                            std::int64_t gathered, SortPreview* preview = nullptr,
                                            const Platform::FileIdentity* indexRead = nullptr);

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "dbfiles/work_file.h"
 #include "platform/host_files.h"
-#include "platform/same_directory.h"
+#include "platform/directory.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
 #include "shell/database_locks.h"
@@ -32,13 +32,19 @@ namespace {
 // A preview also writes PREVIEW.TXT, kept with what it holds when a signal
 // stops the run.
 void SortDatabases(Shell::ProgramState& state) {
-    std::set<Platform::DirectoryIdentity> sorted;
+    // The directories sorted, by their handles (the lock's or, without a
+    // lock set, one opened here and kept).
+    std::vector<Platform::Directory> sorted;
     std::optional<SortPreview> preview;
     if (state.settings.Preview) preview = StartSortPreview(state.settings);
     auto sortAll = [&] {
         Shell::WalkPathTable(state.settings.paths, [&](int, int row, const std::string& path) {
-            if (!sorted.insert(Platform::IdentifyDirectory(path)).second) return;
-            RewriteIndex(state, row, path, preview ? &*preview : nullptr);
+            Platform::Directory unlocked;
+            const Platform::Directory& database = Shell::DatabaseDirectory(state.settings, path, unlocked);
+            for (const Platform::Directory& done : sorted)
+                if (Platform::SameDirectory(done, database)) return;
+            sorted.push_back(Platform::DuplicateDirectory(database));
+            RewriteIndex(state, row, database, preview ? &*preview : nullptr);
             // A signal held back during the replacement ends the run here, with
             // this database complete.
             Platform::StopIfInterrupted();

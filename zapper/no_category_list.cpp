@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dbfiles/index_file.h"
+#include "shell/database_locks.h"
 #include "platform/buffered_io.h"
 #include "platform/progress.h"
 #include "platform/signals.h"
@@ -63,7 +64,8 @@ void RunNoCategoryList(Shell::ProgramState& state) {
     auto listDatabase = [&](int, int row, const std::string& database) {
         Platform::StopIfInterrupted();
         ShowDatabase(state.settings, state.colours, row, database);
-        DbFiles::IndexReader index = DbFiles::OpenIndexForReading(database);
+        Platform::Directory unlocked;
+        DbFiles::IndexReader index = DbFiles::OpenIndexForReading(Shell::DatabaseDirectory(state.settings, database, unlocked));
         DrawProgressPanel(state.colours, state.settings.paths, CountRow);
         const std::int64_t count = index.recordCount;
         Platform::StartProgressStep(progress, count);

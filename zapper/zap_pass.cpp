@@ -1,7 +1,6 @@
 #include "zapper/zap_pass.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +9,12 @@
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
 #include "platform/host_files.h"
-#include "platform/same_directory.h"
-#include "platform/progress.h"
+#include "platform/directory.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
+#include "shell/database_locks.h"
 #include "shell/generation_keeping.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
@@ -132,11 +131,11 @@ void MovePendingEntries(PendingEntries& pending, Platform::BufferedWriter& repor
 // report entries kept in pending (in a preview: once the whole new index has
 // been written, so that the report names what a run would change).
 DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRules& rules,
-                                    const std::string& database, PendingEntries& pending, std::int64_t& changed,
-                                    std::int64_t& processed, Platform::Progress& progress) {
-    const DbFiles::RewriteMode mode =
-        state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
-    return DbFiles::RewriteDatabaseIndex(database, Shell::GenerationKeepingOf(state.settings), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
+                                    const Platform::Directory& directory, PendingEntries& pending,
+                                    std::int64_t& changed, std::int64_t& processed, Platform::Progress& progress) {
+    const DbFiles::RewriteMode mode = state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
+    const std::string& database = directory.dosPath;
+    return DbFiles::RewriteDatabaseIndex(directory, Shell::GenerationKeepingOf(state.settings), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state.colours, state.settings.paths, CountRow);
         const std::int64_t count = old.recordCount;
@@ -186,14 +185,17 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     WriteReportHead(report, options);
     Platform::FlushWriter(report);
 
-    // Host directories already rewritten: a second entry naming one of them
-    // would zap it twice and replace the backup of its original index.
-    std::set<Platform::DirectoryIdentity> rewritten;
+    // The directories already rewritten, by their handles: a second entry
+    // naming one of them would zap it twice and replace the backup of its
+    // original index.
+    std::vector<Platform::Directory> rewritten;
     auto zapDatabase = [&](int page, int row, const std::string& database) {
         Platform::StopIfInterrupted();
         ShowDatabase(state.settings, state.colours, row, database);
-        const Platform::DirectoryIdentity hostDirectory = Platform::IdentifyDirectory(database);
-        if (rewritten.contains(hostDirectory)) {
+        Platform::Directory unlocked;
+        const Platform::Directory& directory = Shell::DatabaseDirectory(state.settings, database, unlocked);
+        if (std::any_of(rewritten.begin(), rewritten.end(),
+                        [&](const Platform::Directory& done) { return Platform::SameDirectory(done, directory); })) {
             PassOver(state.colours, run, page, row, database, "named before in the list");
             return;
         }
@@ -209,14 +211,14 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         CategoryRules rules = MakeCategoryRules(table.table, settings);
         std::int64_t changed = 0;
         ForgetPendingEntries(pending);
-        if (ZapDatabase(state, rules, database, pending, changed, processed, progress) ==
+        if (ZapDatabase(state, rules, directory, pending, changed, processed, progress) ==
             DbFiles::RewriteOutcome::NoWholeRecord) {
             ForgetPendingEntries(pending);
             PassOver(state.colours, run, page, row, database, "INDEX.MME holds no whole record");
             return;
         }
         run.changed += changed;
-        rewritten.insert(hostDirectory);
+        rewritten.push_back(Platform::DuplicateDirectory(directory));
         MovePendingEntries(pending, report);
         Platform::FlushWriter(report);
     };

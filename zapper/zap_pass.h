@@ -16,6 +16,9 @@
 //      and INDEX.BAK stay as they are);
 //   3. reports each changed recipe in four lines (title, number, database;
 //      old list; new list; empty) and closes with the count of changes.
+// Each database's index, its INDEX.NEW and its replacement go through the
+// directory's handle its lock holds (shell/database_locks.h, DatabaseDirectory);
+// "named before" is the same handle identity.
 // run.changed grows by the recipes changed and run.total by those read.
 // The entries of a database reach the report only once its index has been
 // replaced; until then they wait in a buffer of about 1 MB and, beyond it,

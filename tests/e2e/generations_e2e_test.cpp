@@ -17,6 +17,7 @@
 #include "tests/e2e/pty_terminal.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/replace_index.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ struct ReplacedDatabase {
     static void Replace(int version, const std::string& program, Platform::LocalDateTime when) {
         TestSupport::WriteIndex("DB", Version(version), 0, "INDEX.NEW");
         DbFiles::GenerationKeeping keeping{program, DbFiles::DefaultKeepCount, when};
-        DbFiles::ReplaceIndex("DB\\", &keeping);
+        TestSupport::ReplaceWithNewFile("DB\\", &keeping);
     }
 };
 

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : Spellings) std::filesystem::remove(Fuzz::ScratchHostPath() + "/" + name);
     Fuzz::WriteScratchFile(spelling, file);
 
-    FUZZ_REQUIRE(DbFiles::IndexSize(Fuzz::ScratchDosPath()) == static_cast<std::int64_t>(file.size()));
+    FUZZ_REQUIRE(DbFiles::IndexSize(Platform::OpenDirectory(Fuzz::ScratchDosPath())) == static_cast<std::int64_t>(file.size()));
     DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Fuzz::ScratchDosPath());
     FUZZ_REQUIRE(reader.recordCount == count);
 

@@ -145,7 +145,7 @@ TEST(DirectoryLock, ReleasedWithItsOwner) {
     {
         DirectoryLock lock;
         ASSERT_EQ(Platform::TryLockDirectory("MM\\MAIN\\", LockKind::Exclusive, lock), LockResult::Taken);
-        EXPECT_NE(::fcntl(lock.descriptor, F_GETFD) & FD_CLOEXEC, 0) << "a started program would inherit the lock";
+        EXPECT_NE(::fcntl(lock.directory.descriptor, F_GETFD) & FD_CLOEXEC, 0) << "a started program would inherit the lock";
         DirectoryLock moved = std::move(lock);
         EXPECT_FALSE(lock.IsHeld());
         ASSERT_EQ(StartHolder(holder, layout.root, "LINKED\\", LockKind::Shared), 'U');
@@ -210,6 +210,33 @@ TEST(DirectoryLock, DirectoryThatCannotBeOpened) {
     EXPECT_EQ(errorOf("NOWHERE\\"), Platform::ErrorPathNotFound);
     EXPECT_EQ(errorOf("NOWHERE\\DEEPER\\"), Platform::ErrorPathNotFound);
     EXPECT_EQ(errorOf("MM\\MAIN\\INDEX.MME\\"), Platform::ErrorPathNotFound);
+}
+
+// The set hands out the handle of each spelling it locked, with the DOS
+// path as given; the handle stays with the directory when it is renamed,
+// and a spelling whose lock was let go has none.
+TEST(DirectoryLocks, HandlesForEachSpellingStayWithTheDirectory) {
+    Layout layout;
+    DirectoryLocks locks;
+    ASSERT_EQ(Platform::LockDirectory(locks, "MM\\MAIN\\", LockKind::Shared), LockResult::Taken);
+    ASSERT_EQ(Platform::LockDirectory(locks, "LINKED", LockKind::Exclusive), LockResult::Taken);
+    ASSERT_EQ(locks.held.size(), 1u);
+    const Platform::Directory* direct = Platform::LockedDirectory(locks, "MM\\MAIN\\");
+    const Platform::Directory* linked = Platform::LockedDirectory(locks, "LINKED\\");
+    ASSERT_TRUE(direct && linked);
+    EXPECT_EQ(direct->dosPath, "MM\\MAIN\\");
+    EXPECT_EQ(linked->dosPath, "LINKED\\");
+    EXPECT_TRUE(Platform::SameDirectory(*direct, *linked));
+    EXPECT_EQ(Platform::LockedDirectory(locks, "MM\\"), nullptr);
+
+    std::filesystem::rename("mm/Main", "mm/Moved");
+    std::filesystem::create_directories("mm/Main");
+    EXPECT_TRUE(Platform::SameDirectory(*direct, Platform::OpenDirectory("MM\\MOVED\\")));
+    EXPECT_FALSE(Platform::SameDirectory(*direct, Platform::OpenDirectory("MM\\MAIN\\")));
+
+    Platform::ReleaseLocksExcept(locks, {});
+    EXPECT_TRUE(locks.held.empty());
+    EXPECT_EQ(Platform::LockedDirectory(locks, "LINKED\\"), nullptr);
 }
 
 }  // namespace

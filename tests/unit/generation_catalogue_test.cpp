@@ -69,22 +69,22 @@ TEST(GenerationCatalogue, ProgramNamesStayPrintableAndShort) {
 
 TEST(GenerationCatalogue, WrittenWholeAndReadBackPassingOverStrangeLines) {
     TestSupport::ScratchDirectory scratch;
-    EXPECT_TRUE(DbFiles::ReadCatalogue(".\\").empty());
+    EXPECT_TRUE(DbFiles::ReadCatalogue(Platform::OpenDirectory(".\\")).empty());
     const std::vector<CatalogueEntry> entries = {
         {0, {2024, 3, 1, 9, 12, 44}, "velmora"}, {1, {2024, 3, 2, 10, 0, 0}, "tazorin"}};
-    DbFiles::WriteCatalogue(".\\", entries);
+    DbFiles::WriteCatalogue(Platform::OpenDirectory(".\\"), entries);
     EXPECT_EQ(TestSupport::ReadWholeFile("INDEX.GEN"),
               "0 INDEX.ORG 2024-03-01 09:12:44 velmora\r\n1 INDEX.001 2024-03-02 10:00:00 tazorin\r\n");
     EXPECT_FALSE(TestSupport::FileExists("INDEX.GNW"));
-    EXPECT_EQ(DbFiles::ReadCatalogue(".\\"), entries);
+    EXPECT_EQ(DbFiles::ReadCatalogue(Platform::OpenDirectory(".\\")), entries);
 
     // Written by hand: LF line ends, a stray line, a last line without an end,
     // and the file under another spelling.
     std::filesystem::remove("INDEX.GEN");
     TestSupport::WriteWholeFile("index.gen",
                                 "0 INDEX.ORG 2024-03-01 09:12:44 velmora\nnonsense\n1 INDEX.001 2024-03-02 10:00:00 tazorin");
-    EXPECT_EQ(DbFiles::ReadCatalogue(".\\"), entries);
-    DbFiles::WriteCatalogue(".\\", {entries[1]});
+    EXPECT_EQ(DbFiles::ReadCatalogue(Platform::OpenDirectory(".\\")), entries);
+    DbFiles::WriteCatalogue(Platform::OpenDirectory(".\\"), {entries[1]});
     EXPECT_EQ(TestSupport::ReadWholeFile("index.gen"), "1 INDEX.001 2024-03-02 10:00:00 tazorin\r\n");
     EXPECT_FALSE(TestSupport::FileExists("INDEX.GEN"));
 }

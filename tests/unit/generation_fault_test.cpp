@@ -22,6 +22,7 @@
 #include "platform/run_time_error.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/replace_index.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string Content(int i) {
 void Replace(int content, const std::string& program = "velmora") {
     WriteWholeFile("DB/INDEX.NEW", Content(content));
     DbFiles::GenerationKeeping keeping{program, Keep, {2024, 5, 1 + content, 12, 0, 0}};
-    DbFiles::ReplaceIndex(Db, &keeping);
+    TestSupport::ReplaceWithNewFile(Db, &keeping);
 }
 
 // What a scenario starts from, what it does, and what it must leave.
@@ -65,7 +66,7 @@ const Scenario Scenarios[] = {
     {"restore of the original", 6,
      [] {
          DbFiles::GenerationKeeping keeping{"velmora", Keep, {2024, 6, 1, 8, 0, 0}};
-         if (DbFiles::RestoreGeneration(Db, Keep + 1, keeping) != DbFiles::RestoreOutcome::Restored)
+         if (DbFiles::RestoreGeneration(Platform::OpenDirectory(Db), Keep + 1, keeping) != DbFiles::RestoreOutcome::Restored)
              throw std::logic_error("not restored");
      },
      6, 0, {5, 4, 3}, 3},
@@ -93,7 +94,7 @@ int ContentOf(const std::string& hostPath) {
 
 std::vector<int> NumberedContents() {
     std::vector<int> contents;
-    for (const auto& generation : DbFiles::ListGenerations(Db))
+    for (const auto& generation : DbFiles::ListGenerations(Platform::OpenDirectory(Db)))
         if (!generation.original) contents.push_back(ContentOf("DB/" + generation.fileName));
     return contents;
 }
@@ -102,7 +103,7 @@ std::vector<int> NumberedContents() {
 // catalogue half made is left.
 void CheckNoStrayFiles(bool killed = false) {
     std::set<std::string> listed, onDisk;
-    for (const auto& generation : DbFiles::ListGenerations(Db)) listed.insert(generation.fileName);
+    for (const auto& generation : DbFiles::ListGenerations(Platform::OpenDirectory(Db))) listed.insert(generation.fileName);
     for (const auto& entry : std::filesystem::directory_iterator("DB")) {
         const std::string name = entry.path().filename();
         if (name.size() == 9 && name.rfind("INDEX.", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[6])))

@@ -37,7 +37,7 @@ std::string IndexBytes(int recipes, std::uint32_t seed) {
 // The full rewrite through the programs' skeleton: INDEX.MME read, the other
 // content written, replaced.
 void RewriteTo(const std::string& directory, const std::string& content) {
-    DbFiles::RewriteDatabaseIndex(directory, Keeping, [&](DbFiles::IndexReader& reader, DbFiles::NewIndex& writer) {
+    DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(directory), Keeping, [&](DbFiles::IndexReader& reader, DbFiles::NewIndex& writer) {
         DbFiles::IndexRecord header = DbFiles::ReadRecord(reader, 1);
         (void)header;
         for (std::size_t offset = 0; offset < content.size(); offset += 634) {

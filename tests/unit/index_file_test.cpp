@@ -17,6 +17,7 @@
 #include "tests/support/fault_hook_guard.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/replace_index.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(IndexFile, RewriteCarriesEveryByteThroughUnchanged) {
     std::vector<IndexRecord> read = ReadAll(".\\DB\\");
     ExpectSameRecords(records, read);
 
-    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\DB\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
     for (const IndexRecord& record : read) DbFiles::WriteRecord(writer, record);
     DbFiles::FinishNewIndex(writer);
     EXPECT_EQ(TestSupport::ReadWholeFile("DB/INDEX.NEW"), TestSupport::ReadWholeFile("DB/INDEX.MME"));
@@ -138,7 +139,7 @@ TEST(IndexFile, LeftoverNewIndexIsOverwrittenFromItsStart) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteWholeFile("INDEX.NEW", std::string(634 * 10 + 17, 'z'));
     std::vector<IndexRecord> records = SampleIndex(2);
-    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\"));
     for (const IndexRecord& record : records) DbFiles::WriteRecord(writer, record);
     DbFiles::FinishNewIndex(writer);
     EXPECT_EQ(std::filesystem::file_size("INDEX.NEW"), 634u * 3);
@@ -147,11 +148,13 @@ TEST(IndexFile, LeftoverNewIndexIsOverwrittenFromItsStart) {
 
 TEST(IndexFile, IndexSizeCreatesNothing) {
     TestSupport::ScratchDirectory scratch;
-    EXPECT_EQ(DbFiles::IndexSize(".\\"), 0);
-    EXPECT_EQ(DbFiles::IndexSize(".\\NOWHERE\\"), 0);
+    EXPECT_EQ(DbFiles::IndexSize(Platform::OpenDirectory(".\\")), 0);
+    // A directory that is not there is not opened: no handle, nothing created.
+    EXPECT_EQ(ErrorOf([] { Platform::OpenDirectory(".\\NOWHERE\\"); }), 76);
+    EXPECT_FALSE(std::filesystem::exists("NOWHERE"));
     EXPECT_FALSE(TestSupport::FileExists("INDEX.MME"));
     TestSupport::WriteIndex(".", SampleIndex(1), 0, "index.mme");
-    EXPECT_EQ(DbFiles::IndexSize(".\\"), 634 * 2);
+    EXPECT_EQ(DbFiles::IndexSize(Platform::OpenDirectory(".\\")), 634 * 2);
 }
 
 TEST(IndexFile, NamesAreFoundWhateverTheirCase) {
@@ -166,13 +169,13 @@ TEST(IndexFile, FailuresCarryTheirErrorNumbers) {
     TestSupport::ScratchDirectory scratch;
     EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\NOWHERE\\"); }), 76);
     EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\"); }), 53);
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(".\\NOWHERE\\"); }), 76);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\NOWHERE\\")); }), 76);
 
     TestSupport::WriteIndex(".", SampleIndex(2));
     FaultHookGuard guard;
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Open ? EACCES : 0; });
     EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\"); }), 70);
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(".\\"); }), 70);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\")); }), 70);
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Read ? EIO : 0; });
     EXPECT_EQ(ErrorOf([] { ReadAll(".\\"); }), 57);
 }
@@ -200,8 +203,8 @@ TEST(IndexFile, RealPermissionsRefused) {
     TestSupport::WriteIndex("DB", SampleIndex(1), 0, "INDEX.NEW");
     const std::string before = TestSupport::ReadWholeFile("DB/INDEX.MME");
     ::chmod("DB", 0555);
-    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenNewIndex(".\\DB\\"); }) == 70; }));
-    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::ReplaceIndex(".\\DB\\"); }) == 70; }));
+    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\")); }) == 70; }));
+    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { TestSupport::ReplaceWithNewFile(".\\DB\\"); }) == 70; }));
     ::chmod("DB", 0755);
     EXPECT_EQ(TestSupport::ReadWholeFile("DB/INDEX.MME"), before);
 }
@@ -222,7 +225,7 @@ TEST(IndexFile, FailedWritesRemoveTheNewIndex) {
             return call == c.call && path.find("INDEX.NEW") != std::string::npos ? c.errnoValue : 0;
         });
         int error = ErrorOf([&] {
-            DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
+            DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\"));
             for (const IndexRecord& record : records) DbFiles::WriteRecord(writer, record);
             DbFiles::FinishNewIndex(writer);
         });

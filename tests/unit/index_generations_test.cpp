@@ -15,6 +15,7 @@
 #include "platform/run_time_error.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/replace_index.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ struct Database {
         ++replacements;
         WriteWholeFile("DB/INDEX.NEW", Content(replacements));
         DbFiles::GenerationKeeping keeping{program, keepCount, Time(replacements)};
-        DbFiles::ReplaceIndex(Db, &keeping);
+        TestSupport::ReplaceWithNewFile(Db, &keeping);
     }
     RestoreOutcome Restore(int number, int keepCount = 5) {
         DbFiles::GenerationKeeping keeping{"velmora", keepCount, Time(90)};
-        return DbFiles::RestoreGeneration(Db, number, keeping);
+        return DbFiles::RestoreGeneration(Platform::OpenDirectory(Db), number, keeping);
     }
 };
 
@@ -71,7 +72,7 @@ std::vector<std::string> Names(const std::string& directory) {
 // (-1: none of them).
 std::vector<int> KeptContents() {
     std::vector<int> contents;
-    for (const KeptGeneration& generation : DbFiles::ListGenerations(Db)) {
+    for (const KeptGeneration& generation : DbFiles::ListGenerations(Platform::OpenDirectory(Db))) {
         const std::string bytes = ReadWholeFile("DB/" + generation.fileName);
         int found = -1;
         for (int i = 0; i <= 90 && found < 0; ++i)
@@ -88,7 +89,7 @@ TEST(IndexGenerations, BoundedOverTenReplacementsWithTheOriginalKept) {
         database.Replace(run % 2 ? "velmora" : "tazorin");
         EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Database::Content(run));
         EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), Database::Content(run - 1));
-        const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Db);
+        const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Platform::OpenDirectory(Db));
         const int numbered = std::min(run - 1, 5);
         ASSERT_EQ(generations.size(), static_cast<std::size_t>(numbered + 1));
         // Newest first, numbered from 1, the original last.
@@ -142,7 +143,7 @@ TEST(IndexGenerations, VelmoraThenTazorinThenRestoringTheOriginal) {
     Database database;
     database.Replace("velmora");
     database.Replace("tazorin");
-    const std::vector<KeptGeneration> before = DbFiles::ListGenerations(Db);
+    const std::vector<KeptGeneration> before = DbFiles::ListGenerations(Platform::OpenDirectory(Db));
     ASSERT_EQ(before.size(), 2u);
     EXPECT_EQ(before[0].program, "tazorin");
     EXPECT_EQ(before[1].program, "velmora");
@@ -153,7 +154,7 @@ TEST(IndexGenerations, VelmoraThenTazorinThenRestoringTheOriginal) {
     EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), Database::Content(2));
     EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
     // The index the restore replaced is the newest generation now.
-    const std::vector<KeptGeneration> after = DbFiles::ListGenerations(Db);
+    const std::vector<KeptGeneration> after = DbFiles::ListGenerations(Platform::OpenDirectory(Db));
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].program, "velmora (restore)");
     EXPECT_EQ(after[0].replacedAt, Database::Time(90));
@@ -195,7 +196,7 @@ TEST(IndexGenerations, NoGenerationWhenTheReplacementChangesNoByte) {
     const std::string catalogue = ReadWholeFile("DB/INDEX.GEN");
     WriteWholeFile("DB/INDEX.NEW", Database::Content(2));
     DbFiles::GenerationKeeping keeping{"tazorin", 5, Database::Time(3)};
-    DbFiles::ReplaceIndex(Db, &keeping);
+    TestSupport::ReplaceWithNewFile(Db, &keeping);
     EXPECT_EQ(KeptContents(), (std::vector<int>{1, 0}));
     EXPECT_EQ(ReadWholeFile("DB/INDEX.GEN"), catalogue);
 }
@@ -208,11 +209,11 @@ TEST(IndexGenerations, AnIndexKeptAlreadyIsNotKeptTwice) {
     database.Replace("velmora");
     database.Replace("velmora");
     std::filesystem::create_hard_link("DB/INDEX.MME", "DB/INDEX.002");
-    DbFiles::WriteCatalogue(Db, {{0, Database::Time(1), "velmora"}, {1, Database::Time(2), "velmora"},
+    DbFiles::WriteCatalogue(Platform::OpenDirectory(Db), {{0, Database::Time(1), "velmora"}, {1, Database::Time(2), "velmora"},
                                  {2, Database::Time(20), "velmora"}});
     database.Replace("tazorin");
     EXPECT_EQ(KeptContents(), (std::vector<int>{2, 1, 0}));
-    const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Db);
+    const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Platform::OpenDirectory(Db));
     EXPECT_EQ(generations[0].program, "tazorin");
     EXPECT_EQ(generations[0].replacedAt, Database::Time(3));
 
@@ -220,9 +221,9 @@ TEST(IndexGenerations, AnIndexKeptAlreadyIsNotKeptTwice) {
     Database first;
     std::filesystem::create_hard_link("DB/INDEX.MME", "DB/INDEX.ORG");
     first.Replace("tazorin");
-    ASSERT_EQ(DbFiles::ListGenerations(Db).size(), 1u);
-    EXPECT_TRUE(DbFiles::ListGenerations(Db)[0].recorded);
-    EXPECT_EQ(DbFiles::ListGenerations(Db)[0].program, "tazorin");
+    ASSERT_EQ(DbFiles::ListGenerations(Platform::OpenDirectory(Db)).size(), 1u);
+    EXPECT_TRUE(DbFiles::ListGenerations(Platform::OpenDirectory(Db))[0].recorded);
+    EXPECT_EQ(DbFiles::ListGenerations(Platform::OpenDirectory(Db))[0].program, "tazorin");
     EXPECT_EQ(ReadWholeFile("DB/INDEX.ORG"), Database::Content(0));
 }
 
@@ -240,7 +241,7 @@ TEST(IndexGenerations, AnOriginalRemovedByTheUserIsNotTakenAgain) {
     std::filesystem::remove("DB/INDEX.GEN");
     database.Replace("tazorin");
     EXPECT_EQ(KeptContents(), (std::vector<int>{3}));
-    EXPECT_TRUE(DbFiles::ListGenerations(Db)[0].original);
+    EXPECT_TRUE(DbFiles::ListGenerations(Platform::OpenDirectory(Db))[0].original);
 }
 
 TEST(IndexGenerations, AnOriginalOfAnySpellingCounts) {
@@ -248,7 +249,7 @@ TEST(IndexGenerations, AnOriginalOfAnySpellingCounts) {
     WriteWholeFile("DB/index.org", "kept by hand");
     database.Replace("velmora");
     EXPECT_EQ(Names("DB"), (std::vector<std::string>{"INDEX.001", "INDEX.BAK", "INDEX.GEN", "INDEX.MME", "index.org"}));
-    const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Db);
+    const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Platform::OpenDirectory(Db));
     ASSERT_EQ(generations.size(), 2u);
     EXPECT_TRUE(generations[1].original);
     EXPECT_FALSE(generations[1].recorded);  // nothing says when it was made
@@ -261,12 +262,12 @@ TEST(IndexGenerations, ALostCatalogueForgetsTheNumberedOnesButDeletesNothing) {
     std::filesystem::remove("DB/INDEX.GEN");
     // The original is found by its name; the numbered ones are not listed, and
     // their names are not taken again.
-    ASSERT_EQ(DbFiles::ListGenerations(Db).size(), 1u);
+    ASSERT_EQ(DbFiles::ListGenerations(Platform::OpenDirectory(Db)).size(), 1u);
     for (int run = 4; run <= 10; ++run) database.Replace("velmora");
     EXPECT_EQ(ReadWholeFile("DB/INDEX.001"), Database::Content(1));
     EXPECT_EQ(ReadWholeFile("DB/INDEX.002"), Database::Content(2));
     EXPECT_EQ(KeptContents(), (std::vector<int>{9, 8, 7, 6, 5, 0}));
-    EXPECT_EQ(DbFiles::ListGenerations(Db)[0].fileName, "INDEX.009");
+    EXPECT_EQ(DbFiles::ListGenerations(Platform::OpenDirectory(Db))[0].fileName, "INDEX.009");
 }
 
 TEST(IndexGenerations, ACatalogueLineNamesNothingButAGeneration) {
@@ -288,10 +289,10 @@ TEST(IndexGenerations, SequenceNumbersGoOnPastTheLastName) {
     database.Replace("velmora");
     // As if 997 more had been kept and dropped since.
     std::filesystem::rename("DB/INDEX.001", "DB/INDEX.999");
-    DbFiles::WriteCatalogue(Db, {{0, Database::Time(1), "velmora"}, {999, Database::Time(2), "velmora"}});
+    DbFiles::WriteCatalogue(Platform::OpenDirectory(Db), {{0, Database::Time(1), "velmora"}, {999, Database::Time(2), "velmora"}});
     database.Replace("velmora");
     database.Replace("velmora");
-    const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Db);
+    const std::vector<KeptGeneration> generations = DbFiles::ListGenerations(Platform::OpenDirectory(Db));
     ASSERT_EQ(generations.size(), 4u);
     EXPECT_EQ(generations[0].fileName, "INDEX.002");
     EXPECT_EQ(generations[1].fileName, "INDEX.001");
@@ -309,7 +310,7 @@ TEST(IndexGenerations, CopiesWhereThereAreNoHardLinks) {
     Platform::SetFaultHook(nullptr);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Database::Content(0));
     EXPECT_EQ(KeptContents(), (std::vector<int>{8, 7, 6, 0}));
-    for (const KeptGeneration& generation : DbFiles::ListGenerations(Db)) {
+    for (const KeptGeneration& generation : DbFiles::ListGenerations(Platform::OpenDirectory(Db))) {
         struct stat info;
         ASSERT_EQ(::stat(("DB/" + generation.fileName).c_str(), &info), 0);
         EXPECT_EQ(info.st_nlink, 1u) << generation.fileName;
@@ -337,10 +338,10 @@ TEST(IndexGenerations, AFailureToKeepLeavesTheIndexUnreplaced) {
 TEST(IndexGenerations, WithoutKeepingTheReplacementKeepsNothing) {
     Database database;
     WriteWholeFile("DB/INDEX.NEW", Database::Content(1));
-    DbFiles::ReplaceIndex(Db);
+    TestSupport::ReplaceWithNewFile(Db);
     EXPECT_EQ(Names("DB"), (std::vector<std::string>{"INDEX.BAK", "INDEX.MME"}));
-    EXPECT_TRUE(DbFiles::ListGenerations(Db).empty());
-    DbFiles::DropOldGenerations(Db, 0);
+    EXPECT_TRUE(DbFiles::ListGenerations(Platform::OpenDirectory(Db)).empty());
+    DbFiles::DropOldGenerations(Platform::OpenDirectory(Db), 0);
     EXPECT_EQ(Names("DB"), (std::vector<std::string>{"INDEX.BAK", "INDEX.MME"}));
 }
 

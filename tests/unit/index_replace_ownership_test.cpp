@@ -15,6 +15,7 @@
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/replace_index.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(IndexReplace, KeepsPermissionsAndOwner) {
             if (!hardLinks)
                 Platform::SetFaultHook(
                     [](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Link ? EPERM : 0; });
-            DbFiles::ReplaceIndex(".\\DB\\");
+            TestSupport::ReplaceWithNewFile(".\\DB\\");
             Platform::SetFaultHook(nullptr);
             EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), std::string(634 * 3, 'n'));
             EXPECT_EQ(OwnershipOf("DB/INDEX.MME"), old) << "hard links " << hardLinks << ", mode " << std::oct << mode;
@@ -77,7 +78,7 @@ TEST(IndexReplace, RefusesAnIndexThatIsASymbolicLink) {
     WriteWholeFile("DB/INDEX.NEW", std::string(634 * 3, 'n'));
     int error = 0;
     try {
-        DbFiles::ReplaceIndex(".\\DB\\");
+        TestSupport::ReplaceWithNewFile(".\\DB\\");
     } catch (const Platform::RunTimeError& failure) {
         error = failure.number;
     }

@@ -14,6 +14,7 @@
 #include "tests/support/error_of.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/replace_index.h"
 
 namespace {
 
@@ -46,12 +47,12 @@ TEST(IndexReplace, NewIndexInPlaceOldOneKeptAsTheOneBackup) {
     WriteWholeFile("DB/INDEX.MME", first);
 
     WriteWholeFile("DB/INDEX.NEW", second);
-    DbFiles::ReplaceIndex(".\\DB\\");  // no backup yet
+    TestSupport::ReplaceWithNewFile(".\\DB\\");  // no backup yet
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), second);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), first);
 
     WriteWholeFile("DB/INDEX.NEW", third);
-    DbFiles::ReplaceIndex(".\\DB\\");
+    TestSupport::ReplaceWithNewFile(".\\DB\\");
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), third);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), second);
     EXPECT_EQ(Names("DB"), (std::vector<std::string>{"INDEX.BAK", "INDEX.MME"}));
@@ -74,7 +75,7 @@ TEST(IndexReplace, NamesOnDiskWhateverTheirCase) {
     WriteWholeFile("Db/Index.Bak", "b");
     WriteWholeFile("Db/INDEX.BAK", "c");
     WriteWholeFile("Db/CATFILE.MME", "d");
-    DbFiles::ReplaceIndex(".\\DB\\");
+    TestSupport::ReplaceWithNewFile(".\\DB\\");
     // The index keeps its spelling; the one backup is created in upper case.
     EXPECT_EQ(Names("Db"), (std::vector<std::string>{"CATFILE.MME", "INDEX.BAK", "index.mme"}));
     EXPECT_EQ(ReadWholeFile("Db/index.mme"), fresh);
@@ -90,7 +91,7 @@ TEST(IndexReplace, CopiesTheBackupWhereThereAreNoHardLinks) {
         Platform::SetFaultHook([&](Platform::FileCall call, const std::string&) {
             return call == Platform::FileCall::Link ? refusal : 0;
         });
-        DbFiles::ReplaceIndex(".\\");
+        TestSupport::ReplaceWithNewFile(".\\");
         Platform::SetFaultHook(nullptr);
         EXPECT_EQ(ReadWholeFile("INDEX.MME"), fresh);
         EXPECT_EQ(ReadWholeFile("INDEX.BAK"), old);
@@ -100,18 +101,20 @@ TEST(IndexReplace, CopiesTheBackupWhereThereAreNoHardLinks) {
 
 TEST(IndexReplace, MissingFilesChangeNothing) {
     TestSupport::ScratchDirectory scratch;
-    EXPECT_EQ(ErrorOf([] { DbFiles::ReplaceIndex(".\\NOWHERE\\"); }), 76);
+    EXPECT_EQ(ErrorOf([] { TestSupport::ReplaceWithNewFile(".\\NOWHERE\\"); }), 76);
     const std::string old = IndexBytes(2, 1);
     WriteWholeFile("INDEX.MME", old);
     WriteWholeFile("INDEX.BAK", "backup");
-    EXPECT_EQ(ErrorOf([] { DbFiles::ReplaceIndex(".\\"); }), 53);  // no INDEX.NEW
+    EXPECT_EQ(ErrorOf([] { TestSupport::ReplaceWithNewFile(".\\"); }), 53);  // no INDEX.NEW
     EXPECT_EQ(ReadWholeFile("INDEX.MME"), old);
     EXPECT_EQ(ReadWholeFile("INDEX.BAK"), "backup");
 
     std::filesystem::remove("INDEX.MME");
     WriteWholeFile("INDEX.NEW", old);
-    EXPECT_EQ(ErrorOf([] { DbFiles::ReplaceIndex(".\\"); }), 53);  // no INDEX.MME
-    EXPECT_EQ(ReadWholeFile("INDEX.NEW"), old);
+    EXPECT_EQ(ErrorOf([] { TestSupport::ReplaceWithNewFile(".\\"); }), 53);  // no INDEX.MME
+    // Nothing replaced, and INDEX.NEW's owner removed it.
+    EXPECT_FALSE(FileExists("INDEX.MME"));
+    EXPECT_FALSE(FileExists("INDEX.NEW"));
 }
 
 TEST(IndexReplace, WholeRewriteThroughTheInterfaces) {
@@ -122,7 +125,7 @@ TEST(IndexReplace, WholeRewriteThroughTheInterfaces) {
     const std::string old = ReadWholeFile("INDEX.MME");
 
     DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
-    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(".\\");
+    DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\"));
     DbFiles::WriteRecord(writer, DbFiles::ReadRecord(reader, 1));
     for (std::int64_t r = reader.recordCount; r >= 2; --r) DbFiles::WriteRecord(writer, DbFiles::ReadRecord(reader, r));
     DbFiles::FinishNewIndex(writer);

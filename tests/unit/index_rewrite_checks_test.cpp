@@ -68,8 +68,7 @@ struct RewriteChecks : ::testing::Test {
 
     RewriteOutcome Rewrite(const std::vector<IndexRecord>& records, const Platform::FileIdentity* readBefore = nullptr,
                            const std::function<void(std::size_t)>& afterRecord = {}) {
-        return DbFiles::RewriteDatabaseIndex(
-            ".\\DB\\", Keeping,
+        return DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
             [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
                 for (std::size_t i = 0; i < records.size(); ++i) {
                     DbFiles::WriteRecord(out, records[i]);
@@ -124,7 +123,7 @@ TEST(RewriteSkeleton, ATrailingPartialRecordDroppedIsAChange) {
     const std::vector<IndexRecord> records = NumberedDishes(3, 4);
     TestSupport::WriteIndex("DB", records, 100);
     const std::string withPartial = ReadWholeFile("DB/INDEX.MME");
-    EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping,
+    EXPECT_EQ(DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
                                             [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
                                                 for (const auto& record : records) DbFiles::WriteRecord(out, record);
                                             }),
@@ -222,14 +221,14 @@ TEST_F(RewriteChecks, EveryReplacementKeepsTheIndexItReplaces) {
     for (int round = 1; round <= 4; ++round) {
         keeping.replacedAt.minute = round;
         const std::vector<IndexRecord> fresh = NumberedDishes(20 + round, 100 * static_cast<std::uint32_t>(round));
-        EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", keeping,
+        EXPECT_EQ(DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), keeping,
                                                 [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
                                                     for (const auto& record : fresh) DbFiles::WriteRecord(out, record);
                                                 }),
                   RewriteOutcome::Replaced);
         indexes.push_back(IndexBytes(fresh));
     }
-    const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(".\\DB\\");
+    const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(Platform::OpenDirectory(".\\DB\\"));
     ASSERT_EQ(kept.size(), 3u);
     const struct {
         const char* file;

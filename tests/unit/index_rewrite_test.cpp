@@ -79,7 +79,7 @@ TEST_F(RewriteOwner, AnOwnerThatGoesBeforeItsCommitRemovesIndexNew) {
     };
     for (const auto& c : cases) {
         {
-            DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+            DbFiles::NewIndex out = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
             const std::size_t count = c.recordsWritten < 0 ? fresh.size() : static_cast<std::size_t>(c.recordsWritten);
             for (std::size_t i = 0; i < count; ++i) DbFiles::WriteRecord(out, fresh[i]);
             if (c.finished) DbFiles::FinishNewIndex(out);
@@ -91,7 +91,7 @@ TEST_F(RewriteOwner, AnOwnerThatGoesBeforeItsCommitRemovesIndexNew) {
 
 TEST_F(RewriteOwner, ACommittedOwnerLeavesTheReplacedIndex) {
     {
-        DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+        DbFiles::NewIndex out = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
         WriteFresh(out);
         DbFiles::FinishNewIndex(out);
         DbFiles::CommitNewIndex(out);
@@ -105,7 +105,7 @@ TEST_F(RewriteOwner, OwnershipMovesWithTheOwner) {
     TestSupport::WriteIndex("OTHER", old);
     DbFiles::NewIndex kept;
     {
-        DbFiles::NewIndex first = DbFiles::OpenNewIndex(".\\DB\\");
+        DbFiles::NewIndex first = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
         DbFiles::NewIndex second(std::move(first));
         kept = std::move(second);
     }
@@ -116,15 +116,15 @@ TEST_F(RewriteOwner, OwnershipMovesWithTheOwner) {
     ExpectReplaced();
 
     // Assigning over an owner that still holds an INDEX.NEW removes that one.
-    DbFiles::NewIndex holder = DbFiles::OpenNewIndex(".\\OTHER\\");
-    holder = DbFiles::OpenNewIndex(".\\DB\\");
+    DbFiles::NewIndex holder = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\OTHER\\"));
+    holder = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
     EXPECT_FALSE(FileExists("OTHER/INDEX.NEW"));
     EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
 }
 
 TEST_F(RewriteOwner, OnlyAFinishedIndexIsCommittedAndOnlyOnce) {
     {
-        DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+        DbFiles::NewIndex out = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
         WriteFresh(out);
         try {
             DbFiles::CommitNewIndex(out);
@@ -135,7 +135,7 @@ TEST_F(RewriteOwner, OnlyAFinishedIndexIsCommittedAndOnlyOnce) {
     }
     ExpectUntouched("unfinished");
 
-    DbFiles::NewIndex out = DbFiles::OpenNewIndex(".\\DB\\");
+    DbFiles::NewIndex out = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\DB\\"));
     WriteFresh(out);
     DbFiles::FinishNewIndex(out);
     DbFiles::CommitNewIndex(out);
@@ -147,7 +147,7 @@ TEST_F(RewriteOwner, OnlyAFinishedIndexIsCommittedAndOnlyOnce) {
 TEST_F(RewriteOwner, TheSkeletonReplacesTheIndexWithWhatTheBodyWrote) {
     std::int64_t seen = 0;
     const DbFiles::RewriteOutcome outcome =
-        DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping, [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& out) {
+        DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping, [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& out) {
             seen = oldIndex.recordCount;
             EXPECT_EQ(DbFiles::ReadRecord(oldIndex, 1).bytes, old[0].bytes);
             WriteFresh(out);
@@ -157,12 +157,34 @@ TEST_F(RewriteOwner, TheSkeletonReplacesTheIndexWithWhatTheBodyWrote) {
     ExpectReplaced();
 }
 
+// Every step goes through the directory's handle: the database directory
+// renamed while the body runs, and another database made under its old
+// name, INDEX.NEW and the replacement stay with the directory that was read.
+TEST_F(RewriteOwner, ARenameOfTheDirectoryMeanwhileSendsNothingElsewhere) {
+    const std::vector<IndexRecord> newcomer = NumberedDishes(3, 90);
+    const Platform::Directory database = Platform::OpenDirectory(".\\DB\\");
+    const DbFiles::RewriteOutcome outcome =
+        DbFiles::RewriteDatabaseIndex(database, Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
+            std::filesystem::rename("DB", "MOVED");
+            TestSupport::WriteIndex("DB", newcomer);
+            WriteFresh(out);
+        });
+    EXPECT_EQ(outcome, DbFiles::RewriteOutcome::Replaced);
+    EXPECT_EQ(ReadWholeFile("MOVED/INDEX.MME"), IndexBytes(fresh));
+    EXPECT_EQ(ReadWholeFile("MOVED/INDEX.BAK"), oldBytes);
+    EXPECT_EQ(ReadWholeFile("MOVED/INDEX.ORG"), oldBytes);
+    EXPECT_FALSE(FileExists("MOVED/INDEX.NEW"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("DB")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"INDEX.MME"});
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), IndexBytes(newcomer));
+}
+
 // A preview writes the whole new index, with its length checked, and then
 // drops it: the database is left as it was, the older backup included.
 TEST_F(RewriteOwner, APreviewWritesTheNewIndexAndReplacesNothing) {
     std::int64_t written = -1;
-    const DbFiles::RewriteOutcome outcome = DbFiles::RewriteDatabaseIndex(
-        ".\\DB\\", Keeping,
+    const DbFiles::RewriteOutcome outcome = DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
         [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
             EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
             WriteFresh(out);
@@ -173,7 +195,7 @@ TEST_F(RewriteOwner, APreviewWritesTheNewIndexAndReplacesNothing) {
     EXPECT_EQ(written, static_cast<std::int64_t>(fresh.size()));
     ExpectUntouched("a preview");
     // The same rewrite without the preview replaces the index.
-    EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping,
+    EXPECT_EQ(DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
                                             [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); }),
               DbFiles::RewriteOutcome::Replaced);
     ExpectReplaced();
@@ -215,7 +237,7 @@ TEST_F(RewriteOwner, ARewriteThatDoesNotCompleteLeavesTheIndexByteForByte) {
             stopped = true;
         };
         try {
-            DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping, body);
+            DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping, body);
             ADD_FAILURE() << "the rewrite completed";
         } catch (const Platform::RunTimeError& error) {
             EXPECT_EQ(c.stop, Stop::RunTimeError);
@@ -237,7 +259,7 @@ TEST_F(RewriteOwner, AFailedCommitLeavesTheOldIndexAndNoIndexNew) {
         return call == Platform::FileCall::Delete && path.find("INDEX.BAK") != std::string::npos ? EACCES : 0;
     });
     try {
-        DbFiles::RewriteDatabaseIndex(".\\DB\\", Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); });
+        DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) { WriteFresh(out); });
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, Platform::ErrorPermissionDenied);
@@ -257,7 +279,7 @@ TEST(RewriteSkeleton, AnIndexWithoutAWholeRecordIsLeftAlone) {
             if (call == Platform::FileCall::Open && path.find("INDEX.NEW") != std::string::npos) created.push_back(path);
             return 0;
         });
-        EXPECT_EQ(DbFiles::RewriteDatabaseIndex(".\\", Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; }),
+        EXPECT_EQ(DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\"), Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; }),
                   DbFiles::RewriteOutcome::NoWholeRecord);
         Platform::SetFaultHook(nullptr);
         EXPECT_FALSE(ran) << content.size();
@@ -272,7 +294,7 @@ TEST(RewriteSkeleton, AMissingIndexCreatesNothing) {
     TestSupport::ScratchDirectory scratch;
     bool ran = false;
     try {
-        DbFiles::RewriteDatabaseIndex(".\\", Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; });
+        DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\"), Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex&) { ran = true; });
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, Platform::ErrorFileNotFound);

@@ -118,7 +118,7 @@ std::vector<Writer> Writers(const Shell::ProgramProfile& velmora) {
     return {
         {"the new index", "DB/INDEX.NEW",
          [] {
-             DbFiles::NewIndex writer = DbFiles::OpenNewIndex("DB\\");
+             DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory("DB\\"));
              DbFiles::WriteRecord(writer, TestSupport::MakeHeader());
              DbFiles::FinishNewIndex(writer);
          }},
@@ -156,7 +156,7 @@ std::vector<Writer> Writers(const Shell::ProgramProfile& velmora) {
          }},
         {"the backup copy", "DB/INDEX.BAK", [] { Platform::CopyFile("DB\\INDEX.MME", "DB\\INDEX.BAK"); }},
         {"the next catalogue of kept generations", "DB/INDEX.GNW",
-         [] { DbFiles::WriteCatalogue("DB\\", {{0, {2024, 3, 1, 9, 12, 44}, "velmora"}}); }},
+         [] { DbFiles::WriteCatalogue(Platform::OpenDirectory("DB\\"), {{0, {2024, 3, 1, 9, 12, 44}, "velmora"}}); }},
         {"the copy of a kept generation", "DB/INDEX.CPY",
          [] {
              // Where there are no hard links the original is copied.
@@ -164,7 +164,7 @@ std::vector<Writer> Writers(const Shell::ProgramProfile& velmora) {
                  return call == Platform::FileCall::Link ? EPERM : 0;
              });
              try {
-                 DbFiles::KeepReplacedIndex("DB\\", Keeping);
+                 DbFiles::KeepReplacedIndex(Platform::OpenDirectory("DB\\"), Keeping);
              } catch (...) {
                  Platform::SetFaultHook(nullptr);
                  throw;
@@ -195,15 +195,15 @@ TEST(PlantedLinks, ARestoreWritesNothingThroughALink) {
         SCOPED_TRACE(NameOf(plant));
         Planted planted;
         WriteWholeFile("DB/INDEX.ORG", "the original index");
-        DbFiles::WriteCatalogue("DB\\", {{0, {2024, 3, 1, 9, 12, 44}, "velmora"}});
+        DbFiles::WriteCatalogue(Platform::OpenDirectory("DB\\"), {{0, {2024, 3, 1, 9, 12, 44}, "velmora"}});
         planted.Put(plant, "DB/INDEX.NEW");
-        EXPECT_EQ(DbFiles::RestoreGeneration("DB\\", 1, Keeping), DbFiles::RestoreOutcome::Restored);
+        EXPECT_EQ(DbFiles::RestoreGeneration(Platform::OpenDirectory("DB\\"), 1, Keeping), DbFiles::RestoreOutcome::Restored);
         EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), "the original index");
         EXPECT_EQ(ReadWholeFile("ELSEWHERE/NOTES.TXT"), planted.outside);
         EXPECT_FALSE(FileExists("ELSEWHERE/NEW.TXT"));
         EXPECT_FALSE(std::filesystem::is_symlink("DB/INDEX.NEW") || FileExists("DB/INDEX.NEW"));
         // The index the restore replaced is kept, whole.
-        const auto kept = DbFiles::ListGenerations("DB\\");
+        const auto kept = DbFiles::ListGenerations(Platform::OpenDirectory("DB\\"));
         ASSERT_FALSE(kept.empty());
         EXPECT_EQ(ReadWholeFile("DB/" + kept.front().fileName), planted.index);
     }

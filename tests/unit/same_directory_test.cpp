@@ -8,7 +8,7 @@
 
 #include <cctype>
 #include <filesystem>
-#include <set>
+#include <vector>
 #include <string>
 
 #include "platform/run_time_error.h"
@@ -64,19 +64,23 @@ TEST_F(SameDirectoryLayout, EverySpellingOfOneDirectoryAndNoOther) {
     }
 }
 
-TEST_F(SameDirectoryLayout, IdentitiesKeepASetOfDirectoriesDone) {
-    std::set<Platform::DirectoryIdentity> done;
-    for (const char* path : {"RECIPES\\DB\\", "LINK\\", "recipes\\db\\", "OTHER\\", ".\\OTHER\\", "NOWHERE\\", "NOWHERE\\"})
-        done.insert(Platform::IdentifyDirectory(path));
+TEST_F(SameDirectoryLayout, NamedDirectoriesKeepAListOfDirectoriesDone) {
+    std::vector<Platform::NamedDirectory> done;
+    for (const char* path : {"RECIPES\\DB\\", "LINK\\", "recipes\\db\\", "OTHER\\", ".\\OTHER\\", "NOWHERE\\", "NOWHERE\\"}) {
+        Platform::NamedDirectory named = Platform::NameDirectory(path);
+        bool seen = false;
+        for (const Platform::NamedDirectory& other : done) seen = seen || Platform::SameDirectory(other, named);
+        if (!seen) done.push_back(std::move(named));
+    }
     EXPECT_EQ(done.size(), 3u);
-    EXPECT_TRUE(Platform::IdentifyDirectory("LINK\\").exists);
-    EXPECT_FALSE(Platform::IdentifyDirectory("NOWHERE\\").exists);
+    EXPECT_TRUE(Platform::NameDirectory("LINK\\").directory.IsOpen());
+    EXPECT_FALSE(Platform::NameDirectory("NOWHERE\\").directory.IsOpen());
 }
 
 TEST_F(SameDirectoryLayout, ADirectoryThatGoesAwayIsNoLongerTheSame) {
-    const Platform::DirectoryIdentity before = Platform::IdentifyDirectory("OTHER\\");
+    const Platform::NamedDirectory before = Platform::NameDirectory("OTHER\\");
     std::filesystem::remove("Other");
-    EXPECT_NE(Platform::IdentifyDirectory("OTHER\\"), before);
+    EXPECT_FALSE(Platform::SameDirectory(Platform::NameDirectory("OTHER\\"), before));
 }
 
 TEST(SameDirectory, APathHoldingANulIsError64) {

@@ -6,10 +6,12 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/directory_lock.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
-#include "platform/signals.h"
+#include "platform/terminal.h"
+#include "shell/database_locks.h"
 #include "shell/number_picture.h"
 #include "shell/screen_kit.h"
 #include "tests/support/program_kind.h"
@@ -432,6 +434,39 @@ TEST(ZapPass, ADirectoryNamedTwiceIsZappedOnceAndKeepsItsOriginalBackup) {
     ASSERT_EQ(run.passedOver.size(), 2u);
     EXPECT_EQ(run.passedOver[1].path, ".\\DB\\..\\DB\\");
     EXPECT_EQ(run.passedOver[1].reason, "named before in the list");
+}
+
+// As a program runs: the run's locks resolve each path once, and the pass
+// reaches each database through the handle its lock holds. Two spellings
+// of one database are one lock with a handle each (errors name the spelling
+// given), and one directory: zapped once.
+TEST(ZapPass, TwoSpellingsOfALockedDatabaseAreOneDirectoryZappedOnce) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {MakeHeader(), MakeRecord("Pie", {"pie", "Xyz"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/DB", {"Pies", "Pie"});
+    const std::string original = ReadWholeFile("DB/INDEX.MME");
+    Shell::ProgramState state = MakeState();
+    Platform::DirectoryLocks locks;
+    state.settings.locks = &locks;
+    Shell::PathAt(state.settings.paths, 1, 1) = "DB\\";
+    Shell::PathAt(state.settings.paths, 2, 1) = "db\\";
+    Shell::LockDatabasesForRun(state.settings, Platform::LockKind::Exclusive);
+    ASSERT_EQ(locks.held.size(), 1u);
+    const Platform::Directory* upper = Platform::LockedDirectory(locks, "DB\\");
+    const Platform::Directory* lower = Platform::LockedDirectory(locks, "db\\");
+    ASSERT_TRUE(upper && lower);
+    EXPECT_EQ(upper->dosPath, "DB\\");
+    EXPECT_EQ(lower->dosPath, "db\\");
+    EXPECT_TRUE(Platform::SameDirectory(*upper, *lower));
+
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), original);
+    EXPECT_EQ(run.changed, 1);
+    EXPECT_EQ(run.total, 1);
+    ASSERT_EQ(run.passedOver.size(), 1u);
+    EXPECT_EQ(run.passedOver[0].path, "db\\");
+    EXPECT_EQ(run.passedOver[0].reason, "named before in the list");
 }
 
 }  // namespace
