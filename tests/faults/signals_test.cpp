@@ -82,6 +82,12 @@ void ExpectReplacementsWhole(const FaultTest::Setup& setup) {
     }
 }
 
+// No temporary of a run is left: no INDEX.NEW, INDEX.GNW or INDEX.CPY in a
+// database, no work file in the working directory.
+void ExpectNothingLeft(const FaultTest::Setup& setup) {
+    for (const std::string& name : FaultTest::Leftovers(setup)) ADD_FAILURE() << name << " left behind";
+}
+
 void ExpectNextRunCompletes(const FaultTest::Setup& setup) {
     const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(setup.program, setup.databases);
     FaultTest::RunResult run = FaultTest::RunInProcess(setup.program);
@@ -145,7 +151,7 @@ void SignalRealProgram(Program program, unsigned seed) {
             EXPECT_TRUE(TestSupport::Cursor(terminal).visible) << "the cursor was left hidden";
             FaultTest::CheckDatabases(setup.databases, snapshot, completed);
             ExpectReplacementsWhole(setup);
-            if (!FaultTest::Leftovers(setup).empty()) ExpectNextRunCompletes(setup);
+            ExpectNothingLeft(setup);
             if (::testing::Test::HasFailure()) return;
         }
     }
@@ -190,7 +196,7 @@ void HangUpDuringPasses(Program program, unsigned seed) {
         }
         FaultTest::CheckDatabases(setup.databases, snapshot, completed);
         ExpectReplacementsWhole(setup);
-        if (!FaultTest::Leftovers(setup).empty()) ExpectNextRunCompletes(setup);
+        ExpectNothingLeft(setup);
         if (::testing::Test::HasFailure()) return;
     }
     std::printf("%s: %d hang-ups tried (%d ended the run by SIGHUP)\n", FaultTest::NameOf(program), tried, byTheSignal);
@@ -244,6 +250,7 @@ void MarkAtEveryCall(Program program) {
             ranToTheEnd.push_back(marking);
             EXPECT_EQ(end.exitCode, 0);
         }
+        ExpectNothingLeft(setup);
         if (program == Program::Pondrel) {
             EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
             EXPECT_EQ(FaultTest::RunInProcess(program).status, 0) << "the next run did not complete";
@@ -271,5 +278,50 @@ TEST(Signals, VelmoraMarkedAtEveryFileCall) { MarkAtEveryCall(Program::Velmora);
 TEST(Signals, TazorinMarkedAtEveryFileCall) { MarkAtEveryCall(Program::Tazorin); }
 
 TEST(Signals, PondrelMarkedAtEveryFileCall) { MarkAtEveryCall(Program::Pondrel); }
+
+// A second SIGINT while the first is still being acted on ends the program
+// at once, from the handler: whatever file call of the run it meets, it
+// leaves no temporary behind and every database whole. Signals held by the
+// replacement arrive as one when the hold ends, and the run stops as for one.
+void SecondSignalAtEveryCall(Program program) {
+    int total = 0;
+    {
+        TestSupport::ScratchDirectory scratch;
+        FaultTest::MakeSetup(program, 110, 9);
+        total = static_cast<int>(FaultTest::RunInProcess(program).trace.size());
+    }
+    ASSERT_GT(total, 20);
+    int endedBySignal = 0;
+    for (int marking = 1; marking <= total; marking += FaultTest::SweepStride()) {
+        SCOPED_TRACE("two SIGINTs at call " + std::to_string(marking) + " of " + std::to_string(total));
+        TestSupport::ScratchDirectory scratch;
+        const FaultTest::Setup setup = FaultTest::MakeSetup(program, 110, 9);
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(program, setup.databases);
+        int calls = 0;
+        FaultTest::ChildEnd end =
+            FaultTest::RunInChild(program, 0, [calls, marking](Platform::FileCall call, const std::string&) mutable {
+                if (!FaultTest::Counted(call) || ++calls != marking) return;
+                Platform::CatchSignals();
+                ::raise(SIGINT);
+                ::raise(SIGINT);
+            });
+        if (end.signalled) {
+            ++endedBySignal;
+            EXPECT_EQ(end.signalNumber, SIGINT);
+        } else {
+            EXPECT_EQ(end.exitCode, 0);
+        }
+        ExpectNothingLeft(setup);
+        FaultTest::CheckDatabases(setup.databases, snapshot, !end.signalled && end.exitCode == 0);
+        ExpectReplacementsWhole(setup);
+        if (::testing::Test::HasFailure()) return;
+    }
+    std::printf("%s: two SIGINTs at %d file calls (%d ended by the signal)\n", FaultTest::NameOf(program), total,
+                endedBySignal);
+}
+
+TEST(Signals, VelmoraSecondSignalAtEveryFileCall) { SecondSignalAtEveryCall(Program::Velmora); }
+
+TEST(Signals, TazorinSecondSignalAtEveryFileCall) { SecondSignalAtEveryCall(Program::Tazorin); }
 
 }  // namespace
