@@ -165,14 +165,16 @@ inline void WriteParameterFile(const std::filesystem::path& file, const std::vec
 }
 
 // A line of velmora's rewrite work file for a title without line feeds: key
-// and title in 60 columns each, then the record number between blanks. The
+// and title in 60 columns each, then the record number right-aligned in 17
+// columns between blanks. The
 // baselines sort such lines with the outside sort.
 inline std::string RewriteWorkLine(const std::string& title, std::int64_t record) {
     std::string key = Shell::UpperCase(title).substr(0, 60);
     key.resize(60, ' ');
     std::string shown = title.substr(0, 60);
     shown.resize(60, ' ');
-    return key + shown + " " + std::to_string(record) + " ";
+    std::string number = std::to_string(record);
+    return key + shown + " " + std::string(17 - number.size(), ' ') + number + " ";
 }
 
 }  // namespace SampleCollection

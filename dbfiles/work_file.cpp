@@ -87,11 +87,13 @@ std::size_t PutLineFeedMarks(std::string_view title, char* out) {
 
 // A rewrite line with its CR LF, built in place: the key is the title upper
 // cased as it is copied, both padded to their columns (a line feed byte
-// written as a space), then " " + record number + " " and the line feed
-// marks, without a string per line.
-constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + 24 + LineFeedMarksRoom;
+// written as a space), then " " + the record number right-aligned in
+// RecordNumberColumns + " " and the line feed marks, without a string per
+// line.
+constexpr std::size_t RewriteLineRoom = 2 * KeyColumns + RecordNumberColumns + 4 + LineFeedMarksRoom;
 
 std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t recordNumber) {
+    if (recordNumber < 0 || recordNumber > LargestRewriteRecord) throw Platform::RunTimeError(ErrorOverflow);
     title = title.substr(0, KeyColumns);
     char* key = line;
     char* text = line + KeyColumns;
@@ -105,16 +107,14 @@ std::size_t PutRewriteLine(char* line, std::string_view title, std::int64_t reco
     for (; i < KeyColumns; ++i) key[i] = text[i] = ' ';
     char* out = line + 2 * KeyColumns;
     *out++ = ' ';
-    char digits[20];
-    int count = 0;
-    bool negative = recordNumber < 0;
-    std::uint64_t rest = negative ? 0 - static_cast<std::uint64_t>(recordNumber) : static_cast<std::uint64_t>(recordNumber);
+    char* digit = out + RecordNumberColumns;
+    std::int64_t rest = recordNumber;
     do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
+        *--digit = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest > 0);
-    if (negative) *out++ = '-';
-    while (count > 0) *out++ = digits[--count];
+    while (digit > out) *--digit = ' ';
+    out += RecordNumberColumns;
     *out++ = ' ';
     out += PutLineFeedMarks(title, out);
     *out++ = '\r';

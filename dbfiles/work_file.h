@@ -5,7 +5,8 @@
 //
 // Title-list layout: key 1-60, title 61-120, recipe number "##,###" 121-126,
 // four spaces 127-130, database path from 131.
-// Rewrite layout: key 1-60, title 61-120, from 121 " " + record number + " ".
+// Rewrite layout: key 1-60, title 61-120, from 121 " " + record number + " ",
+// the number right-aligned in 17 columns (122-138) with blanks before it.
 //
 // Building is done in steps, so that a caller walks its own list of databases
 // and draws between them:
@@ -60,14 +61,20 @@
 // Among lines of equal key and title, those numbers and the ones from 10,000
 // to 99,999 are ordered by text, not by value (100000 before 20,000).
 //
+// The rewrite's record number is right-aligned so that lines of identical
+// titles sort by the old record number as a number: a second sort of a
+// sorted database then keeps every recipe where it is. Seventeen columns
+// hold the largest record number an index can have (its length in bytes
+// over 634); the readers skip the blanks before the digits.
+//
 // A line feed byte in a key or title is written as a space, so that every
 // record stays one line (a carriage return is kept: only the CR LF pair or a
 // lone LF ends a line). A rewrite line still keeps every title byte: the
 // title columns that held a line feed are named after the record number,
-// "+" and the column as two digits for each ("... 12 +05+17"), and the
-// readers put the line feeds back. The marks follow the record number and
-// its blank, so they never change the order of two lines; a title without a
-// line feed gives exactly the fixed columns. A title-list line (the sorted
+// "+" and the column as two digits for each (" ...12 +05+17" from column
+// 121), and the readers put the line feeds back. The marks start in column
+// 140, after the number and its blank, so they never change the order of
+// two lines; a title without a line feed gives exactly the fixed columns. A title-list line (the sorted
 // reports) shows a line feed as a space.
 #pragma once
 
@@ -88,6 +95,10 @@ namespace DbFiles {
 
 inline const std::string WorkFileName = "TMP001.TXT";
 inline const std::string SortedFileName = "TMP001.SRT";
+
+// The record number field of a rewrite line: columns 122-138.
+inline constexpr std::size_t RecordNumberColumns = 17;
+inline constexpr std::int64_t LargestRewriteRecord = 99'999'999'999'999'999;
 
 // One line as written.
 std::string TitleListLine(std::string_view key, std::string_view title, std::int64_t recipeNumber,

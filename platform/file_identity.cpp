@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/run_time_error.h"
 
@@ -62,6 +63,35 @@ bool IsSymbolicLink(std::string_view dosPath) {
 
 bool IsRegularFile(std::string_view dosPath) { return IdentityOf(dosPath, Links::Follow).kind == FileKind::Regular; }
 
+namespace {
+
+std::function<int(MetadataCall)> metadataHook;
+
+// Asks the test hook; sets errno and returns false when the call must fail.
+bool MetadataAllowed(MetadataCall call) {
+    if (!metadataHook) return true;
+    const int failure = metadataHook(call);
+    if (failure == 0) return true;
+    errno = failure;
+    return false;
+}
+
+int ChangeOwner(int descriptor, uid_t owner, gid_t group) {
+    return MetadataAllowed(MetadataCall::ChangeOwner) ? ::fchown(descriptor, owner, group) : -1;
+}
+
+// A file system that keeps no owners or permission bits of its own (FAT,
+// also through FUSE) refuses to change them: ENOSYS or EOPNOTSUPP, or EPERM
+// for a file this process made. The file then keeps what the file system
+// gives every file.
+bool KeepsNoOwnersOrModes(int errorNumber) {
+    return errorNumber == ENOSYS || errorNumber == EOPNOTSUPP || errorNumber == EPERM;
+}
+
+}  // namespace
+
+void SetMetadataFaultHook(std::function<int(MetadataCall)> hook) { metadataHook = std::move(hook); }
+
 void GiveOwnerAndMode(const File& target, const struct stat& source) {
     struct stat current;
     if (::fstat(target.descriptor, &current) != 0) FailLook(errno);
@@ -69,13 +99,16 @@ void GiveOwnerAndMode(const File& target, const struct stat& source) {
 
     if (current.st_uid != source.st_uid || current.st_gid != source.st_gid) {
         // Root may give both; another process only a group it belongs to.
-        if (::fchown(target.descriptor, source.st_uid, source.st_gid) != 0) {
-            if (errno != EPERM) FailLook(errno);
-            if (::fchown(target.descriptor, static_cast<uid_t>(-1), source.st_gid) != 0 && errno != EPERM)
+        if (ChangeOwner(target.descriptor, source.st_uid, source.st_gid) != 0) {
+            if (!KeepsNoOwnersOrModes(errno)) FailLook(errno);
+            if (errno == EPERM && ChangeOwner(target.descriptor, static_cast<uid_t>(-1), source.st_gid) != 0 &&
+                !KeepsNoOwnersOrModes(errno))
                 FailLook(errno);
         }
     }
-    if (::fchmod(target.descriptor, source.st_mode & 07777) != 0) FailLook(errno);
+    const bool changed =
+        MetadataAllowed(MetadataCall::ChangeMode) && ::fchmod(target.descriptor, source.st_mode & 07777) == 0;
+    if (!changed && !KeepsNoOwnersOrModes(errno)) FailLook(errno);
 }
 
 void CopyOwnerAndMode(std::string_view fromDosPath, std::string_view toDosPath) {

@@ -17,12 +17,14 @@
 // Failures: IdentityOf() of a missing name (or one below a missing
 // directory) is a FileIdentity with exists false; other failures of the look
 // throw RunTimeError with the file's error number. CopyOwnerAndMode() throws
-// the error of a failing look, open or chmod; a change of owner that the
-// process may not make is left out (see there). These calls only look or
-// change metadata: the fault hook of host_files.h is not asked.
+// the error of a failing look or open, and of a change of owner or mode that
+// fails for another reason than the ones it passes over (see there). These
+// calls only look or change metadata: the fault hook of host_files.h is not
+// asked; SetMetadataFaultHook() fails the changes of owner and mode in tests.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/host_files.h"
@@ -68,12 +70,22 @@ bool IsRegularFile(std::string_view dosPath);
 // permission bits of fromDosPath and, where the process may, its owner and
 // group: the owner only as root, the group where the process belongs to it;
 // an owner or group it may not give is left as it is. The owner is changed
-// first, because a change of owner clears the set-user-ID bit.
+// first, because a change of owner clears the set-user-ID bit. Best effort
+// where the file system keeps no owners or modes (FAT, also through FUSE):
+// a change refused with ENOSYS, EOPNOTSUPP or EPERM is left out, and the
+// file keeps the owner and mode that the file system gives it.
 void CopyOwnerAndMode(std::string_view fromDosPath, std::string_view toDosPath);
 
 // The step of CopyOwnerAndMode once both files are found: the owner, group
 // and permission bits of `source` given to the open file `target`, a regular
-// file (anything else is error 75).
+// file (anything else is error 75), best effort as above.
 void GiveOwnerAndMode(const File& target, const struct stat& source);
+
+// Fault injection for tests: the hook is asked before each change of owner
+// (fchown) and of mode (fchmod) that GiveOwnerAndMode makes, and returns 0
+// to let it happen or an errno value to fail it. Set while no other thread
+// runs; nullptr removes it.
+enum class MetadataCall { ChangeOwner, ChangeMode };
+void SetMetadataFaultHook(std::function<int(MetadataCall)> hook);
 
 }  // namespace Platform

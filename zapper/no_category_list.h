@@ -8,9 +8,10 @@
 // table as the zap pass does, and for each database D shows "Creating list of
 // recipes with no categories from Database File ##:" and the progress panel
 // (rows 9-14), reads D + "INDEX.MME" and appends one line per listed recipe
-// (title, "##,###" number from column 62, D from column 69). Recipes flagged
-// for deletion are skipped: not listed, not counted, not shown. The file ends
-// with an empty line and "<count> recipes have no categories.".
+// (zapper/report_lines.h: title, "##,###" number from column 62, D from
+// column 69). Recipes flagged for deletion are skipped: not listed, not
+// counted, not shown. The file ends with an empty line and "<count> recipes
+// have no categories.".
 //
 // Failures throw Platform::RunTimeError and leave NOCAT.TXT incomplete and
 // nothing else. An interrupt closes NOCAT.TXT as it stands and throws

@@ -1,5 +1,9 @@
 #include "zapper/report_lines.h"
 
+#include <algorithm>
+
+#include "shell/number_picture.h"
+
 namespace Zapper {
 
 std::string ColumnHeadLine() { return PadToColumn(PadToColumn("Title", NumberColumn) + "Number", DatabaseColumn) + "Database"; }
@@ -7,10 +11,15 @@ std::string ColumnHeadLine() { return PadToColumn(PadToColumn("Title", NumberCol
 std::string ColumnRuleLine() { return PadToColumn(PadToColumn("-----", NumberColumn) + "------", DatabaseColumn) + "--------"; }
 
 std::string RecipeLine(std::string_view title, std::int64_t recipeNumber, std::string_view database) {
-    std::string line = PadToColumn(std::string(title), NumberColumn);
-    // A blank always parts a number of more than six digits from the path.
-    Shell::AppendNumberColumn(line, recipeNumber, DatabaseColumn);
-    return line + std::string(database);
+    std::string line(title);
+    // A line feed byte (a damaged title) would split the report line.
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    line = PadToColumn(std::move(line), NumberColumn);
+    line += Shell::FormatPicture("##,###", static_cast<double>(recipeNumber));
+    // A number too wide for the picture ("%100,000") still gets a blank
+    // before the path.
+    if (static_cast<int>(line.size()) >= DatabaseColumn - 1) line += ' ';
+    return PadToColumn(std::move(line), DatabaseColumn) + std::string(database);
 }
 
 void AppendRecipeLine(std::string& text, std::string_view title, std::int64_t recipeNumber,

@@ -1,10 +1,11 @@
 // Lines shared by the two reports of this program, CAT.TXT and NOCAT.TXT.
 //
-// A recipe line holds the title from column 1, the recipe number in the
-// picture "##,###" from column 62 and the database directory from column 69
-// (shell/report_columns.h: numbers above 99,999 as plain digits). Columns
-// are reached by writing spaces; a text that already reaches past a column
-// gets no spaces (and is never cut).
+// A recipe line holds the title from column 1 (a line feed byte in it as a
+// space), the recipe number in the picture "##,###" from column 62 and the
+// database directory from column 69. A number above 99,999 is too wide for
+// the picture and is printed in full after a "%" ("%100,001"), then one
+// blank and the directory. Columns are reached by writing spaces; a text
+// that already reaches past a column gets no spaces (and is never cut).
 #pragma once
 
 #include <cstdint>

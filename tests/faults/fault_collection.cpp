@@ -137,11 +137,11 @@ std::vector<Database> WriteCollection(int recipesPerDatabase, std::uint32_t seed
 std::string SortedByTitle(const std::string& index) {
     std::vector<IndexRecord> records = RecordsOf(index);
     if (records.empty()) return index;
-    using Key = std::tuple<std::string, std::string, std::string>;
+    using Key = std::tuple<std::string, std::string>;
     std::vector<std::pair<Key, std::size_t>> order;
     for (std::size_t r = 1; r < records.size(); ++r) {
         std::string title = Padded(DbFiles::TitleOf(records[r]), 60);
-        order.push_back({{UpperCase(title), title, " " + std::to_string(r + 1) + " "}, r});
+        order.push_back({{UpperCase(title), title}, r});
     }
     std::sort(order.begin(), order.end());
     std::vector<IndexRecord> sorted = {records[0]};

@@ -14,9 +14,9 @@
 //
 // The expected results:
 //   SortedByTitle  -- velmora's rewrite with every filter off: records in the
-//                     order of (upper-case title, title, old record number as
-//                     the text " n "), titles padded with spaces and their
-//                     length bytes without trailing spaces.
+//                     order of (upper-case title, title, old record
+//                     number), titles padded with spaces and their length
+//                     bytes without trailing spaces.
 //   Zapped         -- tazorin's rewrite with RemoveInvalid, RemoveDuplicates
 //                     and AddNone on, ChangeSubset off.
 //   TitleList      -- velmora's TITLES.TXT over the given indexes.

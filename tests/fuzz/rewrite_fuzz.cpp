@@ -106,11 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.settings.paths.OutputPath = ".\\";
     RewriteInScratch(state);
 
-    // The order: the work lines (key, title, " number ") compared as bytes.
+    // The order: key and title compared as bytes, then the old record number.
     std::vector<std::pair<std::string, std::size_t>> lines;
     for (std::size_t r = 1; r < old.size(); ++r) {
         std::string title = WorkTitle(DbFiles::TitleOf(old[r]), options);
-        lines.push_back({Shell::UpperCase(title) + title + " " + std::to_string(r + 1) + " ", r});
+        lines.push_back({Shell::UpperCase(title) + title, r});
     }
     std::sort(lines.begin(), lines.end());
 

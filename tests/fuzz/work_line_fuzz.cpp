@@ -76,7 +76,8 @@ void CheckRewriteLine(const std::string& key, const std::string& title, std::int
     std::string marks;
     for (std::size_t i = 0; i < 60; ++i)
         if (exact[i] == '\n') marks += "+" + std::to_string((i + 1) / 10) + std::to_string((i + 1) % 10);
-    FUZZ_REQUIRE(line == Column(key) + Column(title) + " " + std::to_string(number) + " " + marks);
+    const std::string digits = std::to_string(number);
+    FUZZ_REQUIRE(line == Column(key) + Column(title) + " " + std::string(17 - digits.size(), ' ') + digits + " " + marks);
     DbFiles::WorkLine read = TestSupport::ParseRewriteLine(line + "\r\n");
     FUZZ_REQUIRE(read.title == exact);
     FUZZ_REQUIRE(read.recordNumber == number);

@@ -19,7 +19,9 @@ std::string Padded(std::string_view text) {
 }  // namespace
 
 std::string RewriteLine(std::string_view key, std::string_view title, std::int64_t recordNumber) {
-    std::string line = Padded(key) + Padded(title) + " " + std::to_string(recordNumber) + " ";
+    char number[24];
+    std::snprintf(number, sizeof number, " %17lld ", static_cast<long long>(recordNumber));
+    std::string line = Padded(key) + Padded(title) + number;
     std::string_view shown = title.substr(0, Columns);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] != '\n') continue;

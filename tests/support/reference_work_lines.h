@@ -4,7 +4,7 @@
 //
 //   RewriteLine(key, title, n): key in columns 1-60, title in 61-120 (each
 //     cut or padded with blanks, a line feed written as a space), then
-//     " " + n + " " and a mark "+CC" for every title column CC (01-60) that
+//     " " + n right-aligned in 17 columns + " " and a mark "+CC" for every title column CC (01-60) that
 //     held a line feed. No line end.
 //   ParseRewriteLine(line): the title columns with their line feeds put back
 //     and the number read from column 121 (line end ignored).

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/run_time_error.h"
 #include "tests/support/scratch_directory.h"
@@ -153,6 +156,59 @@ TEST(FileIdentity, CopyOwnerAndMode) {
     } else {
         CopyOwnerAndMode("INDEX.MME", "INDEX.NEW");
         EXPECT_EQ(OwnershipOf("INDEX.NEW").mode, 0600u);
+    }
+}
+
+// Where the file system keeps no owners or modes, a refused change is left
+// out and the file keeps what it has; any other failure is still an error.
+TEST(FileIdentity, CopyOwnerAndModeIsBestEffortWhereNoModesAreKept) {
+    const struct {
+        MetadataCall call;
+        int failure;
+        int error;  // 0: no error
+    } cases[] = {
+        {MetadataCall::ChangeMode, ENOSYS, 0},      {MetadataCall::ChangeMode, EOPNOTSUPP, 0},
+        {MetadataCall::ChangeMode, EPERM, 0},       {MetadataCall::ChangeMode, EIO, ErrorNumberForErrno(EIO)},
+        {MetadataCall::ChangeOwner, ENOSYS, 0},     {MetadataCall::ChangeOwner, EOPNOTSUPP, 0},
+        {MetadataCall::ChangeOwner, EPERM, 0},      {MetadataCall::ChangeOwner, EIO, ErrorNumberForErrno(EIO)},
+    };
+    for (const auto& c : cases) {
+        // The owner is changed only where it differs, which only root can arrange.
+        if (c.call == MetadataCall::ChangeOwner && ::geteuid() != 0) continue;
+        ScratchDirectory scratch;
+        WriteWholeFile("INDEX.MME", "old");
+        WriteWholeFile("INDEX.NEW", "new");
+        ASSERT_EQ(::chmod("INDEX.MME", 0600), 0);
+        ASSERT_EQ(::chmod("INDEX.NEW", 0644), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown("INDEX.MME", 65534, 65534), 0);
+        }
+        const Ownership before = OwnershipOf("INDEX.NEW");
+        std::vector<MetadataCall> asked;
+        SetMetadataFaultHook([&](MetadataCall call) {
+            asked.push_back(call);
+            return call == c.call ? c.failure : 0;
+        });
+        int error = 0;
+        try {
+            CopyOwnerAndMode("INDEX.MME", "INDEX.NEW");
+        } catch (const RunTimeError& failure) {
+            error = failure.number;
+        }
+        SetMetadataFaultHook(nullptr);
+        const std::string what = std::string(c.call == MetadataCall::ChangeMode ? "mode" : "owner") + ", errno " +
+                                 std::to_string(c.failure);
+        EXPECT_EQ(error, c.error) << what;
+        EXPECT_NE(std::find(asked.begin(), asked.end(), c.call), asked.end()) << what;
+        const Ownership after = OwnershipOf("INDEX.NEW");
+        if (c.error != 0) continue;
+        if (c.call == MetadataCall::ChangeMode) {
+            EXPECT_EQ(after.mode, 0644u) << what;
+            EXPECT_EQ(after.owner, ::geteuid() == 0 ? 65534u : before.owner) << what;
+        } else {
+            EXPECT_EQ(after.mode, 0600u) << what;
+            EXPECT_EQ(after.owner, before.owner) << what;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_replace.h"
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "tests/support/scratch_directory.h"
@@ -61,6 +62,45 @@ TEST(IndexReplace, KeepsPermissionsAndOwner) {
             EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), std::string(634 * 3, 'n'));
             EXPECT_EQ(OwnershipOf("DB/INDEX.MME"), old) << "hard links " << hardLinks << ", mode " << std::oct << mode;
             EXPECT_EQ(OwnershipOf("DB/INDEX.BAK"), old) << "hard links " << hardLinks << ", mode " << std::oct << mode;
+        }
+    }
+}
+
+// On a file system that keeps no owners or modes (FAT, also through FUSE)
+// the index is still replaced, with hard links and without; the new index
+// and the backup keep what the file system gives them.
+TEST(IndexReplace, ReplacesWhereOwnersAndModesCannotBeSet) {
+    for (bool hardLinks : {true, false}) {
+        for (int failure : {ENOSYS, EOPNOTSUPP, EPERM}) {
+            TestSupport::ScratchDirectory scratch;
+            std::filesystem::create_directory("DB");
+            WriteWholeFile("DB/INDEX.MME", std::string(634 * 2, 'o'));
+            WriteWholeFile("DB/INDEX.NEW", std::string(634 * 3, 'n'));
+            ASSERT_EQ(::chmod("DB/INDEX.MME", 0600), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown("DB/INDEX.MME", 65534, 65534), 0);
+            }
+            // What the file system gives a new file (the new index is made
+            // anew by its owner, as INDEX.NEW was here).
+            const Ownership fresh = OwnershipOf("DB/INDEX.NEW");
+            Platform::SetMetadataFaultHook([failure](Platform::MetadataCall) { return failure; });
+            if (!hardLinks)
+                Platform::SetFaultHook(
+                    [](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Link ? EPERM : 0; });
+            int error = 0;
+            try {
+                TestSupport::ReplaceWithNewFile(".\\DB\\");
+            } catch (const Platform::RunTimeError& problem) {
+                error = problem.number;
+            }
+            Platform::SetFaultHook(nullptr);
+            Platform::SetMetadataFaultHook(nullptr);
+            const std::string what = "hard links " + std::to_string(hardLinks) + ", errno " + std::to_string(failure);
+            EXPECT_EQ(error, 0) << what;
+            EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), std::string(634 * 3, 'n')) << what;
+            EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), std::string(634 * 2, 'o')) << what;
+            EXPECT_FALSE(FileExists("DB/INDEX.NEW")) << what;
+            EXPECT_EQ(OwnershipOf("DB/INDEX.MME"), fresh) << what;
         }
     }
 }

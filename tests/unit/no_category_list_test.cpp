@@ -77,6 +77,22 @@ TEST(NoCategoryList, ListsEmptyAndNoneFirstRecipesAndSkipsFlagged) {
     EXPECT_EQ(Platform::RowText(14).substr(55, 1), "\xBC");
 }
 
+// A line feed byte in a title is a space in the list, as in CAT.TXT.
+TEST(NoCategoryList, LineFeedInATitleIsASpace) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB",
+                            {MakeHeader(), MakeRecord("Two\nLines", {}), MakeRecord("Last\n", {"None"})});
+    Shell::ProgramState state;
+    state.settings.profile = &TestSupport::ProfileOf(TestSupport::ProgramKind::Tazorin);
+    state.settings.paths.OutputPath = ".\\";
+    Shell::PathAt(state.settings.paths, 1, 1) = "DB\\";
+    Zapper::RunNoCategoryList(state);
+
+    EXPECT_EQ(ReadWholeFile("NOCAT.TXT"), Head() + "Two Lines" + std::string(52, ' ') + "     1 DB\\\r\n" + "Last " +
+                                              std::string(56, ' ') + "     2 DB\\\r\n" +
+                                              "\r\n2 recipes have no categories.\r\n");
+}
+
 TEST(NoCategoryList, PercentageStopsShortOfTheEndAndFlaggedRecordsLeaveItAlone) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex(scratch.path, {MakeHeader(), MakeRecord("One", {"Beef"}), MakeRecord("Two", {"Beef"}),

@@ -59,13 +59,13 @@ std::size_t OldPositionOf(const std::vector<IndexRecord>& oldRecords, const Inde
 }
 
 // The order the rewrite must give, worked out directly from its definition:
-// the whole work line compared byte by byte.
+// key and title compared byte by byte, then the old record number.
 std::vector<std::size_t> ExpectedOrder(const std::vector<IndexRecord>& oldRecords, const Sorter::SorterOptions& options) {
     std::vector<std::pair<std::string, std::size_t>> lines;
     for (std::size_t i = 1; i < oldRecords.size(); ++i) {
         std::string title = Sorter::FilterTitle(DbFiles::TitleOf(oldRecords[i]), options).substr(0, 60);
         title.resize(60, ' ');
-        lines.push_back({Shell::UpperCase(title) + title + " " + std::to_string(i + 1) + " ", i});
+        lines.push_back({Shell::UpperCase(title) + title, i});
     }
     std::sort(lines.begin(), lines.end());
     std::vector<std::size_t> order;
@@ -144,15 +144,15 @@ TEST_F(RewriteTest, SortsRenumbersAndChangesOnlyTitles) {
     EXPECT_TRUE(TestSupport::FileExists(scratch.path + "/TMP001.SRT"));  // the run driver deletes it
 
     // The cases named one by one: the empty title first, "Apple Pie" from
-    // record 10 before the one from record 9, both before "apple pie".
+    // record 9 before the one from record 10, both before "apple pie".
     std::vector<std::string> titles;
     for (std::size_t k = 1; k < newRecords.size(); ++k) titles.push_back(DbFiles::TitleOf(newRecords[k]));
     const std::vector<std::string> expected = {
         "", "Apple Pie", "Apple Pie", "apple pie", "Bean, Bacon and Ham Soup", "Flagged Recipe",
         "Padded Title", std::string(60, 'Q'), "Sweet And Sour Pork", "Zucchini Bread"};
     EXPECT_EQ(titles, expected);
-    EXPECT_EQ(OldPositionOf(oldRecords, newRecords[2]), 9u);   // old record 10
-    EXPECT_EQ(OldPositionOf(oldRecords, newRecords[3]), 8u);   // old record 9
+    EXPECT_EQ(OldPositionOf(oldRecords, newRecords[2]), 8u);   // old record 9
+    EXPECT_EQ(OldPositionOf(oldRecords, newRecords[3]), 9u);   // old record 10
     EXPECT_EQ(DbFiles::DeletionMark(newRecords[6]), 30000);    // flagged, carried over
     EXPECT_EQ(newRecords[7].bytes[0], 12);                      // trailing spaces no longer counted
 }
@@ -172,6 +172,48 @@ TEST_F(RewriteTest, KeepsOrderOfSampleCollection) {
     Sorter::RewriteIndex(state, 3, ".\\DB\\");
 
     ExpectRewritten(oldRecords, TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME"), options);
+}
+
+// Identical titles keep their present order: a sorted database sorted again
+// stays as it is, byte for byte, also where the old record numbers gain a
+// digit (9/10, 99/100). Titles that the filters make identical ("Apple  Pie"
+// squeezed) count as identical.
+TEST_F(RewriteTest, ASecondSortChangesNothing) {
+    std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader()};
+    for (std::uint32_t record = 2; record <= 120; ++record) {
+        std::string title = "Recipe " + std::to_string(1000 - record);
+        if (record >= 8 && record <= 11) title = record % 2 == 0 ? "Apple  Pie" : "Apple Pie";
+        if (record >= 98 && record <= 101) title = "Bread";
+        if (record == 3 || record == 100 || record == 120) title = "Apple Pie";
+        oldRecords.push_back(MakeRecord(title, {}, 0, record));
+    }
+    TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
+    Sorter::SorterOptions options = NoFilters();
+    options.SqueezeSpaces = true;
+
+    Shell::ProgramState state = MakeState(options);
+    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    const std::string once = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
+    std::vector<IndexRecord> sorted = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
+    ExpectRewritten(oldRecords, sorted, options);
+
+    // Among each group of identical titles, the old records in rising order.
+    const std::vector<std::pair<std::string, std::vector<std::size_t>>> groups = {
+        {"Apple Pie", {2, 7, 8, 9, 10, 99, 119}},  // positions of old records 3, 8-11, 100, 120
+        {"Bread", {97, 98, 100}},                  // old records 98, 99, 101
+    };
+    for (const auto& [title, positions] : groups) {
+        std::vector<std::size_t> found;
+        for (std::size_t k = 1; k < sorted.size(); ++k)
+            if (DbFiles::TitleOf(sorted[k]) == title) found.push_back(OldPositionOf(oldRecords, sorted[k]));
+        EXPECT_EQ(found, positions) << title;
+    }
+
+    for (int run = 2; run <= 3; ++run) {
+        Shell::ProgramState again = MakeState(options);
+        Sorter::RewriteIndex(again, 1, ".\\DB\\");
+        EXPECT_TRUE(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME") == once) << "run " << run;
+    }
 }
 
 TEST_F(RewriteTest, HeaderOnlyDatabaseIsStillReplaced) {
@@ -301,7 +343,7 @@ TEST_F(RewriteTest, LargeDatabaseOverSeveralBatches) {
         oldRecords.push_back(MakeRecord(title, {}, 0, static_cast<std::uint32_t>(i + 1)));
         std::string field = title.substr(0, 60);
         field.resize(60, ' ');
-        lines.push_back({Shell::UpperCase(field) + field + " " + std::to_string(i + 1) + " ", i});
+        lines.push_back({Shell::UpperCase(field) + field, i});
     }
     std::sort(lines.begin(), lines.end());
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);

@@ -78,14 +78,14 @@ TEST(TitleBytes, PassARewriteWithEveryFilterOffUnchanged) {
 // with line feeds gains the marks of their columns after the record number.
 TEST(TitleBytes, WorkLinesOfOrdinaryTitlesAreTheFixedColumns) {
     const std::string plain = TestSupport::RewriteLine("PIE 12 +05", "Pie 12 +05", 12);
-    EXPECT_EQ(plain, "PIE 12 +05" + std::string(50, ' ') + "Pie 12 +05" + std::string(50, ' ') + " 12 ");
+    EXPECT_EQ(plain, "PIE 12 +05" + std::string(50, ' ') + "Pie 12 +05" + std::string(50, ' ') + " " + std::string(15, ' ') + "12 ");
     EXPECT_EQ(TestSupport::ParseRewriteLine(plain).title, "Pie 12 +05" + std::string(50, ' '));
 
     const std::string damaged = TestSupport::RewriteLine("A B", "a\nb", 7);
-    EXPECT_EQ(damaged, "A B" + std::string(57, ' ') + "a b" + std::string(57, ' ') + " 7 +02");
+    EXPECT_EQ(damaged, "A B" + std::string(57, ' ') + "a b" + std::string(57, ' ') + " " + std::string(16, ' ') + "7 +02");
     EXPECT_EQ(TestSupport::ParseRewriteLine(damaged + "\r\n").title, "a\nb" + std::string(57, ' '));
     const std::string edges = TestSupport::RewriteLine("", "\n" + std::string(58, 'x') + "\n", 1234);
-    EXPECT_EQ(edges.substr(120), " 1234 +01+60");
+    EXPECT_EQ(edges.substr(120), " " + std::string(13, ' ') + "1234 +01+60");
     EXPECT_EQ(TestSupport::ParseRewriteLine(edges).title, "\n" + std::string(58, 'x') + "\n");
     // Marks of columns that do not hold a blank, or out of range, are passed over.
     EXPECT_EQ(TestSupport::ParseRewriteLine(plain + "+01+61+00+9").title, "Pie 12 +05" + std::string(50, ' '));

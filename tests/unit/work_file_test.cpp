@@ -101,13 +101,42 @@ TEST(WorkFile, DamagedTitleStaysOneLine) {
 
 TEST(WorkFile, RewriteLayout) {
     std::string line = TestSupport::RewriteLine("SOUP", "Soup", 10);
-    EXPECT_EQ(line, Padded("SOUP", 60) + Padded("Soup", 60) + " 10 ");
+    EXPECT_EQ(line, Padded("SOUP", 60) + Padded("Soup", 60) + " " + std::string(15, ' ') + "10 ");
     DbFiles::WorkLine fields = TestSupport::ParseRewriteLine(line);
     EXPECT_EQ(fields.title, Padded("Soup", 60));
     EXPECT_EQ(fields.recordNumber, 10);
-    EXPECT_EQ(TestSupport::ParseRewriteLine(TestSupport::RewriteLine("", "", 123456789)).recordNumber, 123456789);
-    // Same key and title: ordered by the text of the number, 10 before 9.
-    EXPECT_LT(TestSupport::RewriteLine("A", "a", 10), TestSupport::RewriteLine("A", "a", 9));
+}
+
+// The record number field: right-aligned in columns 122-138, so that lines of
+// the same key and title sort by the number's value; the reader gives the
+// value back.
+TEST(WorkFile, RewriteRecordNumberField) {
+    const struct {
+        std::int64_t number;
+        const char* field;  // columns 121-139
+    } cases[] = {
+        {2, "                 2 "},
+        {9, "                 9 "},
+        {10, "                10 "},
+        {99, "                99 "},
+        {100, "               100 "},
+        {99999, "             99999 "},
+        {100000, "            100000 "},
+        {9999999, "           9999999 "},
+        {10000000, "          10000000 "},
+        {1234567890123, "     1234567890123 "},
+        {DbFiles::LargestRewriteRecord, " 99999999999999999 "},
+    };
+    std::string previous;
+    for (const auto& c : cases) {
+        const std::string line = TestSupport::RewriteLine("A", "a", c.number);
+        EXPECT_EQ(line.substr(120), c.field) << c.number;
+        EXPECT_EQ(TestSupport::ParseRewriteLine(line + "\r\n").recordNumber, c.number);
+        EXPECT_LT(previous, line) << c.number;
+        previous = line;
+    }
+    // The marks of line feeds follow the field, whatever its number.
+    EXPECT_EQ(TestSupport::RewriteLine("A B", "a\nb", 10).substr(120), "                10 +02");
 }
 
 DbFiles::GatherRules NotFlagged() {

@@ -57,9 +57,12 @@ TEST(ZapPass, RecipeNumberColumnOfTheReports) {
         std::int64_t number;
         const char* field;  // columns 62-68, the path from column 69
     };
+    // Above 99,999 the picture prints the number in full after a "%"; a blank
+    // still parts it from the path.
     const Case cases[] = {
-        {5, "     5 "},       {1234, " 1,234 "},   {99999, "99,999 "},
-        {100000, "100000 "}, {999999, "999999 "}, {1234567, "1234567 "},
+        {5, "     5 "},           {1234, " 1,234 "},           {99999, "99,999 "},
+        {100000, "%100,000 "},   {100001, "%100,001 "},       {999999, "%999,999 "},
+        {1234567, "%1,234,567 "},
     };
     for (const Case& c : cases) {
         std::string line = Zapper::RecipeLine("Chili Con Carne", c.number, "C:\\MM\\");
@@ -67,6 +70,37 @@ TEST(ZapPass, RecipeNumberColumnOfTheReports) {
         EXPECT_EQ(line.substr(61, line.size() - 61 - 6), c.field) << c.number;
         EXPECT_EQ(line.substr(line.size() - 6), "C:\\MM\\") << c.number;
     }
+}
+
+// A line feed byte in a title is a space in the report: the entry stays on
+// its line, its columns where they belong.
+TEST(ZapPass, LineFeedInATitleIsASpaceInTheReport) {
+    const struct {
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"Soup\nwith bread", "Soup with bread"},
+        {"\nLeading", " Leading"},
+        {"Trailing\n", "Trailing "},
+        {"Two\n\nfeeds\r", "Two  feeds\r"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = Zapper::RecipeLine(c.title, 12, "C:\\MM\\");
+        const std::string shown = c.shown;
+        EXPECT_EQ(line, shown + std::string(61 - shown.size(), ' ') + "    12 C:\\MM\\") << shown;
+    }
+
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/MM", {MakeHeader(), MakeRecord("Chili\nCon Carne", {"Beef", "Spicy"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/MM", {"Beef"});
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.settings.paths, 1, 1) = "MM\\";
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "N", "Y", "N"), run);
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "Y", "N") + "Chili Con Carne" + std::string(46, ' ') +
+                                            "     1 MM\\\r\n" + "Old Categories: Beef,Spicy,,,\r\n" +
+                                            "New Categories: Beef,,,,\r\n\r\n" +
+                                            "\r\n1 recipes had their categories zapped.\r\n");
 }
 
 TEST(ZapPass, ReportAndIndexOfTheWorkedExample) {
