@@ -17,6 +17,10 @@ BufferedWriter CreateTextFile(std::string_view dosPath) {
     return writer;
 }
 
+BufferedWriter CreateTextFileIn(const Directory& directory, std::string_view name) {
+    return WriterOnFile(OpenFileIn(directory, name, OpenMode::CreateTruncate));
+}
+
 BufferedWriter AppendTextFile(std::string_view dosPath) {
     BufferedWriter writer;
     writer.file = OpenFile(dosPath, OpenMode::Append);
@@ -79,6 +83,13 @@ void Finish(BufferedWriter& writer) {
 BufferedReader OpenTextFile(std::string_view dosPath) {
     BufferedReader reader;
     reader.file = OpenFile(dosPath, OpenMode::Read);
+    reader.buffer.resize(BufferSize);
+    return reader;
+}
+
+BufferedReader OpenTextFileIn(const Directory& directory, std::string_view name) {
+    BufferedReader reader;
+    reader.file = OpenFileIn(directory, name, OpenMode::Read);
     reader.buffer.resize(BufferSize);
     return reader;
 }

@@ -6,6 +6,10 @@
 // A writer with utf8 set writes code page 437 text in its UTF-8 form
 // (cp437.h); set it right after creating the file.
 //
+// The forms In(directory, name) open the file through a directory's handle
+// (directory.h, OpenFileIn): CreateTextFileIn as CreateTruncate creates,
+// never through a link; their failures name directory.dosPath + name.
+//
 // BufferedReader reads one line at a time; the line end (CR LF, or a lone LF)
 // is not part of the line. A last line without a line end is still a line.
 #pragma once
@@ -14,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/host_files.h"
 
 namespace Platform {
@@ -26,6 +31,7 @@ struct BufferedWriter {
 };
 
 BufferedWriter CreateTextFile(std::string_view dosPath);   // replaces an existing file
+BufferedWriter CreateTextFileIn(const Directory& directory, std::string_view name);
 BufferedWriter AppendTextFile(std::string_view dosPath);   // created when missing
 BufferedWriter WriterOnFile(File file);                    // a file already open (a TempFile's)
 void Write(BufferedWriter& writer, std::string_view bytes);
@@ -42,6 +48,7 @@ struct BufferedReader {
 };
 
 BufferedReader OpenTextFile(std::string_view dosPath);
+BufferedReader OpenTextFileIn(const Directory& directory, std::string_view name);
 bool ReadLine(BufferedReader& reader, std::string& line);  // false at the end
 void Close(BufferedReader& reader);
 

@@ -70,4 +70,11 @@ const Platform::Directory& DatabaseDirectory(const RunSettings& settings, const 
     return unlocked;
 }
 
+Platform::Directory WorkingDirectoryOfRun(const RunSettings& settings) {
+    if (settings.locks)
+        if (const Platform::Directory* locked = Platform::LockedDirectory(*settings.locks, WorkingDirectory))
+            return Platform::CurrentDirectoryFrom(*locked);
+    return Platform::OpenCurrentDirectory();
+}
+
 }  // namespace Shell

@@ -152,7 +152,8 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Pla
                                            std::int64_t gathered, SortPreview* preview,
                                            const Platform::FileIdentity* indexRead) {
     state.marks.Section = RewriteSection;
-    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
+    Platform::BufferedReader sorted =
+        Platform::OpenTextFileIn(Shell::WorkingDirectoryOfRun(state.settings), DbFiles::SortedFileName);
     const DbFiles::RewriteMode mode =
         state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(
@@ -178,7 +179,7 @@ void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory
     // The rewrite works on the very INDEX.MME the work file was built from.
     Platform::FileIdentity indexRead;
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
-        state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); },
+        state, row, database, [&options](std::string_view title) { return FilterTitle(title, options); },
         &indexRead);
     state.marks.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);

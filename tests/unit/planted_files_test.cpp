@@ -302,7 +302,7 @@ TEST(NonRegularFiles, ColourFileAndIndexAreNotDeletedAsEmpty) {
     ASSERT_EQ(::mkfifo("FIFO/CATFILE.MME", 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", "ZERO/CATFILE.MME"), 0);
     for (const char* directory : {"FIFO\\", "ZERO\\"}) {
-        EXPECT_EQ(ErrorOf([&] { Zapper::LoadCategoryTable(directory); }), 75) << directory;
+        EXPECT_EQ(ErrorOf([&] { Zapper::LoadCategoryTable(Platform::OpenDirectory(directory)); }), 75) << directory;
     }
     EXPECT_TRUE(FileExists("FIFO/CATFILE.MME"));
 }
