@@ -14,8 +14,10 @@
 //   the work files and the sort:
 //       WorkingDirectoryOfRun(settings)          // the working directory's handle
 //
-// The run resolves each database path once, in LockDatabasesForRun: the
-// directory then opened is the one its lock is on, and DatabaseDirectory
+// Each database path is resolved once: by the path check that locked it,
+// whose handle LockDatabasesForRun takes on (converting its lock), or, for a
+// path no check locked under that spelling, in LockDatabasesForRun. The
+// directory then held is the one its lock is on, and DatabaseDirectory
 // hands out that handle (platform/directory.h), through which every file of
 // the database is reached for the rest of the run.
 //
