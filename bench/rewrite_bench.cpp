@@ -175,7 +175,7 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
                       built - start, builtPeak, sorted - built, sortedPeak, written - sorted, writtenPeak,
                       replaced - written);
     } else {
-        Sorter::RewriteIndex(state, 1, ".\\");
+        Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\"));
     }
     double seconds = Now() - start;
     if (terminal) {

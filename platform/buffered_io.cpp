@@ -10,22 +10,8 @@ namespace {
 constexpr std::size_t BufferSize = 1 << 18;
 }
 
-BufferedWriter CreateTextFile(std::string_view dosPath) {
-    BufferedWriter writer;
-    writer.file = OpenFile(dosPath, OpenMode::CreateTruncate);
-    writer.buffer.resize(BufferSize);
-    return writer;
-}
-
 BufferedWriter CreateTextFileIn(const Directory& directory, std::string_view name) {
     return WriterOnFile(OpenFileIn(directory, name, OpenMode::CreateTruncate));
-}
-
-BufferedWriter AppendTextFile(std::string_view dosPath) {
-    BufferedWriter writer;
-    writer.file = OpenFile(dosPath, OpenMode::Append);
-    writer.buffer.resize(BufferSize);
-    return writer;
 }
 
 BufferedWriter WriterOnFile(File file) {

@@ -6,9 +6,10 @@
 // A writer with utf8 set writes code page 437 text in its UTF-8 form
 // (cp437.h); set it right after creating the file.
 //
-// The forms In(directory, name) open the file through a directory's handle
-// (directory.h, OpenFileIn): CreateTextFileIn as CreateTruncate creates,
-// never through a link; their failures name directory.dosPath + name.
+// A writer's file is created through a directory's handle (directory.h,
+// OpenFileIn) as CreateTruncate creates it, never through a link; a reader's
+// is opened by its DOS path or, with OpenTextFileIn, through a handle.
+// Failures name the file's DOS path (directory.dosPath + name).
 //
 // BufferedReader reads one line at a time; the line end (CR LF, or a lone LF)
 // is not part of the line. A last line without a line end is still a line.
@@ -30,9 +31,7 @@ struct BufferedWriter {
     bool utf8 = false;
 };
 
-BufferedWriter CreateTextFile(std::string_view dosPath);   // replaces an existing file
-BufferedWriter CreateTextFileIn(const Directory& directory, std::string_view name);
-BufferedWriter AppendTextFile(std::string_view dosPath);   // created when missing
+BufferedWriter CreateTextFileIn(const Directory& directory, std::string_view name);  // replaces an existing file
 BufferedWriter WriterOnFile(File file);                    // a file already open (a TempFile's)
 void Write(BufferedWriter& writer, std::string_view bytes);
 void WriteLine(BufferedWriter& writer, std::string_view line);  // adds CR LF

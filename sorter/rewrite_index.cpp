@@ -164,14 +164,6 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Pla
         mode, indexRead);
 }
 
-DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
-                                           std::int64_t gathered, SortPreview* preview,
-                                           const Platform::FileIdentity* indexRead) {
-    Platform::Directory unlocked;
-    return RewriteSortedIndex(state, Shell::DatabaseDirectory(state.settings, databasePath, unlocked), gathered, preview,
-                              indexRead);
-}
-
 void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory& database, SortPreview* preview) {
     state.marks.Section = RewriteSection;
     const SorterOptions options = SorterOptionsFrom(state.settings.optionValues);
@@ -186,11 +178,6 @@ void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory
     if (preview) BeginPreviewDatabase(*preview, databasePath);
     const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, database, gathered, preview, &indexRead);
     if (preview) EndPreviewDatabase(*preview, outcome);
-}
-
-void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath, SortPreview* preview) {
-    Platform::Directory unlocked;
-    RewriteIndex(state, row, Shell::DatabaseDirectory(state.settings, databasePath, unlocked), preview);
 }
 
 }  // namespace Sorter
