@@ -149,8 +149,9 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
     char phases[256] = "";
     if (mode == "breakdown") {
         // The steps of RewriteIndex one by one, with the peak memory after each.
+        const Platform::Directory current = Platform::OpenDirectory(".\\");
         std::int64_t gathered = Sorter::BuildRewriteWorkFileOnScreen(
-            state, 1, ".\\", [&options](std::string_view title) { return Sorter::FilterTitle(title, options); });
+            state, 1, current, [&options](std::string_view title) { return Sorter::FilterTitle(title, options); });
         double built = Now();
         long builtPeak = PeakMegabytesSoFar();
         Shell::SortWorkFileOnScreen(state, gathered);
@@ -159,7 +160,6 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
         // The steps of the rewrite skeleton (index_rewrite.h) by hand, so
         // that the replacement is timed apart.
         Platform::BufferedReader sortedFile = Platform::OpenTextFile(DbFiles::SortedFileName);
-        const Platform::Directory current = Platform::OpenDirectory(".\\");
         DbFiles::IndexReader oldIndex = DbFiles::OpenIndexForReading(current);
         DbFiles::NewIndex newIndex = DbFiles::OpenNewIndex(current);
         Sorter::WriteSortedRecords(state, ".\\", sortedFile, gathered, oldIndex, newIndex);
@@ -175,7 +175,7 @@ int ChildRewrite(const std::string& directory, const std::string& resultFile, co
                       built - start, builtPeak, sorted - built, sortedPeak, written - sorted, writtenPeak,
                       replaced - written);
     } else {
-        Sorter::RewriteIndex(state, 1, ".\\");
+        Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\"));
     }
     double seconds = Now() - start;
     if (terminal) {

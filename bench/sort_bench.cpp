@@ -72,7 +72,7 @@ Measure OurSort() {
     pid_t child = ::fork();
     if (child == 0) {
         try {
-            DbFiles::SortTextFile("TMP001.TXT", "OURS.SRT");
+            DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "OURS.SRT");
         } catch (...) {
             ::_exit(1);
         }

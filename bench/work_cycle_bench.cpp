@@ -109,7 +109,7 @@ void IoFloor(int databases, std::uintmax_t workBytes) {
 long MemoryCycle(Shell::ProgramState& state) {
     std::vector<std::string> lines;
     Shell::WalkPathTable(state.settings.paths, [&](int, int, const std::string& path) {
-        DbFiles::IndexReader index = DbFiles::OpenIndexForReading(path);
+        DbFiles::IndexReader index = DbFiles::OpenIndexForReading(Platform::OpenDirectory(path));
         for (std::int64_t r = 2; r <= index.recordCount; ++r) {
             DbFiles::IndexRecord record = DbFiles::ReadRecord(index, r);
             if (DbFiles::IsFlaggedForDeletion(record)) continue;

@@ -15,6 +15,7 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
+#include "shell/database_locks.h"
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
@@ -89,9 +90,9 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     Shell::ReportBatchStep(state.settings,
                            "finding duplicates among " + Shell::GroupDigits(run.titlesGathered) + " titles");
 
-    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report =
-        Shell::CreateReportFile(state.settings, state.settings.paths.OutputPath + DuplicatesReportName);
+    Platform::BufferedReader sorted =
+        Platform::OpenTextFileIn(Shell::WorkingDirectoryOfRun(state.settings), DbFiles::SortedFileName);
+    Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, DuplicatesReportName);
     WriteReportHead(report, options);
 
     const bool subset = options.SubsetMatches;

@@ -474,27 +474,9 @@ SortedFile SortIntoTempFile(const Platform::Directory& directory, std::string_vi
     return SortBetween(directory, inputName, directory, outputName, limits);
 }
 
-namespace {
-
-// A DOS path's directory ("" for a bare name: the current directory) and name.
-std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath) {
-    const std::size_t separator = dosPath.find_last_of("\\/:");
-    if (separator == std::string_view::npos) return {"", std::string(dosPath)};
-    return {std::string(dosPath.substr(0, separator + 1)), std::string(dosPath.substr(separator + 1))};
-}
-
-Platform::Directory OpenDirectoryOf(const std::string& dosDirectory) {
-    return dosDirectory.empty() ? Platform::OpenCurrentDirectory() : Platform::OpenDirectory(dosDirectory);
-}
-
-}  // namespace
-
-std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath, const SortLimits& limits) {
-    const auto [inputDirectory, inputName] = SplitDosPath(inputDosPath);
-    const auto [outputDirectory, outputName] = SplitDosPath(outputDosPath);
-    const Platform::Directory input = OpenDirectoryOf(inputDirectory);
-    const Platform::Directory output = OpenDirectoryOf(outputDirectory);
-    SortedFile sorted = SortBetween(input, inputName, output, outputName, limits);
+std::int64_t SortTextFile(const Platform::Directory& directory, std::string_view inputName,
+                          std::string_view outputName, const SortLimits& limits) {
+    SortedFile sorted = SortBetween(directory, inputName, directory, outputName, limits);
     // The caller named the output: it is the caller's file now.
     Platform::ReleaseTempFile(sorted.file);
     return sorted.lines;

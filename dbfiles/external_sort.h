@@ -4,7 +4,7 @@
 //   DbFiles::SortedFile sorted = SortIntoTempFile(working, "TMP001.TXT", "TMP001.SRT");
 //   ... read TMP001.SRT; sorted.file owns it (platform/temp_file.h) ...
 // or, for a caller that keeps the output as its own file:
-//   std::int64_t lines = SortTextFile("TMP001.TXT", "TMP001.SRT");
+//   std::int64_t lines = SortTextFile(directory, "TMP001.TXT", "TMP001.SRT");
 //
 // Lines are compared as unsigned bytes without their line ends (CR LF or a
 // lone LF); a line that is the start of another sorts first. Every line of
@@ -63,9 +63,10 @@ struct SortedFile {
 SortedFile SortIntoTempFile(const Platform::Directory& directory, std::string_view inputName,
                             std::string_view outputName, const SortLimits& limits = {});
 
-// Sorts the lines of inputDosPath into outputDosPath (created or replaced),
-// which stays as the caller's file. Returns the number of lines.
-std::int64_t SortTextFile(std::string_view inputDosPath, std::string_view outputDosPath,
-                          const SortLimits& limits = {});
+// Sorts the lines of the file inputName of directory into outputName there
+// (created or replaced), which stays as the caller's file. Returns the
+// number of lines.
+std::int64_t SortTextFile(const Platform::Directory& directory, std::string_view inputName,
+                          std::string_view outputName, const SortLimits& limits = {});
 
 }  // namespace DbFiles

@@ -31,16 +31,6 @@ IndexReader OpenIndexForReading(const Platform::Directory& directory) {
     return reader;
 }
 
-IndexReader OpenIndexForReading(std::string_view dosDirectory) {
-    Platform::Directory directory;
-    try {
-        directory = Platform::OpenDirectoryUnasked(dosDirectory);
-    } catch (const Platform::RunTimeError& failure) {
-        throw Platform::RunTimeError(failure.number, Platform::DosJoin(dosDirectory, IndexName), failure.cause);
-    }
-    return OpenIndexForReading(directory);
-}
-
 IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber) {
     if (recordNumber < 1 || recordNumber > reader.recordCount) throw Platform::RunTimeError(ErrorBadRecordNumber);
     std::int64_t slot = recordNumber - reader.bufferFirstRecord;

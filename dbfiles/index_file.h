@@ -18,7 +18,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "dbfiles/index_record.h"
@@ -44,10 +43,6 @@ struct IndexReader {
 };
 
 IndexReader OpenIndexForReading(const Platform::Directory& directory);
-// For a caller that holds the database's path and not its handle (the work
-// files' build): the directory opened for this one reader (not asking the
-// fault hook), its failures reported as those of dosDirectory + "INDEX.MME".
-IndexReader OpenIndexForReading(std::string_view dosDirectory);
 // A record outside 1..recordCount is error 63. Reading on from the block read
 // last reads 1024 records ahead; a jump reads only a few.
 IndexRecord ReadRecord(IndexReader& reader, std::int64_t recordNumber);  // 1..recordCount

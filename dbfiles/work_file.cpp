@@ -179,7 +179,6 @@ namespace {
 // names are the program's own in its working directory, so one pair is all
 // there can be.
 struct HeldWorkFiles {
-    Platform::Directory working;  // the run's working directory, while a run holds it
     Platform::TempFile unsorted;
     Platform::TempFile sorted;
 };
@@ -187,11 +186,6 @@ struct HeldWorkFiles {
 HeldWorkFiles& Held() {
     static HeldWorkFiles held;
     return held;
-}
-
-Platform::Directory WorkingDirectory() {
-    const HeldWorkFiles& held = Held();
-    return held.working.IsOpen() ? Platform::DuplicateDirectory(held.working) : Platform::OpenCurrentDirectory();
 }
 
 }  // namespace
@@ -204,11 +198,9 @@ WorkFileBuild StartWorkFile(const Platform::Directory& working) {
     return build;
 }
 
-WorkFileBuild StartWorkFile() { return StartWorkFile(WorkingDirectory()); }
-
-void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
-                       const BuildProgress& progress) {
-    IndexReader index = OpenIndexForReading(databasePath);
+void AddGatheredTitles(WorkFileBuild& build, const Platform::Directory& database, const std::string& databasePath,
+                       const GatherRules& rules, const BuildProgress& progress) {
+    IndexReader index = OpenIndexForReading(database);
     if (progress.opened) progress.opened(index.recordCount);
     std::string line;
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
@@ -226,10 +218,10 @@ void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, co
     Platform::FlushWriter(build.work);
 }
 
-void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
+void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database,
                      const std::function<std::string(std::string_view title)>& filter,
                      const BuildProgress& progress) {
-    IndexReader index = OpenIndexForReading(databasePath);
+    IndexReader index = OpenIndexForReading(database);
     build.indexRead = index.identity;
     if (progress.opened) progress.opened(index.recordCount);
     char line[RewriteLineRoom];
@@ -254,27 +246,17 @@ std::int64_t FinishWorkFile(WorkFileBuild& build) {
 std::int64_t BuildWorkFile(const Platform::Directory& working, const std::vector<std::string>& databasePaths,
                            const GatherRules& rules, const BuildProgress& progress) {
     WorkFileBuild build = StartWorkFile(working);
-    for (const std::string& path : databasePaths) AddGatheredTitles(build, path, rules, progress);
+    for (const std::string& path : databasePaths)
+        AddGatheredTitles(build, Platform::OpenDirectory(path), path, rules, progress);
     return FinishWorkFile(build);
 }
 
-std::int64_t BuildWorkFile(const std::vector<std::string>& databasePaths, const GatherRules& rules,
-                           const BuildProgress& progress) {
-    return BuildWorkFile(WorkingDirectory(), databasePaths, rules, progress);
-}
-
-std::int64_t BuildWorkFile(const Platform::Directory& working, const std::string& databasePath,
+std::int64_t BuildWorkFile(const Platform::Directory& working, const Platform::Directory& database,
                            const std::function<std::string(std::string_view title)>& filter,
                            const BuildProgress& progress) {
     WorkFileBuild build = StartWorkFile(working);
-    AddRewriteLines(build, databasePath, filter, progress);
+    AddRewriteLines(build, database, filter, progress);
     return FinishWorkFile(build);
-}
-
-std::int64_t BuildWorkFile(const std::string& databasePath,
-                           const std::function<std::string(std::string_view title)>& filter,
-                           const BuildProgress& progress) {
-    return BuildWorkFile(WorkingDirectory(), databasePath, filter, progress);
 }
 
 void SortWorkFile(const Platform::Directory& working, const SortLimits& limits) {
@@ -291,23 +273,16 @@ void SortWorkFile(const Platform::Directory& working, const SortLimits& limits) 
     Platform::DeleteFileIn(working, WorkFileName);
 }
 
-void SortWorkFile() { SortWorkFile(WorkingDirectory()); }
-
 void RemoveWorkFiles() {
     HeldWorkFiles& held = Held();
     Platform::DiscardTempFile(held.unsorted);
     Platform::DiscardTempFile(held.sorted);
 }
 
-WorkFilesOfRun::WorkFilesOfRun(const Platform::Directory& working) {
-    Held().working = Platform::DuplicateDirectory(working);
-}
-
 WorkFilesOfRun::~WorkFilesOfRun() {
     HeldWorkFiles& held = Held();
     held.unsorted = Platform::TempFile();
     held.sorted = Platform::TempFile();
-    held.working = Platform::Directory();
 }
 
 }  // namespace DbFiles

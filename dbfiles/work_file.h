@@ -10,18 +10,21 @@
 //
 // Building is done in steps, so that a caller walks its own list of databases
 // and draws between them:
-//   WorkFileBuild build = StartWorkFile(working);      // a new TMP001.TXT
-//   AddGatheredTitles(build, path, rules, progress);   // per database, in order
-//   std::int64_t count = FinishWorkFile(build);        // the lines written
+//   WorkFileBuild build = StartWorkFile(working);                  // a new TMP001.TXT
+//   AddGatheredTitles(build, database, path, rules, progress);     // per database, in order
+//   std::int64_t count = FinishWorkFile(build);                    // the lines written
 // AddGatheredTitles writes one title-list line per record the rules gather;
 // AddRewriteLines writes one rewrite line for every record 2..n of one
 // database (velmora's rewrite). The two BuildWorkFile forms do the steps for
 // a list of directories and for one database. SortWorkFile sorts TMP001.TXT
 // into TMP001.SRT inside the program with bounded memory (external_sort.h),
-// and deletes TMP001.TXT. The readers then open TMP001.SRT by its name.
-// `working` is the directory handle of the working directory; the forms
-// without it take the run's (WorkFilesOfRun), or outside a run the current
-// directory.
+// and deletes TMP001.TXT. The readers then open TMP001.SRT by its name in
+// the working directory.
+// `working` is the handle of the working directory (in a run, the one its
+// lock holds: shell/database_locks.h, WorkingDirectoryOfRun), named as the
+// current directory, so that the work files are named by their names alone.
+// A database is the handle the run holds for it (DatabaseDirectory); its
+// INDEX.MME is reached through it, never by its path again.
 //
 // What each ending leaves, decided here and nowhere else. The work files
 // are Platform::TempFile (temp_file.h), and they have one owner in the
@@ -151,15 +154,17 @@ struct WorkFileBuild {
 };
 
 WorkFileBuild StartWorkFile(const Platform::Directory& working);
-WorkFileBuild StartWorkFile();
 
-// Title-list lines of the records of databasePath's INDEX.MME that rules gather.
-void AddGatheredTitles(WorkFileBuild& build, const std::string& databasePath, const GatherRules& rules,
-                       const BuildProgress& progress = {});
+// Title-list lines of the records of the database's INDEX.MME that rules
+// gather; databasePath is the database as the path table names it, the text
+// the lines carry from column 131.
+void AddGatheredTitles(WorkFileBuild& build, const Platform::Directory& database, const std::string& databasePath,
+                       const GatherRules& rules, const BuildProgress& progress = {});
 
-// Rewrite lines of every record 2..n, with the title passed through filter;
-// build.indexRead tells which file they came from.
-void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
+// Rewrite lines of every record 2..n of the database's INDEX.MME, with the
+// title passed through filter; build.indexRead tells which file they came
+// from.
+void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database,
                      const std::function<std::string(std::string_view title)>& filter,
                      const BuildProgress& progress = {});
 
@@ -167,17 +172,14 @@ void AddRewriteLines(WorkFileBuild& build, const std::string& databasePath,
 // count of lines.
 std::int64_t FinishWorkFile(WorkFileBuild& build);
 
-// All-databases form: the gathered titles of every directory, in order.
+// All-databases form, for a caller outside a run: the gathered titles of
+// every directory, in order, each opened once by its path
+// (Platform::OpenDirectory).
 std::int64_t BuildWorkFile(const Platform::Directory& working, const std::vector<std::string>& databasePaths,
                            const GatherRules& rules, const BuildProgress& progress = {});
-std::int64_t BuildWorkFile(const std::vector<std::string>& databasePaths, const GatherRules& rules,
-                           const BuildProgress& progress = {});
 
 // Single-database form: the rewrite lines of one database.
-std::int64_t BuildWorkFile(const Platform::Directory& working, const std::string& databasePath,
-                           const std::function<std::string(std::string_view title)>& filter,
-                           const BuildProgress& progress = {});
-std::int64_t BuildWorkFile(const std::string& databasePath,
+std::int64_t BuildWorkFile(const Platform::Directory& working, const Platform::Directory& database,
                            const std::function<std::string(std::string_view title)>& filter,
                            const BuildProgress& progress = {});
 
@@ -185,17 +187,15 @@ std::int64_t BuildWorkFile(const std::string& databasePath,
 // TMP001.TXT. limits: the sort's (external_sort.h; tests give small ones
 // to have run files).
 void SortWorkFile(const Platform::Directory& working, const SortLimits& limits = {});
-void SortWorkFile();
 
 // Removes the work files held, now: the end of a run that succeeded. A
 // failed removal throws (the file stays held).
 void RemoveWorkFiles();
 
-// Held at the top of a run, with the working directory's handle: when it
-// goes, whatever the ending, the work files still held are removed
-// (quietly: the report of a failure stands).
+// Held at the top of a run: when it goes, whatever the ending, the work
+// files still held are removed (quietly: the report of a failure stands).
 struct WorkFilesOfRun {
-    explicit WorkFilesOfRun(const Platform::Directory& working);
+    WorkFilesOfRun() = default;
     WorkFilesOfRun(const WorkFilesOfRun&) = delete;
     WorkFilesOfRun& operator=(const WorkFilesOfRun&) = delete;
     ~WorkFilesOfRun();

@@ -10,18 +10,8 @@ namespace {
 constexpr std::size_t BufferSize = 1 << 18;
 }
 
-BufferedWriter CreateTextFile(std::string_view dosPath) {
-    BufferedWriter writer;
-    writer.file = OpenFile(dosPath, OpenMode::CreateTruncate);
-    writer.buffer.resize(BufferSize);
-    return writer;
-}
-
-BufferedWriter AppendTextFile(std::string_view dosPath) {
-    BufferedWriter writer;
-    writer.file = OpenFile(dosPath, OpenMode::Append);
-    writer.buffer.resize(BufferSize);
-    return writer;
+BufferedWriter CreateTextFileIn(const Directory& directory, std::string_view name) {
+    return WriterOnFile(OpenFileIn(directory, name, OpenMode::CreateTruncate));
 }
 
 BufferedWriter WriterOnFile(File file) {
@@ -79,6 +69,13 @@ void Finish(BufferedWriter& writer) {
 BufferedReader OpenTextFile(std::string_view dosPath) {
     BufferedReader reader;
     reader.file = OpenFile(dosPath, OpenMode::Read);
+    reader.buffer.resize(BufferSize);
+    return reader;
+}
+
+BufferedReader OpenTextFileIn(const Directory& directory, std::string_view name) {
+    BufferedReader reader;
+    reader.file = OpenFileIn(directory, name, OpenMode::Read);
     reader.buffer.resize(BufferSize);
     return reader;
 }

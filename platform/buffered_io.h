@@ -6,6 +6,11 @@
 // A writer with utf8 set writes code page 437 text in its UTF-8 form
 // (cp437.h); set it right after creating the file.
 //
+// A writer's file is created through a directory's handle (directory.h,
+// OpenFileIn) as CreateTruncate creates it, never through a link; a reader's
+// is opened by its DOS path or, with OpenTextFileIn, through a handle.
+// Failures name the file's DOS path (directory.dosPath + name).
+//
 // BufferedReader reads one line at a time; the line end (CR LF, or a lone LF)
 // is not part of the line. A last line without a line end is still a line.
 #pragma once
@@ -14,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/host_files.h"
 
 namespace Platform {
@@ -25,8 +31,7 @@ struct BufferedWriter {
     bool utf8 = false;
 };
 
-BufferedWriter CreateTextFile(std::string_view dosPath);   // replaces an existing file
-BufferedWriter AppendTextFile(std::string_view dosPath);   // created when missing
+BufferedWriter CreateTextFileIn(const Directory& directory, std::string_view name);  // replaces an existing file
 BufferedWriter WriterOnFile(File file);                    // a file already open (a TempFile's)
 void Write(BufferedWriter& writer, std::string_view bytes);
 void WriteLine(BufferedWriter& writer, std::string_view line);  // adds CR LF
@@ -42,6 +47,7 @@ struct BufferedReader {
 };
 
 BufferedReader OpenTextFile(std::string_view dosPath);
+BufferedReader OpenTextFileIn(const Directory& directory, std::string_view name);
 bool ReadLine(BufferedReader& reader, std::string& line);  // false at the end
 void Close(BufferedReader& reader);
 

@@ -128,6 +128,13 @@ Directory DuplicateDirectory(const Directory& directory) {
     return copy;
 }
 
+Directory CurrentDirectoryFrom(const Directory& held) {
+    Directory current = DuplicateDirectory(held);
+    current.dosPath.clear();
+    current.hostPath = ".";
+    return current;
+}
+
 bool SameDirectory(const Directory& first, const Directory& second) {
     return first.IsOpen() && second.IsOpen() && first.device == second.device && first.inode == second.inode;
 }

@@ -78,6 +78,10 @@ Directory OpenDirectoryUnasked(std::string_view dosDirectory);
 
 // A second handle on the same directory (its own descriptor).
 Directory DuplicateDirectory(const Directory& directory);
+// A second handle on `held`, a handle the program holds on its current
+// directory (the working directory's lock), named as OpenCurrentDirectory
+// names it: the files in it by their names alone.
+Directory CurrentDirectoryFrom(const Directory& held);
 
 // The same directory: the same device and inode.
 bool SameDirectory(const Directory& first, const Directory& second);

@@ -34,15 +34,19 @@ bool LockCheckedDatabase(const RunSettings& settings, Platform::Directory direct
 
 void LockDatabasesForRun(RunSettings& settings, Platform::LockKind kind) {
     if (!settings.locks) return;
-    // Each path resolved once, here: the handle the run works through.
+    // Each path resolved once, by its check or here: the handle the run works through.
     std::vector<RunDatabase> databases;
     {
         // Paths under one parent list it once between them.
         Platform::KeptListings listings;
-        WalkPathTable(settings.paths, [&databases](int, int, const std::string& path) {
+        WalkPathTable(settings.paths, [&databases, &settings](int, int, const std::string& path) {
             RunDatabase database{path, {}, nullptr};
             try {
-                database.directory = Platform::OpenDirectoryToLock(path);
+                // The directory a path check locked under this spelling is
+                // the one the run works on: its path is not looked up again.
+                const Platform::Directory* checked = Platform::LockedDirectory(*settings.locks, path);
+                database.directory =
+                    checked ? Platform::DuplicateDirectory(*checked) : Platform::OpenDirectoryToLock(path);
             } catch (const Platform::RunTimeError&) {
                 database.failure = std::current_exception();
             }
@@ -68,6 +72,13 @@ const Platform::Directory& DatabaseDirectory(const RunSettings& settings, const 
         if (const Platform::Directory* locked = Platform::LockedDirectory(*settings.locks, path)) return *locked;
     unlocked = Platform::OpenDirectory(path);
     return unlocked;
+}
+
+Platform::Directory WorkingDirectoryOfRun(const RunSettings& settings) {
+    if (settings.locks)
+        if (const Platform::Directory* locked = Platform::LockedDirectory(*settings.locks, WorkingDirectory))
+            return Platform::CurrentDirectoryFrom(*locked);
+    return Platform::OpenCurrentDirectory();
 }
 
 }  // namespace Shell

@@ -11,9 +11,13 @@
 //       LockDatabasesForRun(settings, kind)      // Exclusive when the run rewrites them
 //   each database of the run:
 //       DatabaseDirectory(settings, path, unlocked) // the handle its lock holds
+//   the work files and the sort:
+//       WorkingDirectoryOfRun(settings)          // the working directory's handle
 //
-// The run resolves each database path once, in LockDatabasesForRun: the
-// directory then opened is the one its lock is on, and DatabaseDirectory
+// Each database path is resolved once: by the path check that locked it,
+// whose handle LockDatabasesForRun takes on (converting its lock), or, for a
+// path no check locked under that spelling, in LockDatabasesForRun. The
+// directory then held is the one its lock is on, and DatabaseDirectory
 // hands out that handle (platform/directory.h), through which every file of
 // the database is reached for the rest of the run.
 //
@@ -38,7 +42,8 @@
 // database's path and cause InUse for the first database in use, before any
 // database is changed. Settings without locks (settings.locks null) lock
 // nothing; DatabaseDirectory then opens the path when asked (its failures
-// as Platform::OpenDirectory's).
+// as Platform::OpenDirectory's), WorkingDirectoryOfRun the current directory
+// (Platform::OpenCurrentDirectory).
 #pragma once
 
 #include <string>
@@ -62,5 +67,11 @@ void LockDatabasesForRun(RunSettings& settings, Platform::LockKind kind);
 // for as long as it uses the handle.
 const Platform::Directory& DatabaseDirectory(const RunSettings& settings, const std::string& path,
                                              Platform::Directory& unlocked);
+
+// A handle of the working directory, on the one the working directory's
+// lock holds (its own descriptor, nothing looked up again), named as the
+// current directory: the work files are named by their names alone
+// ("TMP001.TXT").
+Platform::Directory WorkingDirectoryOfRun(const RunSettings& settings);
 
 }  // namespace Shell

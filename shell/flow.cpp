@@ -4,7 +4,6 @@
 #include <new>
 
 #include "dbfiles/work_file.h"
-#include "platform/directory.h"
 #include "platform/progress_line.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
@@ -20,6 +19,7 @@
 #include "shell/options_screen.h"
 #include "shell/parameter_file.h"
 #include "shell/path_screen.h"
+#include "shell/report_file.h"
 #include "shell/run_driver_start.h"
 #include "shell/run_summary.h"
 #include "shell/screen_kit.h"
@@ -68,8 +68,11 @@ void RunScreens(ProgramState& state) {
 // The run driver; returns the summary it drew (none when it was aborted).
 RunSummary RunDriver(ProgramState& state) {
     try {
-        // The run's work files go when it does, whatever the ending.
-        const DbFiles::WorkFilesOfRun workFiles(Platform::OpenCurrentDirectory());
+        // The run's work files go when it does, whatever the ending; they
+        // are made through the working directory's lock (WorkingDirectoryOfRun),
+        // the reports through the output directory held for the run.
+        const DbFiles::WorkFilesOfRun workFiles;
+        const OutputDirectoryOfRun outputDirectory;
         if (state.settings.profile->runDriver) return state.settings.profile->runDriver(state);
         BeginRunDriver(state);
     } catch (const AbortUnwind&) {

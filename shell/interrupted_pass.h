@@ -2,7 +2,7 @@
 // its report holds so far.
 //
 // Calling sequence, in a pass that writes a report:
-//   Platform::BufferedWriter report = Platform::CreateTextFile(...);  // and its head
+//   Platform::BufferedWriter report = Shell::CreateReportFile(...);    // and its head
 //   KeepReportOnInterrupt(report, [&] {
 //       ... the records, each loop calling Platform::StopIfInterrupted() ...
 //   });

@@ -8,6 +8,7 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
+#include "shell/database_locks.h"
 #include "shell/interrupted_pass.h"
 #include "shell/number_picture.h"
 #include "shell/report_file.h"
@@ -39,8 +40,9 @@ void ShowCount(const Platform::ProgressCounts& counts) {
 void WriteTitleListFile(Shell::ProgramState& state, const std::vector<std::string>& headLines,
                         std::int64_t titlesGathered) {
     DrawPlainHeader(*state.settings.profile, state.colours);
-    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-    Platform::BufferedWriter report = CreateReportFile(state.settings, state.settings.paths.OutputPath + TitleListName);
+    Platform::BufferedReader sorted =
+        Platform::OpenTextFileIn(WorkingDirectoryOfRun(state.settings), DbFiles::SortedFileName);
+    Platform::BufferedWriter report = CreateReportFile(state.settings, TitleListName);
     for (const std::string& line : headLines) Platform::WriteLine(report, line);
     Platform::WriteLine(report, DbFiles::ReportHeading("Title", "Number", "Database"));
     Platform::WriteLine(report, DbFiles::ReportHeading("-----", "------", "--------"));

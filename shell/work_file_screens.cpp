@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "shell/batch_progress.h"
+#include "shell/database_locks.h"
 #include "shell/number_picture.h"
 #include "shell/path_table.h"
 #include "shell/screen_kit.h"
@@ -56,7 +57,7 @@ DbFiles::BuildProgress BuildOnScreen(const ColourScheme& colours, Platform::Prog
 std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRules& rules) {
     state.marks.Section = AllDatabasesSection;
     DrawPlainHeader(*state.settings.profile, state.colours);
-    DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
+    DbFiles::WorkFileBuild build = DbFiles::StartWorkFile(WorkingDirectoryOfRun(state.settings));
     Platform::Progress counters = BuildCounters(state);
     const bool percentLabel = SecondEntryNotLessThanA(state.settings.paths);
     const DbFiles::BuildProgress progress = BuildOnScreen(state.colours, counters, [&state, percentLabel] {
@@ -67,7 +68,8 @@ std::int64_t BuildWorkFileOnScreen(ProgramState& state, const DbFiles::GatherRul
 
     WalkPathTable(state.settings.paths, [&](int, int row, const std::string& path) {
         DrawBuildHeader(state.settings, state.colours, row, path);
-        DbFiles::AddGatheredTitles(build, path, rules, progress);
+        Platform::Directory unlocked;
+        DbFiles::AddGatheredTitles(build, DatabaseDirectory(state.settings, path, unlocked), path, rules, progress);
     });
     return DbFiles::FinishWorkFile(build);
 }
@@ -88,7 +90,7 @@ void SortWorkFileOnScreen(ProgramState& state, std::int64_t count) {
     Platform::Locate(6, 1);
     Platform::FlushScreen();
 
-    DbFiles::SortWorkFile();
+    DbFiles::SortWorkFile(WorkingDirectoryOfRun(state.settings));
     DrawPlainHeader(*state.settings.profile, state.colours);
 }
 

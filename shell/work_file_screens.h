@@ -12,6 +12,10 @@
 // sorting screen with count (the build's count of titles), sorts TMP001.TXT
 // into TMP001.SRT, deletes TMP001.TXT and draws the plain header again.
 //
+// The work files are made in the working directory through the handle of
+// its lock (database_locks.h, WorkingDirectoryOfRun), and each database is
+// read through the handle the run holds for it (DatabaseDirectory).
+//
 // The progress screen of a build, shared with velmora's single-database
 // build: DrawBuildHeader draws rows 6 and 7 for a database; BuildOnScreen
 // gives the progress calls that draw its panel when its index is open

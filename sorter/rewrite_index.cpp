@@ -152,7 +152,8 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Pla
                                            std::int64_t gathered, SortPreview* preview,
                                            const Platform::FileIdentity* indexRead) {
     state.marks.Section = RewriteSection;
-    Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
+    Platform::BufferedReader sorted =
+        Platform::OpenTextFileIn(Shell::WorkingDirectoryOfRun(state.settings), DbFiles::SortedFileName);
     const DbFiles::RewriteMode mode =
         state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     return DbFiles::RewriteDatabaseIndex(
@@ -163,14 +164,6 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Pla
         mode, indexRead);
 }
 
-DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
-                                           std::int64_t gathered, SortPreview* preview,
-                                           const Platform::FileIdentity* indexRead) {
-    Platform::Directory unlocked;
-    return RewriteSortedIndex(state, Shell::DatabaseDirectory(state.settings, databasePath, unlocked), gathered, preview,
-                              indexRead);
-}
-
 void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory& database, SortPreview* preview) {
     state.marks.Section = RewriteSection;
     const SorterOptions options = SorterOptionsFrom(state.settings.optionValues);
@@ -178,18 +171,13 @@ void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory
     // The rewrite works on the very INDEX.MME the work file was built from.
     Platform::FileIdentity indexRead;
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
-        state, row, databasePath, [&options](std::string_view title) { return FilterTitle(title, options); },
+        state, row, database, [&options](std::string_view title) { return FilterTitle(title, options); },
         &indexRead);
     state.marks.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
     if (preview) BeginPreviewDatabase(*preview, databasePath);
     const DbFiles::RewriteOutcome outcome = RewriteSortedIndex(state, database, gathered, preview, &indexRead);
     if (preview) EndPreviewDatabase(*preview, outcome);
-}
-
-void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath, SortPreview* preview) {
-    Platform::Directory unlocked;
-    RewriteIndex(state, row, Shell::DatabaseDirectory(state.settings, databasePath, unlocked), preview);
 }
 
 }  // namespace Sorter

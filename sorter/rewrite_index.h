@@ -13,8 +13,7 @@
 // of the path table (the progress screens show it). database is the
 // directory's handle, the one its lock holds (shell/database_locks.h):
 // INDEX.MME, INDEX.NEW and the replacement go through it, and the screens
-// name it by its DOS path. The forms with a path take the handle from
-// Shell::DatabaseDirectory.
+// name it by its DOS path.
 //
 // Sections: state.marks.Section is 3200 throughout (the build, the sort and the
 // rewrite). Failures throw Platform::RunTimeError, with INDEX.MME as it was
@@ -60,8 +59,6 @@ namespace Sorter {
 
 void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory& database,
                   SortPreview* preview = nullptr);
-void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databasePath,
-                  SortPreview* preview = nullptr);
 
 // The rewrite step alone, after the build and the sort: TMP001.SRT in rewrite
 // layout into the new index of databasePath, with the progress screen, and
@@ -72,9 +69,6 @@ void RewriteIndex(Shell::ProgramState& state, int row, const std::string& databa
 // nothing created); Unchanged when the sorted index is the old one byte for
 // byte (nothing replaced).
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Platform::Directory& database,
-                                           std::int64_t gathered, SortPreview* preview = nullptr,
-                                           const Platform::FileIdentity* indexRead = nullptr);
-DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const std::string& databasePath,
                                            std::int64_t gathered, SortPreview* preview = nullptr,
                                            const Platform::FileIdentity* indexRead = nullptr);
 

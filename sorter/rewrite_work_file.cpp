@@ -2,21 +2,22 @@
 
 #include "dbfiles/work_file.h"
 #include "platform/progress.h"
+#include "shell/database_locks.h"
 #include "shell/screen_kit.h"
 #include "shell/work_file_screens.h"
 #include "sorter/rewrite_index.h"
 
 namespace Sorter {
 
-std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const std::string& databasePath,
+std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const Platform::Directory& database,
                                           const std::function<std::string(std::string_view title)>& filter,
                                           Platform::FileIdentity* indexRead) {
     state.marks.Section = RewriteSection;
     Shell::DrawPlainHeader(*state.settings.profile, state.colours);
-    DbFiles::WorkFileBuild build = DbFiles::StartWorkFile();
-    Shell::DrawBuildHeader(state.settings, state.colours, row, databasePath);
+    DbFiles::WorkFileBuild build = DbFiles::StartWorkFile(Shell::WorkingDirectoryOfRun(state.settings));
+    Shell::DrawBuildHeader(state.settings, state.colours, row, database.dosPath);
     Platform::Progress counters = Shell::BuildCounters(state);
-    DbFiles::AddRewriteLines(build, databasePath, filter, Shell::BuildOnScreen(state.colours, counters, [&state] {
+    DbFiles::AddRewriteLines(build, database, filter, Shell::BuildOnScreen(state.colours, counters, [&state] {
         Shell::WriteNormal(state.colours, 11, 15, "Titles gathered to process: ");
         Shell::WriteNormal(state.colours, 12, 41, ":");
     }));

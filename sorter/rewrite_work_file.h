@@ -1,12 +1,14 @@
 // The work file of velmora's rewrite, built under its progress screen.
 //
-// BuildRewriteWorkFileOnScreen(state, row, databasePath, filter) sets
+// BuildRewriteWorkFileOnScreen(state, row, database, filter) sets
 // state.marks.Section to 3200, draws the plain header, truncates TMP001.TXT and
 // writes one rewrite line (dbfiles/work_file.h) for every record 2..n of
-// databasePath's INDEX.MME, with the title passed through filter. The
-// progress screen names the database by row, its row within its page of the
-// path table, and shows the counters as the all-databases build does
-// (shell/work_file_screens.h). Returns the build's count; indexRead, when
+// the database's INDEX.MME, with the title passed through filter. database
+// is the directory's handle (the one its lock holds), TMP001.TXT is made in
+// the working directory's (Shell::WorkingDirectoryOfRun). The progress
+// screen names the database by its DOS path and by row, its row within its
+// page of the path table, and shows the counters as the all-databases build
+// does (shell/work_file_screens.h). Returns the build's count; indexRead, when
 // given, receives the identity of the INDEX.MME the lines came from, which
 // the rewrite that follows must find unchanged.
 //
@@ -18,12 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/directory.h"
 #include "platform/file_identity.h"
 #include "shell/program_state.h"
 
 namespace Sorter {
 
-std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const std::string& databasePath,
+std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const Platform::Directory& database,
                                           const std::function<std::string(std::string_view title)>& filter,
                                           Platform::FileIdentity* indexRead = nullptr);
 

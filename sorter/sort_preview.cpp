@@ -30,7 +30,7 @@ std::string WithoutTrailingBlanks(std::string_view text) {
 
 SortPreview StartSortPreview(const Shell::RunSettings& settings) {
     SortPreview preview;
-    preview.report = Shell::CreateReportFile(settings, Platform::DosJoin(settings.paths.OutputPath, PreviewReportName));
+    preview.report = Shell::CreateReportFile(settings, PreviewReportName);
     const auto& fields = settings.profile->optionTable.fields;
     for (std::size_t field = FirstFilterField; field <= LastFilterField && field <= fields.size(); ++field) {
         const std::string value = field <= settings.optionValues.size() ? settings.optionValues[field - 1] : "";

@@ -30,8 +30,8 @@ std::size_t TakeRecords(std::string_view bytes, CategoryTable& table, std::size_
 
 }  // namespace
 
-bool HasCategoryTable(std::string_view directory) {
-    return Platform::FileSizeIfExists(Platform::DosJoin(directory, CategoryFileName)) >= 0;
+bool HasCategoryTable(const Platform::Directory& directory) {
+    return Platform::FileSizeIn(directory, CategoryFileName) >= 0;
 }
 
 CategoryTable ParseCategoryTable(std::string_view fileBytes) {
@@ -40,8 +40,8 @@ CategoryTable ParseCategoryTable(std::string_view fileBytes) {
     return table;
 }
 
-CategoryTableRead ReadCategoryTable(std::string_view directory) {
-    Platform::File file = Platform::OpenFile(Platform::DosJoin(directory, CategoryFileName), Platform::OpenMode::Read);
+CategoryTableRead ReadCategoryTable(const Platform::Directory& directory) {
+    Platform::File file = Platform::OpenFileIn(directory, CategoryFileName, Platform::OpenMode::Read);
     // The bytes of the limit's records and of one more, when the file has them.
     constexpr std::int64_t Wanted = static_cast<std::int64_t>(CategoryTableLimit + 1) * CategoryRecordSize;
     const std::int64_t length = std::min(Platform::FileLength(file), Wanted);
@@ -60,7 +60,7 @@ CategoryTableRead ReadCategoryTable(std::string_view directory) {
     return result;
 }
 
-CategoryTable LoadCategoryTable(std::string_view directory) {
+CategoryTable LoadCategoryTable(const Platform::Directory& directory) {
     CategoryTableRead read = ReadCategoryTable(directory);
     if (read.tooLarge) throw Platform::RunTimeError(ErrorCategoryTableTooLarge);
     return std::move(read.table);

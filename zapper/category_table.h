@@ -18,14 +18,18 @@
 // passed over by the zap pass, never treated as having an empty one), then
 // ReadCategoryTable(dir), which tells a table over the limit (to pass the
 // database over with CategoryTableTooLargeReason before anything of it
-// changes), or LoadCategoryTable(dir), which throws for one. The file is
-// opened for reading only and never created. A file that cannot be read
-// throws Platform::RunTimeError.
+// changes), or LoadCategoryTable(dir), which throws for one. dir is the
+// database directory's handle, the one its lock holds (platform/directory.h):
+// CATFILE.MME is reached through it and named in errors as dir.dosPath +
+// "CATFILE.MME". The file is opened for reading only and never created. A
+// file that cannot be read throws Platform::RunTimeError.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/directory.h"
 
 namespace Zapper {
 
@@ -49,14 +53,14 @@ struct CategoryTableRead {
     bool tooLarge = false;   // more than CategoryTableLimit names
 };
 
-// True when directory + "CATFILE.MME" exists. Creates nothing.
-bool HasCategoryTable(std::string_view directory);
+// True when the directory's CATFILE.MME exists. Creates nothing.
+bool HasCategoryTable(const Platform::Directory& directory);
 
-// The table of directory + "CATFILE.MME", or tooLarge.
-CategoryTableRead ReadCategoryTable(std::string_view directory);
+// The table of the directory's CATFILE.MME, or tooLarge.
+CategoryTableRead ReadCategoryTable(const Platform::Directory& directory);
 
 // The table; a table over the limit is error ErrorCategoryTableTooLarge.
-CategoryTable LoadCategoryTable(std::string_view directory);
+CategoryTable LoadCategoryTable(const Platform::Directory& directory);
 
 // The table held in the bytes of a CATFILE.MME, however many names.
 CategoryTable ParseCategoryTable(std::string_view fileBytes);

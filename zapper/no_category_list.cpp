@@ -45,8 +45,7 @@ bool HasNoCategory(const DbFiles::IndexRecord& record) {
 
 void RunNoCategoryList(Shell::ProgramState& state) {
     Shell::DrawPlainHeader(*state.settings.profile, state.colours);
-    Platform::BufferedWriter report = Shell::CreateReportFile(
-        state.settings, Platform::DosJoin(state.settings.paths.OutputPath, NoCategoryReportName));
+    Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, NoCategoryReportName);
     Platform::WriteLine(report, "      The following recipes contain no category:");
     Platform::WriteLine(report, "");
     Platform::WriteLine(report, "");

@@ -178,7 +178,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     const RuleSettings settings = RuleSettingsFrom(options);
 
     const std::string reportPath = Platform::DosJoin(state.settings.paths.OutputPath, ZapReportName);
-    Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, reportPath);
+    Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, ZapReportName);
     PendingEntries pending;
     pending.reportPath = reportPath;
     Platform::Progress progress = PanelProgress(state, CountRow);
@@ -199,11 +199,11 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
             PassOver(state.colours, run, page, row, database, "named before in the list");
             return;
         }
-        if (!HasCategoryTable(database)) {
+        if (!HasCategoryTable(directory)) {
             PassOver(state.colours, run, page, row, database, "no " + CategoryFileName);
             return;
         }
-        CategoryTableRead table = ReadCategoryTable(database);
+        CategoryTableRead table = ReadCategoryTable(directory);
         if (table.tooLarge) {
             PassOver(state.colours, run, page, row, database, CategoryTableTooLargeReason);
             return;

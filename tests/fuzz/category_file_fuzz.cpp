@@ -47,20 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> expected = PlainNames(bytes);
     FUZZ_REQUIRE(Zapper::ParseCategoryTable(bytes).Names == expected);
-    FUZZ_REQUIRE(Zapper::HasCategoryTable(Fuzz::ScratchDosPath()));
-    const Zapper::CategoryTableRead read = Zapper::ReadCategoryTable(Fuzz::ScratchDosPath());
+    FUZZ_REQUIRE(Zapper::HasCategoryTable(Platform::OpenDirectory(Fuzz::ScratchDosPath())));
+    const Zapper::CategoryTableRead read = Zapper::ReadCategoryTable(Platform::OpenDirectory(Fuzz::ScratchDosPath()));
     if (expected.size() > static_cast<std::size_t>(Zapper::CategoryTableLimit)) {
         FUZZ_REQUIRE(read.tooLarge && read.table.Names.empty());
         bool refused = false;
         try {
-            Zapper::LoadCategoryTable(Fuzz::ScratchDosPath());
+            Zapper::LoadCategoryTable(Platform::OpenDirectory(Fuzz::ScratchDosPath()));
         } catch (const Platform::RunTimeError& error) {
             refused = error.number == Zapper::ErrorCategoryTableTooLarge;
         }
         FUZZ_REQUIRE(refused);
     } else {
         FUZZ_REQUIRE(!read.tooLarge && read.table.Names == expected);
-        FUZZ_REQUIRE(Zapper::LoadCategoryTable(Fuzz::ScratchDosPath()).Names == expected);
+        FUZZ_REQUIRE(Zapper::LoadCategoryTable(Platform::OpenDirectory(Fuzz::ScratchDosPath())).Names == expected);
     }
     return 0;
 }

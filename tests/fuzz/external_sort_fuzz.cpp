@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected;
     for (const std::string& line : lines) expected += line + "\r\n";
 
-    const std::int64_t sorted = DbFiles::SortTextFile(Fuzz::ScratchDosPath() + inputName,
-                                                      Fuzz::ScratchDosPath() + outputName, limits);
+    const std::int64_t sorted = DbFiles::SortTextFile(Platform::OpenDirectory(Fuzz::ScratchDosPath()), inputName,
+                                                      outputName, limits);
     FUZZ_REQUIRE(sorted == static_cast<std::int64_t>(lines.size()));
     FUZZ_REQUIRE(ReadHostFile(directory + "/" + outputName) == expected);
     FUZZ_REQUIRE(ReadHostFile(directory + "/" + inputName) == text);

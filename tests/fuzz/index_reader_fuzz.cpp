@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::WriteScratchFile(spelling, file);
 
     FUZZ_REQUIRE(DbFiles::IndexSize(Platform::OpenDirectory(Fuzz::ScratchDosPath())) == static_cast<std::int64_t>(file.size()));
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Fuzz::ScratchDosPath());
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(Fuzz::ScratchDosPath()));
     FUZZ_REQUIRE(reader.recordCount == count);
 
     std::int64_t next = 1;

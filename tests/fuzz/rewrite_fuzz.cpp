@@ -59,7 +59,7 @@ std::string WorkTitle(const std::string& storedTitle, const Sorter::SorterOption
 void RewriteInScratch(Shell::ProgramState& state) {
     static const std::string previous = std::filesystem::current_path().string();
     FUZZ_REQUIRE(::chdir(Fuzz::ScratchHostPath().c_str()) == 0);
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
     FUZZ_REQUIRE(::chdir(previous.c_str()) == 0);
 }
 

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Fuzz::WriteScratchFile("TMP001.SRT", sorted);
 
-    DbFiles::IndexReader old = DbFiles::OpenIndexForReading(Fuzz::ScratchDosPath());
+    DbFiles::IndexReader old = DbFiles::OpenIndexForReading(Platform::OpenDirectory(Fuzz::ScratchDosPath()));
     Platform::BufferedReader lines = Platform::OpenTextFile(Fuzz::ScratchDosPath() + "TMP001.SRT");
     Sorter::RecordTally tally = Sorter::StartTally(count);
     Sorter::SortedBatch batch;

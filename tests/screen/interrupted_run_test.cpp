@@ -23,7 +23,7 @@ using TestSupport::ReadWholeFile;
 // A report pass as the programs have them: a head, then records until the
 // pass stops; the tail only after the last record.
 void ReportPass(int stopAtRecord, bool interrupt) {
-    Platform::BufferedWriter report = Platform::CreateTextFile("REPORT.TXT");
+    Platform::BufferedWriter report = Platform::CreateTextFileIn(Platform::OpenCurrentDirectory(), "REPORT.TXT");
     Platform::WriteLine(report, "head");
     Shell::KeepReportOnInterrupt(report, [&] {
         for (int record = 1; record <= 3; ++record) {

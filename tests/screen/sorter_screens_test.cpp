@@ -67,7 +67,7 @@ TEST_F(SorterScreensTest, RewriteProgressShowsTheLastRecord) {
                                                    MakeRecord("alpha", {}, 0, 3), MakeRecord("Gamma  Soup", {}, 0, 4)});
     Shell::ProgramState state = MakeState("N", "Y");
 
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     ExpectPlainHeader();
     EXPECT_EQ(Platform::RowText(5), Row({{10, "A Backup will be created as .\\DB\\INDEX.BAK"}}));
@@ -91,7 +91,7 @@ TEST_F(SorterScreensTest, RewriteOfAnEmptyDatabaseShowsLabelsAndBoxesOnly) {
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader()});
     Shell::ProgramState state = MakeState("N", "Y");
 
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     EXPECT_EQ(Platform::RowText(10), Row({{9, "\xBAOld recipe number:"}, {38, "\xBA"}}));
     EXPECT_EQ(Platform::RowText(12), Row({{9, "\xBA                 :"}, {38, "\xBA"}}));

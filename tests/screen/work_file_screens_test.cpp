@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbfiles/work_file.h"
+#include "platform/directory.h"
 #include "platform/run_time_error.h"
 #include "platform/frame_clock.h"
 #include "platform/screen.h"
@@ -122,7 +123,7 @@ TEST_F(WorkFileBuild, PercentOfTheLastGatheredRecord) {
 TEST_F(WorkFileBuild, SingleDatabaseEveryRecordInRewriteLayout) {
     TestSupport::WriteIndex("DB", {MakeHeader(), MakeRecord("Soup  &  bread", {}), MakeRecord("Flagged", {}, 30000)}, 5);
     auto filter = [](std::string_view title) { return std::string(title.substr(0, 4)) + "\xe9"; };
-    EXPECT_EQ(Sorter::BuildRewriteWorkFileOnScreen(state, 3, ".\\DB\\", filter), 2);
+    EXPECT_EQ(Sorter::BuildRewriteWorkFileOnScreen(state, 3, Platform::OpenDirectory(".\\DB\\"), filter), 2);
     EXPECT_EQ(state.marks.Section, 3200);
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
               (std::vector<std::string>{TestSupport::RewriteLine("SOUP\xe9", "Soup\xe9", 2),
@@ -193,10 +194,14 @@ TEST_F(WorkFileBuild, SignalLeavesNoWorkFileAndStopsTheBuild) {
     const Form forms[] = {
         [](Shell::ProgramState& s, const DbFiles::GatherRules& rules) { Shell::BuildWorkFileOnScreen(s, rules); },
         [](Shell::ProgramState& s, const DbFiles::GatherRules& rules) {
-            Sorter::BuildRewriteWorkFileOnScreen(s, 1, ".\\", rules.key);
+            Sorter::BuildRewriteWorkFileOnScreen(s, 1, Platform::OpenDirectory(".\\"), rules.key);
         },
-        [](Shell::ProgramState&, const DbFiles::GatherRules& rules) { DbFiles::BuildWorkFile({".\\"}, rules); },
-        [](Shell::ProgramState&, const DbFiles::GatherRules& rules) { DbFiles::BuildWorkFile(".\\", rules.key); },
+        [](Shell::ProgramState&, const DbFiles::GatherRules& rules) {
+            DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), {".\\"}, rules);
+        },
+        [](Shell::ProgramState&, const DbFiles::GatherRules& rules) {
+            DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory(".\\"), rules.key);
+        },
     };
     for (int form = 0; form < 4; ++form) {
         TestSupport::InterruptMark mark;
@@ -257,16 +262,19 @@ TEST_F(WorkFileBuild, ScreenFreePassesGiveTheSameFilesAndLeaveTheScreenAlone) {
         std::function<std::int64_t()> onScreen;
     };
     const Case cases[] = {
-        {"all databases", [&] { return DbFiles::BuildWorkFile(directories, NotFlagged()); },
+        {"all databases", [&] { return DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), directories, NotFlagged()); },
          [&] { return Shell::BuildWorkFileOnScreen(state, NotFlagged()); }},
-        {"one database", [&] { return DbFiles::BuildWorkFile(".\\A\\", filter); },
-         [&] { return Sorter::BuildRewriteWorkFileOnScreen(state, 1, ".\\A\\", filter); }},
+        {"one database",
+         [&] {
+             return DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory(".\\A\\"), filter);
+         },
+         [&] { return Sorter::BuildRewriteWorkFileOnScreen(state, 1, Platform::OpenDirectory(".\\A\\"), filter); }},
     };
     for (const Case& c : cases) {
         const std::uint64_t generation = Platform::TheScreen().generation;
         const std::int64_t count = c.screenFree();
         const std::string built = TestSupport::ReadWholeFile("TMP001.TXT");
-        DbFiles::SortWorkFile();
+        DbFiles::SortWorkFile(Platform::OpenCurrentDirectory());
         EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT")) << c.form;
         const std::string sorted = TestSupport::ReadWholeFile("TMP001.SRT");
         EXPECT_EQ(Platform::TheScreen().generation, generation) << c.form << ": the screen was drawn on";

@@ -151,26 +151,26 @@ TEST(CategoryTable, LoadsUntilTheEndMarkOrTheEndOfTheFile) {
     TestSupport::ScratchDirectory scratch;
     for (const auto& c : cases) {
         TestSupport::WriteWholeFile("CATFILE.MME", c.bytes);
-        EXPECT_EQ(Zapper::LoadCategoryTable(".\\").Names, c.names) << c.what;
+        EXPECT_EQ(Zapper::LoadCategoryTable(Platform::OpenDirectory(".\\")).Names, c.names) << c.what;
         EXPECT_EQ(Zapper::ParseCategoryTable(c.bytes).Names, c.names) << c.what;
     }
 }
 
 TEST(CategoryTable, KeepsMoreThanTwoThousandNamesAndFindsAMissingFile) {
     TestSupport::ScratchDirectory scratch;
-    EXPECT_FALSE(Zapper::HasCategoryTable(".\\"));
+    EXPECT_FALSE(Zapper::HasCategoryTable(Platform::OpenDirectory(".\\")));
     EXPECT_FALSE(TestSupport::FileExists("CATFILE.MME"));
 
     std::vector<std::string> names;
     for (int i = 0; i < 7000; ++i) names.push_back("Cat" + std::to_string(i));
     TestSupport::WriteCategoryFile(scratch.path, names);
-    EXPECT_TRUE(Zapper::HasCategoryTable(".\\"));
+    EXPECT_TRUE(Zapper::HasCategoryTable(Platform::OpenDirectory(".\\")));
     // More than one read chunk of the loader.
-    EXPECT_EQ(Zapper::LoadCategoryTable(".\\").Names, names);
+    EXPECT_EQ(Zapper::LoadCategoryTable(Platform::OpenDirectory(".\\")).Names, names);
 
     std::filesystem::create_directory("SUB");
     TestSupport::WriteCategoryFile(scratch.path + "/SUB", {"Beef"});
-    EXPECT_EQ(Zapper::LoadCategoryTable(".\\sub\\").Names, std::vector<std::string>{"Beef"});
+    EXPECT_EQ(Zapper::LoadCategoryTable(Platform::OpenDirectory(".\\sub\\")).Names, std::vector<std::string>{"Beef"});
 }
 
 // A table over the limit is refused whole, never cut to the limit; an end
@@ -203,18 +203,18 @@ TEST(CategoryTable, RefusesMoreNamesThanTheLimitAndNeverCutsATable) {
     TestSupport::ScratchDirectory scratch;
     for (const auto& c : cases) {
         TestSupport::WriteWholeFile("CATFILE.MME", c.bytes);
-        const Zapper::CategoryTableRead read = Zapper::ReadCategoryTable(".\\");
+        const Zapper::CategoryTableRead read = Zapper::ReadCategoryTable(Platform::OpenDirectory(".\\"));
         EXPECT_EQ(read.tooLarge, c.tooLarge) << c.what;
         EXPECT_EQ(read.table.Names.size(), c.names) << c.what;
         if (c.tooLarge) {
             try {
-                Zapper::LoadCategoryTable(".\\");
+                Zapper::LoadCategoryTable(Platform::OpenDirectory(".\\"));
                 ADD_FAILURE() << c.what << ": loaded";
             } catch (const Platform::RunTimeError& error) {
                 EXPECT_EQ(error.number, Zapper::ErrorCategoryTableTooLarge) << c.what;
             }
         } else {
-            EXPECT_EQ(Zapper::LoadCategoryTable(".\\").Names, read.table.Names) << c.what;
+            EXPECT_EQ(Zapper::LoadCategoryTable(Platform::OpenDirectory(".\\")).Names, read.table.Names) << c.what;
             EXPECT_EQ(Zapper::ParseCategoryTable(c.bytes).Names, read.table.Names) << c.what;
         }
     }

@@ -93,7 +93,7 @@ TEST(ExternalSort, SameOrderAsByteWiseSortThroughOneRunOrMany) {
     for (Case c : {Case{64u << 20, 32}, Case{256u << 10, 32}, Case{64u << 10, 3}, Case{64u << 10, 2}}) {
         SCOPED_TRACE("budget " + std::to_string(c.budget) + ", fan-in " + std::to_string(c.fanIn));
         WriteWholeFile("TMP001.TXT", Joined(lines, "\r\n"));
-        EXPECT_EQ(DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {c.budget, c.fanIn}), 60000);
+        EXPECT_EQ(DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", {c.budget, c.fanIn}), 60000);
         const std::string sorted = ReadWholeFile("TMP001.SRT");
         EXPECT_EQ(std::count(sorted.begin(), sorted.end(), '\r'), 60000);
         EXPECT_TRUE(WithoutCarriageReturns(sorted) == expected);
@@ -127,7 +127,7 @@ TEST(ExternalSort, DegenerateInputs) {
             std::vector<std::string> expected = lines;
             std::sort(expected.begin(), expected.end());
             WriteWholeFile("TMP001.TXT", Joined(lines, "\r\n"));
-            DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {budget, 4});
+            DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", {budget, 4});
             EXPECT_TRUE(ReadWholeFile("TMP001.SRT") == Joined(expected, "\r\n")) << lines.front();
         }
     }
@@ -150,7 +150,7 @@ TEST(ExternalSort, LineEndsAndSmallFiles) {
             TestSupport::ScratchDirectory scratch;
             WriteWholeFile("TMP001.TXT", c.input);
             WriteWholeFile("TMP001.SRT", "stale lines\r\n");
-            DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {budget, 32});
+            DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", {budget, 32});
             EXPECT_EQ(ReadWholeFile("TMP001.SRT"), c.output) << c.input;
         }
     }
@@ -161,7 +161,7 @@ TEST(ExternalSort, FailuresLeaveNoRunFilesAndNoOutput) {
     EXPECT_THROW(
         {
             try {
-                DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT");
+                DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT");
             } catch (const Platform::RunTimeError& error) {
                 EXPECT_EQ(error.number, 53);
                 throw;
@@ -185,7 +185,7 @@ TEST(ExternalSort, FailuresLeaveNoRunFilesAndNoOutput) {
         });
         int error = 0;
         try {
-            DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {64u << 10, 3});
+            DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", {64u << 10, 3});
         } catch (const Platform::RunTimeError& failure) {
             error = failure.number;
         }
@@ -210,7 +210,7 @@ TEST(ExternalSort, SignalRemovesRunFilesAndOutputAndStopsTheSort) {
                 Platform::SetInterruptRequested(SIGINT);
             return 0;
         });
-        EXPECT_THROW(DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", {64u << 10, 3}), Platform::Interrupted);
+        EXPECT_THROW(DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", {64u << 10, 3}), Platform::Interrupted);
         Platform::SetFaultHook(nullptr);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"TMP001.TXT"});
@@ -256,7 +256,7 @@ TEST(ExternalSort, PeakMemoryStaysBoundedForTwoMillionLines) {
         long before = StatusKilobytes("VmRSS:");
         long lines = -1;
         try {
-            lines = static_cast<long>(DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT"));
+            lines = static_cast<long>(DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT"));
         } catch (...) {
         }
         long report[3] = {lines, StatusKilobytes("VmHWM:"), before};

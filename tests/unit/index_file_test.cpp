@@ -37,7 +37,7 @@ std::vector<IndexRecord> SampleIndex(int recipes) {
 }
 
 std::vector<IndexRecord> ReadAll(const std::string& directory) {
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(directory);
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(directory));
     std::vector<IndexRecord> records;
     for (std::int64_t r = 1; r <= reader.recordCount; ++r) records.push_back(DbFiles::ReadRecord(reader, r));
     DbFiles::CloseIndex(reader);
@@ -72,7 +72,7 @@ TEST(IndexFile, RecordsReadInAnyOrderAreTheRightOnes) {
     TestSupport::ScratchDirectory scratch;
     std::vector<IndexRecord> records = SampleIndex(3000);
     TestSupport::WriteIndex(".", records);
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\"));
     std::mt19937 random(3);
     std::vector<std::int64_t> order;
     for (std::int64_t r = 1; r <= reader.recordCount; ++r) order.push_back(r);
@@ -93,7 +93,7 @@ TEST(IndexFile, RecordCountIgnoresTrailingPartialRecord) {
         TestSupport::ScratchDirectory scratch;
         std::vector<IndexRecord> records = SampleIndex(c.recipes);
         TestSupport::WriteIndex(".", records, c.trailing);
-        DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
+        DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\"));
         EXPECT_EQ(reader.recordCount, c.count) << c.recipes << " + " << c.trailing;
         EXPECT_EQ(DbFiles::ReadRecord(reader, reader.recordCount).bytes, records.back().bytes);
         EXPECT_EQ(ErrorOf([&] { DbFiles::ReadRecord(reader, reader.recordCount + 1); }), 63);
@@ -105,7 +105,7 @@ TEST(IndexFile, RecordCountIgnoresTrailingPartialRecord) {
 TEST(IndexFile, FileShorterThanOneRecordHasNoRecords) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteWholeFile("INDEX.MME", std::string(633, 'x'));
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\"));
     EXPECT_EQ(reader.recordCount, 0);
     DbFiles::CloseIndex(reader);
 }
@@ -167,14 +167,15 @@ TEST(IndexFile, NamesAreFoundWhateverTheirCase) {
 
 TEST(IndexFile, FailuresCarryTheirErrorNumbers) {
     TestSupport::ScratchDirectory scratch;
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\NOWHERE\\"); }), 76);
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\"); }), 53);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\NOWHERE\\")); }), 76);
+    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\")); }), 53);
     EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\NOWHERE\\")); }), 76);
 
     TestSupport::WriteIndex(".", SampleIndex(2));
+    const Platform::Directory here = Platform::OpenDirectory(".\\");
     FaultHookGuard guard;
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Open ? EACCES : 0; });
-    EXPECT_EQ(ErrorOf([] { DbFiles::OpenIndexForReading(".\\"); }), 70);
+    EXPECT_EQ(ErrorOf([&here] { DbFiles::OpenIndexForReading(here); }), 70);
     EXPECT_EQ(ErrorOf([] { DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\")); }), 70);
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Read ? EIO : 0; });
     EXPECT_EQ(ErrorOf([] { ReadAll(".\\"); }), 57);
@@ -198,7 +199,7 @@ TEST(IndexFile, RealPermissionsRefused) {
     ::chmod(scratch.path.c_str(), 0755);
     TestSupport::WriteIndex("DB", SampleIndex(2));
     ::chmod("DB/INDEX.MME", 0);
-    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenIndexForReading(".\\DB\\"); }) == 70; }));
+    EXPECT_TRUE(HoldsUnprivileged([] { return ErrorOf([] { DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\DB\\")); }) == 70; }));
     ::chmod("DB/INDEX.MME", 0644);
     TestSupport::WriteIndex("DB", SampleIndex(1), 0, "INDEX.NEW");
     const std::string before = TestSupport::ReadWholeFile("DB/INDEX.MME");

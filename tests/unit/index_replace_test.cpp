@@ -124,7 +124,7 @@ TEST(IndexReplace, WholeRewriteThroughTheInterfaces) {
     TestSupport::WriteIndex(".", records, 77);  // a partial record that must not be carried over
     const std::string old = ReadWholeFile("INDEX.MME");
 
-    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(".\\");
+    DbFiles::IndexReader reader = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\"));
     DbFiles::NewIndex writer = DbFiles::OpenNewIndex(Platform::OpenDirectory(".\\"));
     DbFiles::WriteRecord(writer, DbFiles::ReadRecord(reader, 1));
     for (std::int64_t r = reader.recordCount; r >= 2; --r) DbFiles::WriteRecord(writer, DbFiles::ReadRecord(reader, r));

@@ -186,7 +186,7 @@ TEST_F(RewriteChecks, AnIndexChangedDuringTheRewriteIsKept) {
 // velmora reads INDEX.MME twice, for its work file of titles and for the
 // rewrite: a change between the two is refused before anything is created.
 TEST_F(RewriteChecks, AnIndexChangedSinceAnEarlierPassReadItIsKept) {
-    DbFiles::IndexReader earlier = DbFiles::OpenIndexForReading(".\\DB\\");
+    DbFiles::IndexReader earlier = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\DB\\"));
     const Platform::FileIdentity read = earlier.identity;
     DbFiles::CloseIndex(earlier);
     EXPECT_EQ(Rewrite(old, &read), RewriteOutcome::Unchanged);  // the same file: the rewrite goes on

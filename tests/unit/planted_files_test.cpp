@@ -124,20 +124,20 @@ std::vector<Writer> Writers(const Shell::ProgramProfile& velmora) {
          }},
         {"the work file", "TMP001.TXT",
          [] {
-             Platform::BufferedWriter work = Platform::CreateTextFile("TMP001.TXT");
+             Platform::BufferedWriter work = Platform::CreateTextFileIn(Platform::OpenCurrentDirectory(), "TMP001.TXT");
              Platform::WriteLine(work, "A WORK LINE");
              Platform::Finish(work);
          }},
         {"a report", "TITLES.TXT",
          [] {
-             Platform::BufferedWriter report = Platform::CreateTextFile(".\\TITLES.TXT");
+             Platform::BufferedWriter report = Platform::CreateTextFileIn(Platform::OpenCurrentDirectory(), "TITLES.TXT");
              Platform::WriteLine(report, "Apple pie");
              Platform::Finish(report);
          }},
         {"the sorted work file", "TMP001.SRT",
          [] {
              WriteWholeFile("TMP001.TXT", "B\r\nA\r\n");
-             DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT");
+             DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT");
          }},
         {"a run file of the sort", "TMP001.R01",
          [] {
@@ -147,7 +147,7 @@ std::vector<Writer> Writers(const Shell::ProgramProfile& velmora) {
              WriteWholeFile("TMP001.TXT", lines);
              DbFiles::SortLimits limits;
              limits.memoryBudget = 1 << 16;
-             DbFiles::SortTextFile("TMP001.TXT", "TMP001.SRT", limits);
+             DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", limits);
          }},
         {"the parameter file's temporary", "VELM.PRM.NEW",
          [&velmora] {
@@ -225,7 +225,7 @@ TEST(PlantedLinks, CreateRefusesALinkUnderTheName) {
 TEST(PlantedLinks, DirectoryUnderTheNameIsRefused) {
     Planted planted;
     std::filesystem::create_directories("TMP001.TXT/inside");
-    EXPECT_EQ(ErrorOf([] { Platform::CreateTextFile("TMP001.TXT"); }), 75);
+    EXPECT_EQ(ErrorOf([] { Platform::CreateTextFileIn(Platform::OpenCurrentDirectory(), "TMP001.TXT"); }), 75);
     EXPECT_TRUE(std::filesystem::is_directory("TMP001.TXT/inside"));
 }
 
@@ -302,7 +302,7 @@ TEST(NonRegularFiles, ColourFileAndIndexAreNotDeletedAsEmpty) {
     ASSERT_EQ(::mkfifo("FIFO/CATFILE.MME", 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", "ZERO/CATFILE.MME"), 0);
     for (const char* directory : {"FIFO\\", "ZERO\\"}) {
-        EXPECT_EQ(ErrorOf([&] { Zapper::LoadCategoryTable(directory); }), 75) << directory;
+        EXPECT_EQ(ErrorOf([&] { Zapper::LoadCategoryTable(Platform::OpenDirectory(directory)); }), 75) << directory;
     }
     EXPECT_TRUE(FileExists("FIFO/CATFILE.MME"));
 }

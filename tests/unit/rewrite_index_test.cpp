@@ -133,7 +133,7 @@ TEST_F(RewriteTest, SortsRenumbersAndChangesOnlyTitles) {
     Sorter::SorterOptions options{false, true, true, false, true, true, std::string(15, ' ')};
     Shell::ProgramState state = MakeState(options);
 
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     std::vector<IndexRecord> newRecords = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
     ExpectRewritten(oldRecords, newRecords, options);
@@ -169,7 +169,7 @@ TEST_F(RewriteTest, KeepsOrderOfSampleCollection) {
     Sorter::SorterOptions options{false, true, false, true, true, true, std::string("-()'\"") + std::string(10, ' ')};
     Shell::ProgramState state = MakeState(options);
 
-    Sorter::RewriteIndex(state, 3, ".\\DB\\");
+    Sorter::RewriteIndex(state, 3, Platform::OpenDirectory(".\\DB\\"));
 
     ExpectRewritten(oldRecords, TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME"), options);
 }
@@ -192,7 +192,7 @@ TEST_F(RewriteTest, ASecondSortChangesNothing) {
     options.SqueezeSpaces = true;
 
     Shell::ProgramState state = MakeState(options);
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
     const std::string once = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     std::vector<IndexRecord> sorted = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
     ExpectRewritten(oldRecords, sorted, options);
@@ -211,7 +211,7 @@ TEST_F(RewriteTest, ASecondSortChangesNothing) {
 
     for (int run = 2; run <= 3; ++run) {
         Shell::ProgramState again = MakeState(options);
-        Sorter::RewriteIndex(again, 1, ".\\DB\\");
+        Sorter::RewriteIndex(again, 1, Platform::OpenDirectory(".\\DB\\"));
         EXPECT_TRUE(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME") == once) << "run " << run;
     }
 }
@@ -220,7 +220,7 @@ TEST_F(RewriteTest, HeaderOnlyDatabaseIsStillReplaced) {
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader()}, 10);
     Shell::ProgramState state = MakeState(NoFilters());
 
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), Bytes(TestSupport::MakeHeader()));
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.BAK").size(), 644u);
@@ -234,7 +234,7 @@ TEST_F(RewriteTest, ReplacesAnOldBackupAndALeftoverNewIndex) {
     TestSupport::WriteWholeFile(scratch.path + "/DB/INDEX.NEW", std::string(634 * 9, 'n'));
     Shell::ProgramState state = MakeState(NoFilters());
 
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     ExpectRewritten(oldRecords, TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME"), NoFilters());
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME").size(), 3u * 634);
@@ -263,7 +263,7 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
         TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", c.sorted);
         Shell::ProgramState state = MakeState(NoFilters());
         try {
-            Sorter::RewriteSortedIndex(state, ".\\DB\\", 3);
+            Sorter::RewriteSortedIndex(state, Platform::OpenDirectory(".\\DB\\"), 3);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Platform::RunTimeError& error) {
             EXPECT_EQ(error.number, 51) << c.what;
@@ -277,7 +277,7 @@ TEST_F(RewriteTest, RefusesAWorkFileThatLosesOrRepeatsARecipe) {
     // A work file that names each once is taken (and the check is no stricter).
     TestSupport::WriteWholeFile(scratch.path + "/TMP001.SRT", line(4) + line(2) + line(3));
     Shell::ProgramState accepted = MakeState(NoFilters());
-    EXPECT_EQ(Sorter::RewriteSortedIndex(accepted, ".\\DB\\", 3), DbFiles::RewriteOutcome::Replaced);
+    EXPECT_EQ(Sorter::RewriteSortedIndex(accepted, Platform::OpenDirectory(".\\DB\\"), 3), DbFiles::RewriteOutcome::Replaced);
     const std::vector<IndexRecord> taken = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
     ASSERT_EQ(taken.size(), 4u);
     EXPECT_EQ(OldPositionOf(oldRecords, taken[1]), 3u);
@@ -291,7 +291,7 @@ TEST_F(RewriteTest, MissingSortedFileIsFileNotFound) {
     Shell::ProgramState state = MakeState(NoFilters());
     const std::string previousIndex = TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME");
     try {
-        Sorter::RewriteSortedIndex(state, ".\\DB\\", 1);
+        Sorter::RewriteSortedIndex(state, Platform::OpenDirectory(".\\DB\\"), 1);
         ADD_FAILURE() << "no error";
     } catch (const Platform::RunTimeError& error) {
         EXPECT_EQ(error.number, 53);
@@ -305,7 +305,7 @@ TEST_F(RewriteTest, IndexShorterThanOneRecordIsLeftAlone) {
     TestSupport::WriteWholeFile(scratch.path + "/INDEX.MME", "short");
     Shell::ProgramState state = MakeState(NoFilters());
 
-    Sorter::RewriteIndex(state, 1, ".\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\"));
 
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/INDEX.MME"), "short");
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/INDEX.BAK"));
@@ -324,7 +324,7 @@ TEST_F(RewriteTest, InterruptLeavesTheOldIndexInPlace) {
     {
         Shell::ProgramState state = MakeState(NoFilters());
         TestSupport::InterruptMark mark(SIGINT);
-        EXPECT_THROW(Sorter::RewriteSortedIndex(state, ".\\DB\\", 2), Platform::Interrupted);
+        EXPECT_THROW(Sorter::RewriteSortedIndex(state, Platform::OpenDirectory(".\\DB\\"), 2), Platform::Interrupted);
     }
     EXPECT_EQ(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME"), previousIndex);
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
@@ -349,7 +349,7 @@ TEST_F(RewriteTest, LargeDatabaseOverSeveralBatches) {
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
     Shell::ProgramState state = MakeState(NoFilters());
 
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     std::vector<IndexRecord> newRecords = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
     ASSERT_EQ(newRecords.size(), oldRecords.size());
@@ -373,7 +373,7 @@ TEST_F(RewriteTest, TitleWithALineFeedKeepsItsRecipe) {
     TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
     Shell::ProgramState state = MakeState(NoFilters());
 
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     std::vector<IndexRecord> newRecords = TestSupport::ReadIndex(scratch.path + "/DB/INDEX.MME");
     ASSERT_EQ(newRecords.size(), 3u);

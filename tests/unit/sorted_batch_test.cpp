@@ -40,7 +40,7 @@ struct Taken {
 
 Taken TakeAll(std::int64_t recordCount, std::size_t capacity) {
     Platform::BufferedReader sorted = Platform::OpenTextFile("TMP001.SRT");
-    DbFiles::IndexReader index = DbFiles::OpenIndexForReading(".\\DB\\");
+    DbFiles::IndexReader index = DbFiles::OpenIndexForReading(Platform::OpenDirectory(".\\DB\\"));
     Sorter::RecordTally tally = Sorter::StartTally(recordCount);
     Sorter::SortedBatch batch;
     Taken taken;

@@ -45,7 +45,7 @@ TEST(TitleBytes, PassARewriteWithEveryFilterOffUnchanged) {
     state.settings.profile = &profile;
     state.settings.optionValues = {"N", "Y", "N", "N", "N", "N", std::string(15, ' ')};
     state.settings.paths.OutputPath = ".\\";
-    Sorter::RewriteIndex(state, 1, ".\\DB\\");
+    Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
 
     const std::vector<IndexRecord> rewritten = TestSupport::ReadIndex("DB/INDEX.MME");
     ASSERT_EQ(rewritten.size(), records.size());

@@ -68,7 +68,7 @@ TEST(Utf8Reports, OnlyAReportOfAUtf8RunIsConverted) {
         Platform::WriteLine(report, line);
         Platform::Write(report, std::string(300000, '\xB0'));  // more than the buffer
         Platform::Finish(report);
-        Platform::BufferedWriter other = Platform::CreateTextFile("OTHER.TXT");
+        Platform::BufferedWriter other = Platform::CreateTextFileIn(Platform::OpenCurrentDirectory(), "OTHER.TXT");
         Platform::WriteLine(other, line);
         Platform::Finish(other);
         const std::string written = TestSupport::ReadWholeFile("REPORT.TXT");

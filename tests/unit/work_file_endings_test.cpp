@@ -98,7 +98,7 @@ TEST(WorkFileEndings, AnInterruptOrAFailureInAnyPassLeavesNoWorkFile) {
             TestSupport::InterruptMark mark;
             bool reached = false;
             {
-                DbFiles::WorkFilesOfRun run(Platform::OpenCurrentDirectory());
+                DbFiles::WorkFilesOfRun run;
                 Platform::SetFaultHook([&](FileCall call, const std::string& path) {
                     if (reached || call != step.call || !EndsWith(path, step.name)) return 0;
                     reached = true;
@@ -126,7 +126,7 @@ TEST(WorkFileEndings, ASuccessfulRunRemovesWhatItMadeOnly) {
     TestSupport::ScratchDirectory scratch;
     WriteDishes();
     {
-        DbFiles::WorkFilesOfRun run(Platform::OpenCurrentDirectory());
+        DbFiles::WorkFilesOfRun run;
         Passes(Platform::OpenCurrentDirectory());
         // Between the passes: the sorted file for its readers, nothing else.
         EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{"TMP001.SRT"});
@@ -149,7 +149,7 @@ TEST(WorkFileEndings, AnEndingOnASignalRemovesEveryWorkFile) {
         TestSupport::FaultHookGuard unhook;
         std::vector<std::string> existed, left;
         bool reached = false;
-        DbFiles::WorkFilesOfRun run(Platform::OpenCurrentDirectory());
+        DbFiles::WorkFilesOfRun run;
         Platform::SetFaultHook([&](FileCall call, const std::string& path) {
             if (reached || call != step.call || !EndsWith(path, step.name)) return 0;
             reached = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbfiles/work_file.h"
+#include "platform/directory.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "shell/number_picture.h"
@@ -88,8 +89,8 @@ TEST(WorkFile, DamagedTitleStaysOneLine) {
     }
     TestSupport::WriteIndex(".", {MakeHeader(), MakeRecord(title, {}), MakeRecord("Pie", {})});
     auto same = [](std::string_view text) { return std::string(text); };
-    EXPECT_EQ(DbFiles::BuildWorkFile(".\\", same), 2);
-    DbFiles::SortWorkFile();
+    EXPECT_EQ(DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory(".\\"), same), 2);
+    DbFiles::SortWorkFile(Platform::OpenCurrentDirectory());
     std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.SRT"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(TestSupport::ParseRewriteLine(lines[1]).recordNumber, 2);
@@ -166,7 +167,7 @@ TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
     const std::uint64_t generation = Platform::TheScreen().generation;
 
     ProgressLog log;
-    EXPECT_EQ(DbFiles::BuildWorkFile({".\\A\\", "B\\", ".\\C\\"}, NotFlagged(), log.Progress()), 4);
+    EXPECT_EQ(DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), {".\\A\\", "B\\", ".\\C\\"}, NotFlagged(), log.Progress()), 4);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"opened 4", "gathered 1 of record 2", "gathered 2 of record 4",
                                                    "finished", "opened 1", "finished", "opened 3",
                                                    "gathered 3 of record 2", "gathered 4 of record 3", "finished"}));
@@ -175,7 +176,7 @@ TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
                                         DbFiles::TitleListLine("SALAD", "salad", 3, ".\\A\\"),
                                         DbFiles::TitleListLine("PIE", "Pie", 1, ".\\C\\"),
                                         DbFiles::TitleListLine("APPLE", "apple", 2, ".\\C\\")}));
-    DbFiles::SortWorkFile();
+    DbFiles::SortWorkFile(Platform::OpenCurrentDirectory());
     EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT"));
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.SRT")),
               (std::vector<std::string>{DbFiles::TitleListLine("APPLE", "apple", 2, ".\\C\\"),
@@ -185,13 +186,13 @@ TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
 
     // The rewrite form: every record, flagged ones too; no progress calls at all.
     auto same = [](std::string_view title) { return std::string(title); };
-    EXPECT_EQ(DbFiles::BuildWorkFile(".\\A\\", same), 3);
+    EXPECT_EQ(DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory(".\\A\\"), same), 3);
     EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.TXT")),
               (std::vector<std::string>{TestSupport::RewriteLine("SOUP", "Soup", 2),
                                         TestSupport::RewriteLine("FLAGGED", "Flagged", 3),
                                         TestSupport::RewriteLine("SALAD", "salad", 4)}));
     log.calls.clear();
-    EXPECT_EQ(DbFiles::BuildWorkFile("C\\", same, log.Progress()), 2);
+    EXPECT_EQ(DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory("C\\"), same, log.Progress()), 2);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"opened 3", "gathered 1 of record 2", "gathered 2 of record 3",
                                                    "finished"}));
     EXPECT_EQ(Platform::TheScreen().generation, generation) << "a screen-free pass drew on the screen";
@@ -206,9 +207,9 @@ TEST(WorkFilePasses, MissingFilesFail) {
         int error;
     };
     const Case cases[] = {
-        {"sort without a work file", [] { DbFiles::SortWorkFile(); }, 53},
-        {"a database after A is missing", [] { DbFiles::BuildWorkFile({".\\A\\", ".\\NOWHERE\\"}, NotFlagged()); }, 76},
-        {"rewrite of a missing database", [] { DbFiles::BuildWorkFile("NOWHERE\\", [](std::string_view) { return std::string(); }); }, 76},
+        {"sort without a work file", [] { DbFiles::SortWorkFile(Platform::OpenCurrentDirectory()); }, 53},
+        {"a database after A is missing", [] { DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), {".\\A\\", ".\\NOWHERE\\"}, NotFlagged()); }, 76},
+        {"rewrite of a missing database", [] { DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory("NOWHERE\\"), [](std::string_view) { return std::string(); }); }, 76},
     };
     for (const Case& c : cases) {
         try {
@@ -231,7 +232,7 @@ TEST(WorkFilePasses, RewriteLinesMatchTheirLayoutForAnyFilteredTitle) {
     for (int i = 0; i < 1200; ++i) records.push_back(MakeRecord("t" + std::to_string(i), {}));
     TestSupport::WriteIndex("DB", records);
     auto filter = [&](std::string_view title) { return filtered[std::stoi(std::string(title.substr(1))) % 7]; };
-    EXPECT_EQ(DbFiles::BuildWorkFile(".\\DB\\", filter), 1200);
+    EXPECT_EQ(DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory(".\\DB\\"), filter), 1200);
     std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.TXT"));
     ASSERT_EQ(lines.size(), 1200u);
     for (int i = 0; i < 1200; ++i) {
