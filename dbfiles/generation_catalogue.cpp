@@ -95,13 +95,20 @@ std::optional<CatalogueEntry> ParseCatalogueLine(std::string_view line) {
     return entry;
 }
 
-std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory) {
-    std::vector<CatalogueEntry> entries;
-    if (Platform::FileSizeIn(directory, CatalogueName) < 0) return entries;
+std::optional<std::string> ReadCatalogueText(const Platform::Directory& directory) {
+    if (Platform::FileSizeIn(directory, CatalogueName) < 0) return std::nullopt;
     Platform::File file = Platform::OpenFileIn(directory, CatalogueName, Platform::OpenMode::Read);
     std::string text(MaxCatalogueBytes, '\0');
     text.resize(Platform::ReadAt(file, 0, text.data(), text.size()));
     Platform::CloseFile(file);
+    return text;
+}
+
+std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory) {
+    std::vector<CatalogueEntry> entries;
+    const std::optional<std::string> read = ReadCatalogueText(directory);
+    if (!read) return entries;
+    const std::string& text = *read;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -116,12 +123,28 @@ std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory) 
     return entries;
 }
 
-void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries) {
-    std::string text;
-    for (const CatalogueEntry& entry : entries) text += FormatCatalogueLine(entry) + "\r\n";
+namespace {
+
+void WriteCatalogueText(const Platform::Directory& directory, const std::string& text) {
     Platform::TempFile fresh = Platform::CreateTempFile(directory, NewCatalogueName);
     Platform::WriteAll(fresh.file, text.data(), text.size());
     Platform::CommitTempFile(fresh, CatalogueName);
+}
+
+}  // namespace
+
+void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries) {
+    std::string text;
+    for (const CatalogueEntry& entry : entries) text += FormatCatalogueLine(entry) + "\r\n";
+    WriteCatalogueText(directory, text);
+}
+
+void PutBackCatalogueText(const Platform::Directory& directory, const std::optional<std::string>& text) {
+    if (text) {
+        WriteCatalogueText(directory, *text);
+    } else if (Platform::DeleteFileInIfExists(directory, CatalogueName)) {
+        Platform::SyncDirectory(directory);
+    }
 }
 
 }  // namespace DbFiles

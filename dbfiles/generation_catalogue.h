@@ -73,4 +73,11 @@ std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory);
 // Replaces the directory's INDEX.GEN by these lines, as told above.
 void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries);
 
+// The directory's INDEX.GEN as it stands, its first 64 KiB byte for byte;
+// nullopt when there is none. And such a text put back as INDEX.GEN, written
+// as WriteCatalogue writes (nullopt: INDEX.GEN removed), for a replacement
+// that takes back what it kept.
+std::optional<std::string> ReadCatalogueText(const Platform::Directory& directory);
+void PutBackCatalogueText(const Platform::Directory& directory, const std::optional<std::string>& text);
+
 }  // namespace DbFiles

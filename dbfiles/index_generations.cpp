@@ -99,20 +99,27 @@ std::int64_t RecipesIn(std::int64_t size) { return std::max<std::int64_t>(0, siz
 
 }  // namespace
 
-void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping) {
-    if (SameBytes(directory, "INDEX.NEW", IndexName)) return;
+KeptIndex KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping) {
+    KeptIndex kept;
+    if (SameBytes(directory, "INDEX.NEW", IndexName)) return kept;
 
+    kept.catalogueBefore = ReadCatalogueText(directory);
     Catalogue catalogue = ReadKept(directory);
     const bool originalThere = Platform::FileSizeIn(directory, OriginalName) >= 0;
     CatalogueEntry now{OriginalSequence, keeping.replacedAt, keeping.program};
+    const auto write = [&](const std::optional<CatalogueEntry>& original) {
+        kept.catalogueWritten = true;
+        WriteCatalogue(directory, LinesOf(original, catalogue.numbered));
+    };
 
     if (!originalThere && !catalogue.original) {
         // The first replacement here: the file first, so that a line never
         // claims an original that is not there. The catalogue's directory
         // sync puts the link on disk.
         KeepUnder(directory, OriginalName);
-        WriteCatalogue(directory, LinesOf(now, catalogue.numbered));
-        return;
+        kept.fileName = OriginalName;
+        write(now);
+        return kept;
     }
 
     // Kept already: a replacement killed before its rename left the newest
@@ -121,12 +128,12 @@ void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKee
         if (SameBytes(directory, GenerationFileName(catalogue.numbered.front().sequence), IndexName)) {
             now.sequence = catalogue.numbered.front().sequence;
             catalogue.numbered.front() = now;
-            WriteCatalogue(directory, LinesOf(catalogue.original, catalogue.numbered));
-            return;
+            write(catalogue.original);
+            return kept;
         }
     } else if (originalThere && SameBytes(directory, OriginalName, IndexName)) {
-        if (!catalogue.original) WriteCatalogue(directory, LinesOf(now, catalogue.numbered));
-        return;
+        if (!catalogue.original) write(now);
+        return kept;
     }
 
     // A new numbered generation: its line on disk before its file.
@@ -136,9 +143,19 @@ void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKee
         ++now.sequence;
     }
     catalogue.numbered.insert(catalogue.numbered.begin(), now);
-    WriteCatalogue(directory, LinesOf(catalogue.original, catalogue.numbered));
+    write(catalogue.original);
     KeepUnder(directory, GenerationFileName(now.sequence));
+    kept.fileName = GenerationFileName(now.sequence);
     Platform::SyncDirectory(directory);
+    return kept;
+}
+
+void UndoKeptIndex(const Platform::Directory& directory, const KeptIndex& kept) {
+    const bool original = kept.fileName == OriginalName;
+    if (!kept.fileName.empty() && !original) Platform::DeleteFileInIfExists(directory, kept.fileName);
+    if (kept.catalogueWritten) PutBackCatalogueText(directory, kept.catalogueBefore);
+    if (original) Platform::DeleteFileInIfExists(directory, kept.fileName);
+    if (!kept.fileName.empty()) Platform::SyncDirectory(directory);
 }
 
 void RemoveUnfinishedGenerationFiles(const Platform::Directory& directory) {

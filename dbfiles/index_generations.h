@@ -26,9 +26,12 @@
 // Calling sequence inside the replacement (ReplaceIndex does this when it is
 // given a GenerationKeeping):
 //   signals held; INDEX.BAK made
-//   KeepReplacedIndex(directory, keeping);   // INDEX.MME kept, on disk
+//   KeptIndex kept = KeepReplacedIndex(directory, keeping);   // INDEX.MME kept, on disk
 //   INDEX.NEW renamed over INDEX.MME; the directory synced; signals let go
 //   DropOldGenerations(directory, keeping.keepCount);
+// or, when the replacement is taken back at its last step (INDEX.MME
+// changed by another program meanwhile, index_replace.h):
+//   UndoKeptIndex(directory, kept);          // the store as it was before
 // and outside it:
 //   ListGenerations(directory)               // newest first, the original last
 //   RestoreGeneration(directory, number, keeping)
@@ -47,6 +50,12 @@
 //     written to the catalogue, and then INDEX.MME is hard-linked under its
 //     name (where there are no hard links: copied as INDEX.CPY, synced and
 //     renamed); the directory is synced.
+// UndoKeptIndex takes back what KeepReplacedIndex did: a numbered
+// generation it made is deleted, then INDEX.GEN is put back as it was read
+// (or removed when there was none); an original it made goes after its line
+// instead, so that a line never claims an original that is not there (a kill
+// in between leaves INDEX.ORG without a line: the index that was never
+// replaced, which is what the original is).
 // DropOldGenerations deletes the numbered generations beyond the newest
 // keepCount (clamped to 0 ... MaxKeepCount), then writes the catalogue
 // without them and without lines whose file is gone. The original and any
@@ -68,6 +77,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,7 +109,15 @@ struct KeptGeneration {
     std::int64_t recipes = 0;             // size / 634 - 1, at least 0
 };
 
-void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping);
+// What KeepReplacedIndex changed, for UndoKeptIndex.
+struct KeptIndex {
+    std::string fileName;                          // the file it made; "" when none
+    bool catalogueWritten = false;
+    std::optional<std::string> catalogueBefore;    // INDEX.GEN as read (nullopt: none)
+};
+
+KeptIndex KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping);
+void UndoKeptIndex(const Platform::Directory& directory, const KeptIndex& kept);
 void DropOldGenerations(const Platform::Directory& directory, int keepCount);
 
 // Removes what a replacement killed in the middle of the store's steps left
