@@ -52,7 +52,7 @@ std::uint64_t FingerprintOf(const Platform::File& file) {
     return Step(state, static_cast<std::uint64_t>(length));
 }
 
-IndexAsRead TakeIndexAsRead(const Platform::File& reader, const Platform::FileIdentity& identity) {
+IndexAsRead TakeIndexAsRead(Platform::File& reader, const Platform::FileIdentity& identity) {
     IndexAsRead read;
     read.file = &reader;
     read.identity = identity;

@@ -17,6 +17,7 @@
 // and inside ReplaceIndex:
 //   StillNamedIndex(dir, read)    right before the rename: INDEX.MME is it
 //   StillAsRead(read)             after it: the file held is as it was read
+//   CloseFile(*read.file)         then; the reader's owner closes nothing more
 //
 // What "as read" means: the same inode, size and modification time
 // (platform/file_identity.h) and, for a file changed less than
@@ -44,14 +45,14 @@ namespace DbFiles {
 inline constexpr std::int64_t RecentChangeSeconds = 4;
 
 struct IndexAsRead {
-    const Platform::File* file = nullptr;  // the reader's descriptor, open until the replacement ends
+    Platform::File* file = nullptr;  // the reader's descriptor, open until the look after the rename
     Platform::FileIdentity identity;       // when it was opened
     bool fingerprinted = false;            // changed shortly before it was read
     std::uint64_t fingerprint = 0;
 };
 
 // What the reader holds now; identity is what it saw when it was opened.
-IndexAsRead TakeIndexAsRead(const Platform::File& reader, const Platform::FileIdentity& identity);
+IndexAsRead TakeIndexAsRead(Platform::File& reader, const Platform::FileIdentity& identity);
 
 // The directory's INDEX.MME (through links) is still the file read.
 bool StillNamedIndex(const Platform::Directory& directory, const IndexAsRead& read);

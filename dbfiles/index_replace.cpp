@@ -100,7 +100,7 @@ void PutBackRead(const Platform::Directory& directory, const IndexAsRead& read) 
 }  // namespace
 
 void ReplaceIndex(const Platform::Directory& directory, Platform::TempFile& fresh, const GenerationKeeping* keeping,
-                  const IndexAsRead* read) {
+                  IndexAsRead* read) {
     if (!fresh.live) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
     const std::int64_t newSize = Platform::FileSizeIn(directory, fresh.name);
     if (newSize < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
@@ -138,6 +138,7 @@ void ReplaceIndex(const Platform::Directory& directory, Platform::TempFile& fres
             UndoKeptIndex(directory, kept);
             FailChanged(directory);
         }
+        if (read) Platform::CloseFile(*read->file);
     }
 
     if (Platform::FileSizeIn(directory, IndexName) != newSize ||

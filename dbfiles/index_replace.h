@@ -16,7 +16,8 @@
 // With read (what the rewrite read of INDEX.MME, its reader still open:
 // index_as_read.h), INDEX.MME must still be that file at the last look right
 // before the rename, and the file renamed away must still be as it was read
-// at the look right after the directory sync. If not, the replacement is
+// at the look right after the directory sync (the reader is closed then). If
+// not, the replacement is
 // taken back: before the rename INDEX.NEW is left to its owner; after it
 // the file read is put back as INDEX.MME (INDEX.BAK renamed back where it
 // is a hard link to it, else a copy from the reader's descriptor) and the
@@ -47,6 +48,6 @@ struct GenerationKeeping;
 struct IndexAsRead;
 
 void ReplaceIndex(const Platform::Directory& directory, Platform::TempFile& fresh,
-                  const GenerationKeeping* keeping = nullptr, const IndexAsRead* read = nullptr);
+                  const GenerationKeeping* keeping = nullptr, IndexAsRead* read = nullptr);
 
 }  // namespace DbFiles

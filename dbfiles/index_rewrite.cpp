@@ -26,7 +26,7 @@ RewriteOutcome RewriteDatabaseIndex(const Platform::Directory& directory, const 
         CloseIndex(oldIndex);
         return RewriteOutcome::NoWholeRecord;
     }
-    const IndexAsRead asRead = TakeIndexAsRead(oldIndex.file, read);
+    IndexAsRead asRead = TakeIndexAsRead(oldIndex.file, read);
     NewIndex newIndex = OpenNewIndex(directory);
     CompareWithIndex(newIndex, oldIndex.file);
     body(oldIndex, newIndex);
@@ -44,8 +44,8 @@ RewriteOutcome RewriteDatabaseIndex(const Platform::Directory& directory, const 
         RemoveUnfinishedGenerationFiles(directory);
         return RewriteOutcome::Unchanged;
     }
-    // The old index stays open through the replacement: the file it holds
-    // is looked at again after the rename.
+    // The old index stays open into the replacement, which looks at the file
+    // it holds again after the rename and then closes it.
     CommitNewIndex(newIndex, &keeping, &asRead);
     CloseIndex(oldIndex);
     return RewriteOutcome::Replaced;

@@ -25,7 +25,7 @@
 //      with INDEX.MME as it goes.
 //   3. body(old, out) writes the new index's records.
 //   4. INDEX.NEW is finished (flushed, synced, closed, its length checked).
-//      The old index stays open to the end of the replacement (step 8).
+//      The old index stays open into the replacement (step 8).
 //   5. An interrupt that came meanwhile stops the rewrite here
 //      (Platform::StopIfInterrupted): the replacement is not begun.
 //   6. INDEX.MME must still be the file read in step 1; if the recipe

@@ -103,7 +103,7 @@ bool SameAsIndex(const NewIndex& index);
 // replaced index as a generation when keeping is given, and taking the
 // replacement back when the index is no longer as read, when read is
 // given); from then on the file is INDEX.MME and no longer this owner's.
-void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping = nullptr, const IndexAsRead* read = nullptr);
+void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping = nullptr, IndexAsRead* read = nullptr);
 
 // Removes the finished INDEX.NEW now, for a rewrite that replaces nothing.
 // A failed removal throws; the owner then still removes it when it goes.
