@@ -56,6 +56,7 @@ void KeepUnder(const Platform::Directory& directory, const std::string& kept) {
 
 struct Catalogue {
     std::vector<CatalogueEntry> lines;       // as read
+    std::vector<UnreadLine> unread;          // written again as they stand
     std::optional<CatalogueEntry> original;  // its line, whether or not INDEX.ORG is there
     std::vector<CatalogueEntry> numbered;    // lines whose files exist, newest first
     std::vector<std::int64_t> sizes;         // of those files
@@ -67,7 +68,9 @@ struct Catalogue {
 // whose files are gone are left out.
 Catalogue ReadKept(const Platform::Directory& directory) {
     Catalogue catalogue;
-    catalogue.lines = ReadCatalogue(directory);
+    CatalogueLines read = ReadCatalogueLines(directory);
+    catalogue.lines = std::move(read.entries);
+    catalogue.unread = std::move(read.unread);
     std::map<long long, CatalogueEntry> bySequence;
     for (const CatalogueEntry& entry : catalogue.lines) {
         catalogue.highestSequence = std::max(catalogue.highestSequence, entry.sequence);
@@ -95,6 +98,20 @@ std::vector<CatalogueEntry> LinesOf(const std::optional<CatalogueEntry>& origina
     return lines;
 }
 
+// Sequences so high that the next might pass MaxSequence (only a catalogue
+// written by hand comes there): the numbered generations are numbered anew
+// from the start, each keeping its name (its sequence modulo 999) and all
+// their order.
+void NumberFromTheStart(Catalogue& catalogue) {
+    long long previous = OriginalSequence;
+    for (auto it = catalogue.numbered.rbegin(); it != catalogue.numbered.rend(); ++it) {
+        long long sequence = (it->sequence - 1) % GenerationNameCount + 1;
+        if (sequence <= previous) sequence += ((previous - sequence) / GenerationNameCount + 1) * GenerationNameCount;
+        it->sequence = previous = sequence;
+    }
+    catalogue.highestSequence = previous;
+}
+
 std::int64_t RecipesIn(std::int64_t size) { return std::max<std::int64_t>(0, size / RecordSize - 1); }
 
 }  // namespace
@@ -109,7 +126,7 @@ KeptIndex KeepReplacedIndex(const Platform::Directory& directory, const Generati
     CatalogueEntry now{OriginalSequence, keeping.replacedAt, keeping.program};
     const auto write = [&](const std::optional<CatalogueEntry>& original) {
         kept.catalogueWritten = true;
-        WriteCatalogue(directory, LinesOf(original, catalogue.numbered));
+        WriteCatalogue(directory, LinesOf(original, catalogue.numbered), catalogue.unread);
     };
 
     if (!originalThere && !catalogue.original) {
@@ -137,6 +154,7 @@ KeptIndex KeepReplacedIndex(const Platform::Directory& directory, const Generati
     }
 
     // A new numbered generation: its line on disk before its file.
+    if (catalogue.highestSequence > MaxSequence - GenerationNameCount) NumberFromTheStart(catalogue);
     now.sequence = catalogue.highestSequence + 1;
     for (int tried = 1; Platform::FileSizeIn(directory, GenerationFileName(now.sequence)) >= 0; ++tried) {
         if (tried >= GenerationNameCount) throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
@@ -173,7 +191,7 @@ void DropOldGenerations(const Platform::Directory& directory, int keepCount) {
         Platform::DeleteFileInIfExists(directory, GenerationFileName(catalogue.numbered[i].sequence));
     if (catalogue.numbered.size() > kept) catalogue.numbered.resize(kept);
     const std::vector<CatalogueEntry> remaining = LinesOf(catalogue.original, catalogue.numbered);
-    if (remaining != catalogue.lines) WriteCatalogue(directory, remaining);
+    if (remaining != catalogue.lines) WriteCatalogue(directory, remaining, catalogue.unread);
 }
 
 std::vector<KeptGeneration> ListGenerations(const Platform::Directory& directory) {

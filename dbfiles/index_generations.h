@@ -46,7 +46,9 @@
 //     of one), INDEX.MME is kept as INDEX.ORG, first the file, then its line.
 //     A user who deletes INDEX.ORG but not INDEX.GEN is not given a new one.
 //   - Otherwise a new sequence number is taken (one above every one in the
-//     catalogue, skipping a name that is taken by any file), its line is
+//     catalogue, skipping a name that is taken by any file; where that might
+//     pass MaxSequence, the numbered generations are first numbered anew
+//     from the start, each keeping its name and their order), its line is
 //     written to the catalogue, and then INDEX.MME is hard-linked under its
 //     name (where there are no hard links: copied as INDEX.CPY, synced and
 //     renamed); the directory is synced.
@@ -59,7 +61,9 @@
 // DropOldGenerations deletes the numbered generations beyond the newest
 // keepCount (clamped to 0 ... MaxKeepCount), then writes the catalogue
 // without them and without lines whose file is gone. The original and any
-// file the catalogue does not name are never deleted.
+// file the catalogue does not name are never deleted. A catalogue line that
+// cannot be read names no generation: it is written again as it stands
+// (generation_catalogue.h) and counts for no number.
 //
 // Crash safety: a numbered generation's line is on disk before its file,
 // and a file is deleted before its line, so every generation file has its
