@@ -11,8 +11,9 @@ namespace DbFiles {
 namespace {
 
 constexpr std::size_t MaxCatalogueBytes = 64 * 1024;
-// Sequences have at most this many digits (a run a minute for ten thousand years).
+// Sequences have at most this many digits (a run a minute for a million years).
 constexpr std::size_t MaxSequenceDigits = 12;
+static_assert(MaxSequence == 999'999'999'999, "MaxSequence is the largest number of MaxSequenceDigits digits");
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -68,6 +69,8 @@ std::string FormatDateTime(const Platform::LocalDateTime& when) {
 }
 
 std::string FormatCatalogueLine(const CatalogueEntry& entry) {
+    if (entry.sequence < OriginalSequence || entry.sequence > MaxSequence)
+        throw Platform::RunTimeError(Platform::ErrorInternal);
     return std::to_string(entry.sequence) + " " + GenerationFileName(entry.sequence) + " " +
            FormatDateTime(entry.replacedAt) + " " + CleanProgram(entry.program);
 }
@@ -95,33 +98,75 @@ std::optional<CatalogueEntry> ParseCatalogueLine(std::string_view line) {
     return entry;
 }
 
-std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory) {
-    std::vector<CatalogueEntry> entries;
-    if (Platform::FileSizeIn(directory, CatalogueName) < 0) return entries;
+std::optional<std::string> ReadCatalogueText(const Platform::Directory& directory) {
+    if (Platform::FileSizeIn(directory, CatalogueName) < 0) return std::nullopt;
     Platform::File file = Platform::OpenFileIn(directory, CatalogueName, Platform::OpenMode::Read);
     std::string text(MaxCatalogueBytes, '\0');
     text.resize(Platform::ReadAt(file, 0, text.data(), text.size()));
     Platform::CloseFile(file);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        // A line cut off by the read limit is not a line of the catalogue.
-        if (end == std::string::npos && text.size() == MaxCatalogueBytes) break;
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (std::optional<CatalogueEntry> entry = ParseCatalogueLine(line)) entries.push_back(*entry);
-        start = end + 1;
-    }
-    return entries;
+    return text;
 }
 
-void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries) {
-    std::string text;
-    for (const CatalogueEntry& entry : entries) text += FormatCatalogueLine(entry) + "\r\n";
+namespace {
+
+// cutOff: the text stops at the read limit, so its last line, when it has no
+// line end, is not whole.
+CatalogueLines ParseLines(std::string_view text, bool cutOff) {
+    CatalogueLines lines;
+    std::size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        const bool whole = end != std::string::npos || !cutOff;
+        if (end == std::string::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r' && whole) line.remove_suffix(1);
+        std::optional<CatalogueEntry> entry;
+        if (whole) entry = ParseCatalogueLine(line);
+        if (entry) lines.entries.push_back(*entry);
+        else if (!line.empty()) lines.unread.push_back({number, std::string(line)});
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+CatalogueLines ParseCatalogueText(std::string_view text) { return ParseLines(text, false); }
+
+CatalogueLines ReadCatalogueLines(const Platform::Directory& directory) {
+    const std::optional<std::string> text = ReadCatalogueText(directory);
+    if (!text) return {};
+    return ParseLines(*text, text->size() == MaxCatalogueBytes);
+}
+
+std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory) {
+    return ReadCatalogueLines(directory).entries;
+}
+
+namespace {
+
+void WriteCatalogueText(const Platform::Directory& directory, const std::string& text) {
     Platform::TempFile fresh = Platform::CreateTempFile(directory, NewCatalogueName);
     Platform::WriteAll(fresh.file, text.data(), text.size());
     Platform::CommitTempFile(fresh, CatalogueName);
+}
+
+}  // namespace
+
+void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries,
+                    const std::vector<UnreadLine>& unread) {
+    std::string text;
+    for (const CatalogueEntry& entry : entries) text += FormatCatalogueLine(entry) + "\r\n";
+    for (const UnreadLine& line : unread) text += line.text + "\r\n";
+    WriteCatalogueText(directory, text);
+}
+
+void PutBackCatalogueText(const Platform::Directory& directory, const std::optional<std::string>& text) {
+    if (text) {
+        WriteCatalogueText(directory, *text);
+    } else if (Platform::DeleteFileInIfExists(directory, CatalogueName)) {
+        Platform::SyncDirectory(directory);
+    }
 }
 
 }  // namespace DbFiles

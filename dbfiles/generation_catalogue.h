@@ -6,7 +6,10 @@
 //   sequence s > 0  "INDEX.nnn"   nnn = (s - 1) mod 999 + 1, three digits:
 //                                 INDEX.001 ... INDEX.999, then INDEX.001 again
 // The sequence grows by one (or more) with every generation kept, so it tells
-// the order; the name alone does not.
+// the order; the name alone does not. It has at most 12 digits: the reader
+// takes every sequence from 0 to MaxSequence and no other, and the writer
+// writes no other (index_generations.h numbers the generations anew from
+// the start before the next would pass it).
 //
 // INDEX.GEN is plain text, one line per kept index, each ending in CR LF:
 //   <sequence> <file name> <YYYY-MM-DD> <HH:MM:SS> <program>
@@ -17,10 +20,14 @@
 // characters outside printable ASCII are written and read as "?"). The
 // recipe count and size are not recorded: they are the generation file's own.
 //
-// Reading takes the lines as they are written and passes over any other line
-// (a line whose name is not the one its sequence gives among them, so that no
-// line can name a file other than a generation). A missing file reads as no
-// lines. At most the first 64 KiB are read.
+// Reading takes the lines as they are written; any other line that is not
+// empty is not read (a line whose name is not the one its sequence gives
+// among them, so that no line can name a file other than a generation): it
+// is given with its place in the file, is never taken for a kept index, and
+// is written again as it stands after the lines that are read, so that
+// --history tells of it until the user mends or removes it. A missing file
+// reads as no lines. At most the first 64 KiB are read; a line cut off there
+// is one that is not read.
 //
 // Writing is crash-safe: the lines go to INDEX.GNW, a Platform::TempFile
 // (platform/temp_file.h), which is synced and renamed over INDEX.GEN (under
@@ -42,6 +49,7 @@ namespace DbFiles {
 
 // Sequences of the catalogue: 0 the original, 1 ... the numbered generations.
 inline constexpr long long OriginalSequence = 0;
+inline constexpr long long MaxSequence = 999'999'999'999;
 inline constexpr int GenerationNameCount = 999;
 inline constexpr std::size_t MaxProgramLength = 40;
 
@@ -60,7 +68,23 @@ struct CatalogueEntry {
 // "INDEX.ORG" for sequence 0, "INDEX.001" for 1, ... "INDEX.999", "INDEX.001" for 1000.
 std::string GenerationFileName(long long sequence);
 
+// A line of INDEX.GEN that is not read: its number in the file (from 1) and
+// its text without the line end.
+struct UnreadLine {
+    int lineNumber = 0;
+    std::string text;
+
+    bool operator==(const UnreadLine&) const = default;
+};
+
+struct CatalogueLines {
+    std::vector<CatalogueEntry> entries;  // the lines read, in file order
+    std::vector<UnreadLine> unread;       // the others, in file order
+};
+
 // One line without its CR LF, and back; nullopt for a line not as written.
+// An entry whose sequence is outside 0 ... MaxSequence has no line (error 51
+// when written).
 std::string FormatCatalogueLine(const CatalogueEntry& entry);
 std::optional<CatalogueEntry> ParseCatalogueLine(std::string_view line);
 
@@ -68,9 +92,22 @@ std::optional<CatalogueEntry> ParseCatalogueLine(std::string_view line);
 std::string FormatDateTime(const Platform::LocalDateTime& when);
 
 // The directory's INDEX.GEN: its lines in file order; none when it is missing.
-std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory);
+CatalogueLines ReadCatalogueLines(const Platform::Directory& directory);
+std::vector<CatalogueEntry> ReadCatalogue(const Platform::Directory& directory);  // the entries alone
 
-// Replaces the directory's INDEX.GEN by these lines, as told above.
-void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries);
+// The lines of a catalogue's text, as ReadCatalogueLines reads them.
+CatalogueLines ParseCatalogueText(std::string_view text);
+
+// Replaces the directory's INDEX.GEN by these lines, then the unread ones
+// as they stand, as told above.
+void WriteCatalogue(const Platform::Directory& directory, const std::vector<CatalogueEntry>& entries,
+                    const std::vector<UnreadLine>& unread = {});
+
+// The directory's INDEX.GEN as it stands, its first 64 KiB byte for byte;
+// nullopt when there is none. And such a text put back as INDEX.GEN, written
+// as WriteCatalogue writes (nullopt: INDEX.GEN removed), for a replacement
+// that takes back what it kept.
+std::optional<std::string> ReadCatalogueText(const Platform::Directory& directory);
+void PutBackCatalogueText(const Platform::Directory& directory, const std::optional<std::string>& text);
 
 }  // namespace DbFiles

@@ -56,6 +56,7 @@ void KeepUnder(const Platform::Directory& directory, const std::string& kept) {
 
 struct Catalogue {
     std::vector<CatalogueEntry> lines;       // as read
+    std::vector<UnreadLine> unread;          // written again as they stand
     std::optional<CatalogueEntry> original;  // its line, whether or not INDEX.ORG is there
     std::vector<CatalogueEntry> numbered;    // lines whose files exist, newest first
     std::vector<std::int64_t> sizes;         // of those files
@@ -67,7 +68,9 @@ struct Catalogue {
 // whose files are gone are left out.
 Catalogue ReadKept(const Platform::Directory& directory) {
     Catalogue catalogue;
-    catalogue.lines = ReadCatalogue(directory);
+    CatalogueLines read = ReadCatalogueLines(directory);
+    catalogue.lines = std::move(read.entries);
+    catalogue.unread = std::move(read.unread);
     std::map<long long, CatalogueEntry> bySequence;
     for (const CatalogueEntry& entry : catalogue.lines) {
         catalogue.highestSequence = std::max(catalogue.highestSequence, entry.sequence);
@@ -95,24 +98,45 @@ std::vector<CatalogueEntry> LinesOf(const std::optional<CatalogueEntry>& origina
     return lines;
 }
 
+// Sequences so high that the next might pass MaxSequence (only a catalogue
+// written by hand comes there): the numbered generations are numbered anew
+// from the start, each keeping its name (its sequence modulo 999) and all
+// their order.
+void NumberFromTheStart(Catalogue& catalogue) {
+    long long previous = OriginalSequence;
+    for (auto it = catalogue.numbered.rbegin(); it != catalogue.numbered.rend(); ++it) {
+        long long sequence = (it->sequence - 1) % GenerationNameCount + 1;
+        if (sequence <= previous) sequence += ((previous - sequence) / GenerationNameCount + 1) * GenerationNameCount;
+        it->sequence = previous = sequence;
+    }
+    catalogue.highestSequence = previous;
+}
+
 std::int64_t RecipesIn(std::int64_t size) { return std::max<std::int64_t>(0, size / RecordSize - 1); }
 
 }  // namespace
 
-void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping) {
-    if (SameBytes(directory, "INDEX.NEW", IndexName)) return;
+KeptIndex KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping) {
+    KeptIndex kept;
+    if (SameBytes(directory, "INDEX.NEW", IndexName)) return kept;
 
+    kept.catalogueBefore = ReadCatalogueText(directory);
     Catalogue catalogue = ReadKept(directory);
     const bool originalThere = Platform::FileSizeIn(directory, OriginalName) >= 0;
     CatalogueEntry now{OriginalSequence, keeping.replacedAt, keeping.program};
+    const auto write = [&](const std::optional<CatalogueEntry>& original) {
+        kept.catalogueWritten = true;
+        WriteCatalogue(directory, LinesOf(original, catalogue.numbered), catalogue.unread);
+    };
 
     if (!originalThere && !catalogue.original) {
         // The first replacement here: the file first, so that a line never
         // claims an original that is not there. The catalogue's directory
         // sync puts the link on disk.
         KeepUnder(directory, OriginalName);
-        WriteCatalogue(directory, LinesOf(now, catalogue.numbered));
-        return;
+        kept.fileName = OriginalName;
+        write(now);
+        return kept;
     }
 
     // Kept already: a replacement killed before its rename left the newest
@@ -121,24 +145,35 @@ void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKee
         if (SameBytes(directory, GenerationFileName(catalogue.numbered.front().sequence), IndexName)) {
             now.sequence = catalogue.numbered.front().sequence;
             catalogue.numbered.front() = now;
-            WriteCatalogue(directory, LinesOf(catalogue.original, catalogue.numbered));
-            return;
+            write(catalogue.original);
+            return kept;
         }
     } else if (originalThere && SameBytes(directory, OriginalName, IndexName)) {
-        if (!catalogue.original) WriteCatalogue(directory, LinesOf(now, catalogue.numbered));
-        return;
+        if (!catalogue.original) write(now);
+        return kept;
     }
 
     // A new numbered generation: its line on disk before its file.
+    if (catalogue.highestSequence > MaxSequence - GenerationNameCount) NumberFromTheStart(catalogue);
     now.sequence = catalogue.highestSequence + 1;
     for (int tried = 1; Platform::FileSizeIn(directory, GenerationFileName(now.sequence)) >= 0; ++tried) {
         if (tried >= GenerationNameCount) throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
         ++now.sequence;
     }
     catalogue.numbered.insert(catalogue.numbered.begin(), now);
-    WriteCatalogue(directory, LinesOf(catalogue.original, catalogue.numbered));
+    write(catalogue.original);
     KeepUnder(directory, GenerationFileName(now.sequence));
+    kept.fileName = GenerationFileName(now.sequence);
     Platform::SyncDirectory(directory);
+    return kept;
+}
+
+void UndoKeptIndex(const Platform::Directory& directory, const KeptIndex& kept) {
+    const bool original = kept.fileName == OriginalName;
+    if (!kept.fileName.empty() && !original) Platform::DeleteFileInIfExists(directory, kept.fileName);
+    if (kept.catalogueWritten) PutBackCatalogueText(directory, kept.catalogueBefore);
+    if (original) Platform::DeleteFileInIfExists(directory, kept.fileName);
+    if (!kept.fileName.empty()) Platform::SyncDirectory(directory);
 }
 
 void RemoveUnfinishedGenerationFiles(const Platform::Directory& directory) {
@@ -156,7 +191,7 @@ void DropOldGenerations(const Platform::Directory& directory, int keepCount) {
         Platform::DeleteFileInIfExists(directory, GenerationFileName(catalogue.numbered[i].sequence));
     if (catalogue.numbered.size() > kept) catalogue.numbered.resize(kept);
     const std::vector<CatalogueEntry> remaining = LinesOf(catalogue.original, catalogue.numbered);
-    if (remaining != catalogue.lines) WriteCatalogue(directory, remaining);
+    if (remaining != catalogue.lines) WriteCatalogue(directory, remaining, catalogue.unread);
 }
 
 std::vector<KeptGeneration> ListGenerations(const Platform::Directory& directory) {

@@ -26,9 +26,12 @@
 // Calling sequence inside the replacement (ReplaceIndex does this when it is
 // given a GenerationKeeping):
 //   signals held; INDEX.BAK made
-//   KeepReplacedIndex(directory, keeping);   // INDEX.MME kept, on disk
+//   KeptIndex kept = KeepReplacedIndex(directory, keeping);   // INDEX.MME kept, on disk
 //   INDEX.NEW renamed over INDEX.MME; the directory synced; signals let go
 //   DropOldGenerations(directory, keeping.keepCount);
+// or, when the replacement is taken back at its last step (INDEX.MME
+// changed by another program meanwhile, index_replace.h):
+//   UndoKeptIndex(directory, kept);          // the store as it was before
 // and outside it:
 //   ListGenerations(directory)               // newest first, the original last
 //   RestoreGeneration(directory, number, keeping)
@@ -43,14 +46,24 @@
 //     of one), INDEX.MME is kept as INDEX.ORG, first the file, then its line.
 //     A user who deletes INDEX.ORG but not INDEX.GEN is not given a new one.
 //   - Otherwise a new sequence number is taken (one above every one in the
-//     catalogue, skipping a name that is taken by any file), its line is
+//     catalogue, skipping a name that is taken by any file; where that might
+//     pass MaxSequence, the numbered generations are first numbered anew
+//     from the start, each keeping its name and their order), its line is
 //     written to the catalogue, and then INDEX.MME is hard-linked under its
 //     name (where there are no hard links: copied as INDEX.CPY, synced and
 //     renamed); the directory is synced.
+// UndoKeptIndex takes back what KeepReplacedIndex did: a numbered
+// generation it made is deleted, then INDEX.GEN is put back as it was read
+// (or removed when there was none); an original it made goes after its line
+// instead, so that a line never claims an original that is not there (a kill
+// in between leaves INDEX.ORG without a line: the index that was never
+// replaced, which is what the original is).
 // DropOldGenerations deletes the numbered generations beyond the newest
 // keepCount (clamped to 0 ... MaxKeepCount), then writes the catalogue
 // without them and without lines whose file is gone. The original and any
-// file the catalogue does not name are never deleted.
+// file the catalogue does not name are never deleted. A catalogue line that
+// cannot be read names no generation: it is written again as it stands
+// (generation_catalogue.h) and counts for no number.
 //
 // Crash safety: a numbered generation's line is on disk before its file,
 // and a file is deleted before its line, so every generation file has its
@@ -68,6 +81,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,7 +113,15 @@ struct KeptGeneration {
     std::int64_t recipes = 0;             // size / 634 - 1, at least 0
 };
 
-void KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping);
+// What KeepReplacedIndex changed, for UndoKeptIndex.
+struct KeptIndex {
+    std::string fileName;                          // the file it made; "" when none
+    bool catalogueWritten = false;
+    std::optional<std::string> catalogueBefore;    // INDEX.GEN as read (nullopt: none)
+};
+
+KeptIndex KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping);
+void UndoKeptIndex(const Platform::Directory& directory, const KeptIndex& kept);
 void DropOldGenerations(const Platform::Directory& directory, int keepCount);
 
 // Removes what a replacement killed in the middle of the store's steps left

@@ -13,6 +13,22 @@
 // keeping->keepCount are dropped after the check (index_generations.h); a
 // failure to keep it leaves INDEX.MME unreplaced.
 //
+// With read (what the rewrite read of INDEX.MME, its reader still open:
+// index_as_read.h), INDEX.MME must still be that file at the last look right
+// before the rename, and the file renamed away must still be as it was read
+// at the look right after the directory sync (the reader is closed then). If
+// not, the replacement is
+// taken back: before the rename INDEX.NEW is left to its owner; after it
+// the file read is put back as INDEX.MME (INDEX.BAK renamed back where it
+// is a hard link to it, else a copy from the reader's descriptor) and the
+// run's index is gone. Either way the generation kept for this replacement
+// is taken back (UndoKeptIndex, index_generations.h), INDEX.BAK is removed
+// (it would be the live index or a copy of an index never replaced; the
+// earlier backup was removed already), and the failure is error 75 with
+// cause ChangedDuringRun and the path dir.dosPath + "INDEX.MME". An edit
+// that comes after the look after the rename, through a descriptor opened
+// before it, lands in INDEX.BAK: without a lock nothing can see it.
+//
 // It is the commit of the owner of INDEX.NEW (CommitNewIndex, new_index.h),
 // and the programs reach it only that way.
 //
@@ -29,8 +45,9 @@
 namespace DbFiles {
 
 struct GenerationKeeping;
+struct IndexAsRead;
 
 void ReplaceIndex(const Platform::Directory& directory, Platform::TempFile& fresh,
-                  const GenerationKeeping* keeping = nullptr);
+                  const GenerationKeeping* keeping = nullptr, IndexAsRead* read = nullptr);
 
 }  // namespace DbFiles

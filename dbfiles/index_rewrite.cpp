@@ -1,5 +1,6 @@
 #include "dbfiles/index_rewrite.h"
 
+#include "dbfiles/index_as_read.h"
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
 
@@ -25,22 +26,28 @@ RewriteOutcome RewriteDatabaseIndex(const Platform::Directory& directory, const 
         CloseIndex(oldIndex);
         return RewriteOutcome::NoWholeRecord;
     }
+    IndexAsRead asRead = TakeIndexAsRead(oldIndex.file, read);
     NewIndex newIndex = OpenNewIndex(directory);
     CompareWithIndex(newIndex, oldIndex.file);
     body(oldIndex, newIndex);
     FinishNewIndex(newIndex);
-    CloseIndex(oldIndex);
     Platform::StopIfInterrupted();
-    if (!Platform::SameFile(read, Platform::IdentityIn(directory, "INDEX.MME", Platform::Links::Follow)))
-        FailChanged(directory);
+    if (!StillNamedIndex(directory, asRead)) FailChanged(directory);
     // A preview stops short of the replacement; the owner removes INDEX.NEW.
-    if (mode == RewriteMode::Preview) return RewriteOutcome::Previewed;
+    if (mode == RewriteMode::Preview) {
+        CloseIndex(oldIndex);
+        return RewriteOutcome::Previewed;
+    }
     if (SameAsIndex(newIndex)) {
+        CloseIndex(oldIndex);
         DiscardNewIndex(newIndex);
         RemoveUnfinishedGenerationFiles(directory);
         return RewriteOutcome::Unchanged;
     }
-    CommitNewIndex(newIndex, &keeping);
+    // The old index stays open into the replacement, which looks at the file
+    // it holds again after the rename and then closes it.
+    CommitNewIndex(newIndex, &keeping, &asRead);
+    CloseIndex(oldIndex);
     return RewriteOutcome::Replaced;
 }
 

@@ -24,8 +24,8 @@
 //      again on every way out but the commit. What is written is compared
 //      with INDEX.MME as it goes.
 //   3. body(old, out) writes the new index's records.
-//   4. INDEX.NEW is finished (flushed, synced, closed, its length checked);
-//      the old index is closed.
+//   4. INDEX.NEW is finished (flushed, synced, closed, its length checked).
+//      The old index stays open into the replacement (step 8).
 //   5. An interrupt that came meanwhile stops the rewrite here
 //      (Platform::StopIfInterrupted): the replacement is not begun.
 //   6. INDEX.MME must still be the file read in step 1; if the recipe
@@ -42,15 +42,19 @@
 //      outcome is Unchanged.
 //   8. Otherwise the replacement is committed (ReplaceIndex,
 //      index_replace.h): INDEX.NEW becomes INDEX.MME, the old one INDEX.BAK
-//      and the newest kept generation (INDEX.ORG the first time). The
-//      outcome is Replaced.
+//      and the newest kept generation (INDEX.ORG the first time). INDEX.MME
+//      is looked at once more right before the rename, and the file renamed
+//      away, through the old index's descriptor, right after it (for a file
+//      changed just before it was read, every byte: index_as_read.h); a
+//      change seen there takes the replacement back, the changed file in
+//      place as INDEX.MME, and fails as in step 6. The outcome is Replaced.
 //
 // Failures: whatever the body or a step throws (Platform::RunTimeError, or
 // Platform::Interrupted from a record loop) goes on to the caller with
 // INDEX.NEW removed and INDEX.MME exactly as it was; only a failure of the
 // replacement itself can come after INDEX.MME changed, and then it fails as
-// ReplaceIndex tells. An INDEX.MME that is not the file read (steps 1 and
-// 6) is error 75 with cause ChangedDuringRun and the path dir.dosPath +
+// ReplaceIndex tells. An INDEX.MME that is not the file read (steps 1, 6
+// and 8) is error 75 with cause ChangedDuringRun and the path dir.dosPath +
 // "INDEX.MME".
 #pragma once
 

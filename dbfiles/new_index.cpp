@@ -112,9 +112,9 @@ void FinishNewIndex(NewIndex& index) {
 
 bool SameAsIndex(const NewIndex& index) { return index.sameAsIndex; }
 
-void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping) {
+void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping, IndexAsRead* read) {
     if (!index.temp.live || index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
-    ReplaceIndex(index.directory, index.temp, keeping);
+    ReplaceIndex(index.directory, index.temp, keeping, read);
 }
 
 void DiscardNewIndex(NewIndex& index) {

@@ -45,6 +45,7 @@
 namespace DbFiles {
 
 struct GenerationKeeping;
+struct IndexAsRead;
 
 struct NewIndex {
     // INDEX.NEW, open until it is finished; removed when the object goes
@@ -99,9 +100,10 @@ void FinishNewIndex(NewIndex& index);
 bool SameAsIndex(const NewIndex& index);
 
 // Makes the finished INDEX.NEW the index through ReplaceIndex (keeping the
-// replaced index as a generation when keeping is given); from then on the
-// file is INDEX.MME and no longer this owner's.
-void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping = nullptr);
+// replaced index as a generation when keeping is given, and taking the
+// replacement back when the index is no longer as read, when read is
+// given); from then on the file is INDEX.MME and no longer this owner's.
+void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping = nullptr, IndexAsRead* read = nullptr);
 
 // Removes the finished INDEX.NEW now, for a rewrite that replaces nothing.
 // A failed removal throws; the owner then still removes it when it goes.

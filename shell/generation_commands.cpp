@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "dbfiles/generation_catalogue.h"
 #include "dbfiles/index_generations.h"
 #include "platform/directory.h"
 #include "platform/directory_lock.h"
@@ -113,6 +114,8 @@ int PrintHistory(const ProgramProfile& profile, const CommandLine& line) {
         const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(database->directory);
         std::string text;
         for (const DbFiles::KeptGeneration& generation : kept) text += FormatHistoryLine(generation) + "\n";
+        for (const DbFiles::UnreadLine& line : DbFiles::ReadCatalogueLines(database->directory).unread)
+            text += FormatUnreadHistoryLine(line) + "\n";
         PrintTo(stdout, text);
         if (kept.empty())
             PrintTo(stderr, ProgramName(profile) + ": no replaced index of " + Quoted(directory) + " is kept yet\n");

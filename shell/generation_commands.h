@@ -6,9 +6,12 @@
 //
 // PrintHistory(profile, line) lists the kept indexes of the database in
 // line.generationDirectory on standard output, newest first, one
-// FormatHistoryLine (generation_history.h) a line, the original last. It
+// FormatHistoryLine (generation_history.h) a line, the original last, then
+// one FormatUnreadHistoryLine for each line of INDEX.GEN that cannot be
+// read (it takes no number: the numbers are the ones --restore takes). It
 // changes no file and takes no lock. Returns 0; when nothing is kept yet,
-// standard output stays empty and standard error says so (status 0).
+// standard error says so (status 0), and standard output holds no more than
+// the lines that cannot be read.
 //
 // RestoreFromCommandLine(profile, line) puts kept index
 // line.generationNumber back as INDEX.MME: it takes the directory's lock

@@ -34,4 +34,9 @@ std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation) {
     return line;
 }
 
+std::string FormatUnreadHistoryLine(const DbFiles::UnreadLine& line) {
+    return RightAligned("-", NumberWidth) + "  (line not readable)  " + LeftAligned("-", ProgramWidth) + "  line " +
+           std::to_string(line.lineNumber) + " of " + DbFiles::CatalogueName;
+}
+
 }  // namespace Shell

@@ -10,14 +10,20 @@
 // the size in 11, both with thousands separators, the file that holds it,
 // and "original" for the original. An original without a catalogue line
 // shows "(date not recorded)" and the program "-". No line end.
+//
+// A line of INDEX.GEN that cannot be read takes no number and tells where
+// it stands, after all the others:
+//   "  -  (line not readable)  -                     line 3 of INDEX.GEN"
 #pragma once
 
 #include <string>
 
+#include "dbfiles/generation_catalogue.h"
 #include "dbfiles/index_generations.h"
 
 namespace Shell {
 
 std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation);
+std::string FormatUnreadHistoryLine(const DbFiles::UnreadLine& line);
 
 }  // namespace Shell

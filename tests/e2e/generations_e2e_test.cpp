@@ -90,6 +90,26 @@ TEST(HistoryEndToEnd, ListsTheKeptIndexesNewestFirstWithTheOriginalMarked) {
     EXPECT_TRUE(Snapshot(database.scratch.path) == before) << "no file made or changed, no parameter file";
 }
 
+// A line of INDEX.GEN that cannot be read is told, takes no number, and
+// --restore takes the number --history gave.
+TEST(HistoryEndToEnd, ALineOfTheCatalogueThatCannotBeReadIsTold) {
+    ReplacedDatabase database;
+    TestSupport::WriteWholeFile("DB/INDEX.GEN", "1000000000002 INDEX.002 2024-03-10 08:00:00 velmora\r\n" +
+                                                    ReadWholeFile("DB/INDEX.GEN"));
+    PipedEnd end = RunProgram("velmora", {"--history", "DB"});
+    ASSERT_TRUE(end.finished);
+    EXPECT_EQ(end.code, 0) << end.err;
+    EXPECT_EQ(end.out,
+              "  1  2024-03-09 18:30:05  tazorin                       3 recipes        2,536 bytes  INDEX.001\n"
+              "  2  2024-03-01 09:12:44  velmora                       2 recipes        1,902 bytes  INDEX.ORG  original\n"
+              "  -  (line not readable)  -                     line 1 of INDEX.GEN\n");
+    EXPECT_EQ(end.err, "");
+    end = RunProgram("velmora", {"--restore", "DB", "1"});
+    ASSERT_TRUE(end.finished);
+    EXPECT_EQ(end.code, 0) << end.err;
+    EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == database.second);
+}
+
 TEST(HistoryEndToEnd, ADirectoryThatIsNoDatabaseOrKeepsNothing) {
     TestSupport::ScratchDirectory scratch;
     fs::create_directory("EMPTY");

@@ -5,8 +5,14 @@
 // work file of titles and the rewrite. The changed index is kept with that
 // change, no INDEX.NEW is left, its backup and kept generations are as
 // before, the databases before it stay rewritten and those after it
-// untouched, and the error report says what happened.
+// untouched, and the error report says what happened. And the same for an
+// edit in place right before and right after the rename of INDEX.NEW over
+// INDEX.MME, through a descriptor opened before it: the edited file is put
+// back as INDEX.MME, and the backup made of it is gone.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -115,6 +121,73 @@ TEST(ChangedDuringRun, TheChangedIndexIsKeptAndTheRunEndsWithTheReport) {
         EXPECT_EQ(FaultTest::FirstDifference(ReadWholeFile(setup.databases[2].IndexPath()), snapshot.before[2]), "");
 
         // The next run takes the index as it is now.
+        const FaultTest::Snapshot next = FaultTest::TakeSnapshot(c.program, setup.databases);
+        EXPECT_EQ(FaultTest::RunInProcess(c.program).status, 0) << "the next run did not complete";
+        FaultTest::CheckDatabases(setup.databases, next, true);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(ChangedDuringRun, AnIndexEditedInPlaceAtTheRenameIsPutBack) {
+    const struct Case {
+        const char* what;
+        Program program;
+        int section;
+        bool afterRename;  // the edit comes at the directory's sync after the rename, else right before it
+        bool recipeAdded;  // else a title changed, the same size
+    } cases[] = {
+        {"velmora, a title changed right before the rename", Program::Velmora, 3200, false, false},
+        {"velmora, a recipe added right after the rename", Program::Velmora, 3200, true, true},
+        {"tazorin, a recipe added right before the rename", Program::Tazorin, 3100, false, true},
+        {"tazorin, a title changed right after the rename", Program::Tazorin, 3100, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::ScratchDirectory scratch;
+        const FaultTest::Setup setup = FaultTest::MakeSetup(c.program, 110, 5);
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(c.program, setup.databases);
+        const FaultTest::Database& second = setup.databases[1];
+        std::string changed = snapshot.before[1];
+        if (c.recipeAdded) changed += changed.substr(634, 634);
+        else changed[changed.size() - 634 + 1] ^= 0x20;
+        const std::string edit = c.recipeAdded ? changed.substr(snapshot.before[1].size()) : changed.substr(changed.size() - 634 + 1, 1);
+        const std::size_t at = c.recipeAdded ? snapshot.before[1].size() : changed.size() - 634 + 1;
+        const FaultTest::KeptFiles keptBefore = FaultTest::TakeKeptFiles(second);
+        const std::string catalogueBefore = ReadWholeFile(second.hostDirectory + "/INDEX.GEN");
+
+        // The other program's descriptor, opened on INDEX.MME before the rename.
+        int descriptor = -1;
+        bool changedNow = false;
+        ObserverGuard guard;
+        FaultTest::SetCallObserver([&](FileCall call, const std::string& path) {
+            if (changedNow) return;
+            if (descriptor < 0 && call == FileCall::Rename && EndsWith(path, "DB2/INDEX.MME"))
+                descriptor = ::open(second.IndexPath().c_str(), O_RDWR);
+            if (descriptor < 0 || (c.afterRename && !(call == FileCall::Sync && EndsWith(path, "DB2")))) return;
+            changedNow = true;
+            EXPECT_EQ(::pwrite(descriptor, edit.data(), edit.size(), static_cast<off_t>(at)), static_cast<ssize_t>(edit.size()));
+            ::close(descriptor);
+        });
+        const FaultTest::RunResult run = FaultTest::RunInProcess(c.program);
+        FaultTest::SetCallObserver(nullptr);
+        ASSERT_TRUE(changedNow) << "the moment never came";
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Platform::RowText(5),
+                  Padded("An error has occured:  75 ,in section:  " + std::to_string(c.section) + " "));
+        EXPECT_EQ(Platform::RowText(9), Padded("The path concerned was: \"DB2\\INDEX.MME\""));
+        EXPECT_EQ(Platform::RowText(11),
+                  Padded("It was changed by another program during the run: it was kept as it is."));
+        EXPECT_EQ(run.descriptorsLeft, 0);
+
+        EXPECT_EQ(FaultTest::FirstDifference(ReadWholeFile(setup.databases[0].IndexPath()), snapshot.rewritten[0]), "");
+        EXPECT_EQ(FaultTest::FirstDifference(ReadWholeFile(second.IndexPath()), changed), "") << "the edit was lost";
+        EXPECT_FALSE(FileExists(second.NewPath())) << "INDEX.NEW left";
+        EXPECT_FALSE(FileExists(second.BackupPath())) << "a backup of a replacement taken back";
+        EXPECT_TRUE(FaultTest::TakeKeptFiles(second).files == keptBefore.files) << "the kept generations changed";
+        EXPECT_EQ(ReadWholeFile(second.hostDirectory + "/INDEX.GEN"), catalogueBefore);
+        EXPECT_EQ(FaultTest::FirstDifference(ReadWholeFile(setup.databases[2].IndexPath()), snapshot.before[2]), "");
+
         const FaultTest::Snapshot next = FaultTest::TakeSnapshot(c.program, setup.databases);
         EXPECT_EQ(FaultTest::RunInProcess(c.program).status, 0) << "the next run did not complete";
         FaultTest::CheckDatabases(setup.databases, next, true);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "dbfiles/generation_catalogue.h"
+#include "platform/run_time_error.h"
 #include "shell/generation_history.h"
 #include "tests/support/scratch_directory.h"
 
@@ -60,6 +61,61 @@ TEST(GenerationCatalogue, OtherLinesArePassedOver) {
     for (const char* line : lines) EXPECT_FALSE(DbFiles::ParseCatalogueLine(line)) << line;
 }
 
+// The reader takes every sequence the writer writes, and the writer writes
+// none the reader does not take.
+TEST(GenerationCatalogue, ReaderAndWriterAgreeOnEverySequence) {
+    const long long sequences[] = {0, 1, 999, 1000, 123456789012, DbFiles::MaxSequence - 1, DbFiles::MaxSequence};
+    for (const long long sequence : sequences) {
+        const CatalogueEntry entry{sequence, {2024, 3, 1, 9, 12, 44}, "velmora"};
+        const std::string line = DbFiles::FormatCatalogueLine(entry);
+        EXPECT_EQ(DbFiles::ParseCatalogueLine(line), entry) << line;
+    }
+    EXPECT_EQ(DbFiles::FormatCatalogueLine({DbFiles::MaxSequence, {2024, 3, 1, 9, 12, 44}, "velmora"}),
+              "999999999999 INDEX.999 2024-03-01 09:12:44 velmora");
+    for (const long long sequence : {DbFiles::MaxSequence + 1, -1LL}) {
+        int error = 0;
+        try {
+            DbFiles::FormatCatalogueLine({sequence, {2024, 3, 1, 9, 12, 44}, "velmora"});
+        } catch (const Platform::RunTimeError& failure) {
+            error = failure.number;
+        }
+        EXPECT_EQ(error, Platform::ErrorInternal) << sequence;
+    }
+    EXPECT_FALSE(DbFiles::ParseCatalogueLine("1000000000000 INDEX.001 2024-03-01 09:12:44 velmora"));
+}
+
+// Lines that cannot be read are told with their place, and written again as
+// they stand after the others.
+TEST(GenerationCatalogue, LinesNotReadAreToldAndKept) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteWholeFile("INDEX.GEN",
+                                "0 INDEX.ORG 2024-03-01 09:12:44 velmora\r\n"
+                                "1000000000000 INDEX.001 2024-03-02 10:00:00 velmora\r\n"
+                                "\r\n"
+                                "2 INDEX.002 2024-03-03 10:00:00 tazorin\n"
+                                "nonsense\r\n");
+    const Platform::Directory directory = Platform::OpenDirectory(".\\");
+    const DbFiles::CatalogueLines lines = DbFiles::ReadCatalogueLines(directory);
+    const std::vector<CatalogueEntry> entries = {{0, {2024, 3, 1, 9, 12, 44}, "velmora"}, {2, {2024, 3, 3, 10, 0, 0}, "tazorin"}};
+    EXPECT_EQ(lines.entries, entries);
+    const std::vector<DbFiles::UnreadLine> unread = {{2, "1000000000000 INDEX.001 2024-03-02 10:00:00 velmora"}, {5, "nonsense"}};
+    EXPECT_EQ(lines.unread, unread);
+    DbFiles::WriteCatalogue(directory, {entries[1]}, lines.unread);
+    EXPECT_EQ(TestSupport::ReadWholeFile("INDEX.GEN"),
+              "2 INDEX.002 2024-03-03 10:00:00 tazorin\r\n"
+              "1000000000000 INDEX.001 2024-03-02 10:00:00 velmora\r\n"
+              "nonsense\r\n");
+
+    // A catalogue longer than what is read: the line cut off is not read.
+    std::string text;
+    while (text.size() < 64 * 1024) text += "1 INDEX.001 2024-03-02 10:00:00 velmora\r\n";
+    TestSupport::WriteWholeFile("INDEX.GEN", text);
+    const DbFiles::CatalogueLines cut = DbFiles::ReadCatalogueLines(directory);
+    ASSERT_EQ(cut.unread.size(), 1u);
+    EXPECT_EQ(cut.unread[0].lineNumber, static_cast<int>(cut.entries.size()) + 1);
+    EXPECT_EQ(cut.unread[0].text, text.substr(cut.entries.size() * 41, 64 * 1024 - cut.entries.size() * 41));
+}
+
 TEST(GenerationCatalogue, ProgramNamesStayPrintableAndShort) {
     CatalogueEntry entry{3, {2024, 3, 1, 9, 12, 44}, std::string("vel\x1b[2Jmora\r\n", 13) + std::string(40, 'x')};
     const std::string line = DbFiles::FormatCatalogueLine(entry);
@@ -103,6 +159,8 @@ TEST(GenerationHistory, OneLinePerGeneration) {
         {longName, "  3  2024-03-01 09:12:44  pppppppppppppppppppppppp  2,365,930,599 recipes  1,500,000,000,000 bytes  INDEX.999"},
     };
     for (const auto& [generation, line] : cases) EXPECT_EQ(Shell::FormatHistoryLine(generation), line);
+    EXPECT_EQ(Shell::FormatUnreadHistoryLine({3, "nonsense"}),
+              "  -  (line not readable)  -                     line 3 of INDEX.GEN");
 }
 
 }  // namespace

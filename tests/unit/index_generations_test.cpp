@@ -300,6 +300,48 @@ TEST(IndexGenerations, SequenceNumbersGoOnPastTheLastName) {
     EXPECT_EQ(KeptContents(), (std::vector<int>{3, 2, 1, 0}));
 }
 
+// A sequence at the limit (a catalogue written by hand): the generations are
+// numbered anew from the start, each under its name, and every one kept
+// later is listed and pruned.
+TEST(IndexGenerations, ASequenceAtTheLimitNumbersTheGenerationsAnew) {
+    Database database;
+    database.Replace("velmora");
+    database.Replace("velmora");
+    std::filesystem::rename("DB/INDEX.001", "DB/INDEX.999");
+    DbFiles::WriteCatalogue(Platform::OpenDirectory(Db),
+                            {{0, Database::Time(1), "velmora"}, {DbFiles::MaxSequence, Database::Time(2), "velmora"}});
+    for (int run = 3; run <= 9; ++run) database.Replace("velmora");
+    const DbFiles::CatalogueLines lines = DbFiles::ReadCatalogueLines(Platform::OpenDirectory(Db));
+    EXPECT_TRUE(lines.unread.empty()) << lines.unread.front().text;
+    ASSERT_EQ(lines.entries.size(), 6u);
+    EXPECT_LT(lines.entries.back().sequence, 2000);
+    EXPECT_EQ(KeptContents(), (std::vector<int>{8, 7, 6, 5, 4, 0}));
+    EXPECT_FALSE(FileExists("DB/INDEX.999")) << "the generation past the newest five was not pruned";
+    EXPECT_EQ(database.Restore(1), RestoreOutcome::Restored);
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Database::Content(8));
+}
+
+// Lines of INDEX.GEN that cannot be read stay in it as they are and take no
+// number: the numbers mean what they meant.
+TEST(IndexGenerations, ALineThatCannotBeReadStaysAndNumbersNothing) {
+    Database database;
+    for (int run = 1; run <= 3; ++run) database.Replace("velmora");
+    const std::vector<std::string> strange = {"1000000000003 INDEX.003 2024-03-04 10:00:00 velmora", "scribbled"};
+    const std::string catalogue = ReadWholeFile("DB/INDEX.GEN");
+    const std::size_t second = catalogue.find("\r\n") + 2;
+    WriteWholeFile("DB/INDEX.GEN", catalogue.substr(0, second) + strange[0] + "\r\n" + catalogue.substr(second) +
+                                       strange[1] + "\n");
+    EXPECT_EQ(KeptContents(), (std::vector<int>{2, 1, 0}));
+    for (int run = 4; run <= 9; ++run) database.Replace("velmora", 2);
+    EXPECT_EQ(KeptContents(), (std::vector<int>{8, 7, 0}));
+    std::vector<std::string> unread;
+    for (const DbFiles::UnreadLine& line : DbFiles::ReadCatalogueLines(Platform::OpenDirectory(Db)).unread)
+        unread.push_back(line.text);
+    EXPECT_EQ(unread, strange);
+    EXPECT_EQ(database.Restore(2, 2), RestoreOutcome::Restored);
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Database::Content(7));
+}
+
 TEST(IndexGenerations, CopiesWhereThereAreNoHardLinks) {
     Database database;
     Platform::SetFaultHook([](Platform::FileCall call, const std::string&) {

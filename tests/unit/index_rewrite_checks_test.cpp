@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,134 @@ TEST_F(RewriteChecks, AnIndexChangedDuringTheRewriteIsKept) {
         EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == added) << "the change was lost";
         EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), "older backup");
         EXPECT_EQ(StoreFiles(), std::vector<std::string>{});
+    }
+}
+
+// The other program's descriptor on INDEX.MME, as it opened it.
+struct Editor {
+    int descriptor = -1;
+    explicit Editor(const char* path) : descriptor(::open(path, O_RDWR)) {}
+    ~Editor() { ::close(descriptor); }
+    // Bytes written over part of the file, in place; keepDate: its
+    // modification time put back as it was.
+    void Write(std::size_t offset, const std::string& bytes, bool keepDate) const {
+        struct stat was {};
+        ::fstat(descriptor, &was);
+        EXPECT_EQ(::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+                  static_cast<ssize_t>(bytes.size()));
+        const struct timespec times[2] = {was.st_atim, was.st_mtim};
+        if (keepDate) ::futimens(descriptor, times);
+    }
+};
+
+// The other program writes INDEX.MME at the very replacement: after the look
+// before anything is changed, and right before and right after the rename
+// (through a descriptor it opened before it).
+// Whatever it wrote is INDEX.MME afterwards, the run's index gone, and the
+// store of kept generations is as before; INDEX.BAK, made of the index the
+// replacement took back, is gone.
+TEST_F(RewriteChecks, AnIndexChangedAtTheReplacementIsPutBack) {
+    enum class Moment { CatalogueWritten, BeforeRename, AfterRename };
+    enum class Edit { RecipeAdded, TitleChanged, TitleChangedDateKept, ReplacedByAnotherFile };
+    const struct Case {
+        const char* what;
+        Moment moment;
+        Edit edit;
+        bool firstReplacement;  // no generation kept yet: the original is made, and taken back
+        bool hardLinks;
+        bool oldIndex;          // INDEX.MME last changed long before the run
+    } cases[] = {
+        {"a recipe added while the generation is kept", Moment::CatalogueWritten, Edit::RecipeAdded, false, true, false},
+        {"the index replaced while the generation is kept", Moment::CatalogueWritten, Edit::ReplacedByAnotherFile, false, true, false},
+        {"the index replaced while the original is kept", Moment::CatalogueWritten, Edit::ReplacedByAnotherFile, true, true, false},
+        {"a recipe added right before the rename", Moment::BeforeRename, Edit::RecipeAdded, false, true, false},
+        {"a title changed right before the rename", Moment::BeforeRename, Edit::TitleChanged, false, true, false},
+        {"a title changed right before the rename, its date put back", Moment::BeforeRename, Edit::TitleChangedDateKept, false, true, false},
+        {"a title changed right before the rename of the first replacement", Moment::BeforeRename, Edit::TitleChanged, true, true, false},
+        {"a title changed right before the rename of an old index", Moment::BeforeRename, Edit::TitleChanged, false, true, true},
+        {"a title changed right before the rename, no hard links", Moment::BeforeRename, Edit::TitleChanged, false, false, false},
+        {"a title changed right after the rename", Moment::AfterRename, Edit::TitleChanged, false, true, false},
+        {"a title changed right after the rename, its date put back", Moment::AfterRename, Edit::TitleChangedDateKept, false, true, false},
+        {"a recipe added right after the rename, no hard links", Moment::AfterRename, Edit::RecipeAdded, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("DB");
+        TestSupport::WriteIndex("DB", old);
+        WriteWholeFile("DB/INDEX.BAK", "older backup");
+        if (!c.firstReplacement) {
+            // One replacement before: the original and the catalogue are there.
+            ASSERT_EQ(Rewrite(NumberedDishes(2500, 20)), RewriteOutcome::Replaced);
+        }
+        const std::string before = ReadWholeFile("DB/INDEX.MME");
+        if (c.oldIndex) {
+            const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, "DB/INDEX.MME", times, 0), 0);
+        }
+        std::map<std::string, std::string> storeBefore;
+        for (const std::string& name : StoreFiles()) storeBefore[name] = ReadWholeFile("DB/" + name);
+
+        std::string changed = before;
+        if (c.edit == Edit::RecipeAdded) changed += before.substr(634 * 5, 634);
+        else changed[634 * 9 + 1] ^= 0x20;
+        std::optional<Editor> editor;
+        const auto change = [&] {
+            if (c.edit == Edit::ReplacedByAnotherFile) {
+                WriteWholeFile("DB/OTHER.TMP", changed);
+                std::rename("DB/OTHER.TMP", "DB/INDEX.MME");
+            } else if (c.edit == Edit::RecipeAdded) {
+                editor->Write(before.size(), changed.substr(before.size()), false);
+            } else {
+                editor->Write(634 * 9 + 1, changed.substr(634 * 9 + 1, 1), c.edit == Edit::TitleChangedDateKept);
+            }
+        };
+
+        bool renamed = false, changedNow = false;
+        FaultHookGuard guard;
+        Platform::SetFaultHook([&](Platform::FileCall call, const std::string& path) {
+            if (!c.hardLinks && call == Platform::FileCall::Link) return EPERM;
+            if (changedNow) return 0;
+            const bool atIndex = call == Platform::FileCall::Rename && path.ends_with("INDEX.MME");
+            const bool now = (c.moment == Moment::CatalogueWritten && call == Platform::FileCall::Rename &&
+                              path.ends_with("INDEX.GEN")) ||
+                             (c.moment == Moment::BeforeRename && atIndex) ||
+                             (c.moment == Moment::AfterRename && renamed && call == Platform::FileCall::Sync);
+            if (atIndex && !renamed) editor.emplace("DB/INDEX.MME");
+            if (c.moment == Moment::CatalogueWritten && now) editor.emplace("DB/INDEX.MME");
+            renamed = renamed || atIndex;
+            if (now) {
+                changedNow = true;
+                change();
+            }
+            return 0;
+        });
+        try {
+            Rewrite(NumberedDishes(2500, 30));
+            ADD_FAILURE() << "the run's index stayed in place";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, Platform::ErrorPathFileAccess);
+            EXPECT_EQ(error.cause, Platform::FailureCause::ChangedDuringRun);
+            EXPECT_EQ(error.path, ".\\DB\\INDEX.MME");
+        }
+        Platform::SetFaultHook(nullptr);
+        EXPECT_TRUE(changedNow) << "the moment never came";
+        EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == changed) << "the change was lost";
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+        EXPECT_FALSE(FileExists("DB/INDEX.BAK"));
+        std::map<std::string, std::string> storeAfter;
+        for (const std::string& name : StoreFiles()) storeAfter[name] = ReadWholeFile("DB/" + name);
+        EXPECT_TRUE(storeAfter == storeBefore) << "the kept generations changed";
+        if (c.hardLinks && c.moment != Moment::CatalogueWritten) {
+            // Put back as the very file: what writes to it still writes to INDEX.MME.
+            EXPECT_EQ(StatOf("DB/INDEX.MME").st_nlink, 1u);
+        }
+
+        // The next rewrite takes the index as it is now, and keeps it.
+        EXPECT_EQ(Rewrite(NumberedDishes(2500, 40)), RewriteOutcome::Replaced);
+        EXPECT_TRUE(ReadWholeFile("DB/INDEX.BAK") == changed);
+        EXPECT_TRUE(ReadWholeFile("DB/" + DbFiles::ListGenerations(Platform::OpenDirectory(".\\DB\\"))[0].fileName) ==
+                    changed);
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
