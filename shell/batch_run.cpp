@@ -62,7 +62,22 @@ bool StartBatch(ProgramState& state, const CommandLine& line) {
         PrintTo(stderr, PathFailureText(state.settings, state.screens) + "\n");
         return false;
     }
+    if (!HasDatabase(state.settings.paths)) {
+        PrintTo(stderr, NoDatabaseText(*state.settings.profile) + "\n");
+        return false;
+    }
     return true;
+}
+
+bool HasDatabase(const PathTable& paths) {
+    for (int page = 1; page <= PathPages; ++page)
+        for (int row = 1; row <= PathRows; ++row)
+            if (TakesPart(PathAt(paths, page, row))) return true;
+    return false;
+}
+
+std::string NoDatabaseText(const ProgramProfile& profile) {
+    return ProgramName(profile) + ": no database given and none saved; nothing was changed";
 }
 
 void PrintBatchSummary(const RunSummary& summary) {

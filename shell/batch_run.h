@@ -13,7 +13,10 @@
 //                                settings (LoadSavedSettings), then the
 //                                command line; then the path checks. False
 //                                when a path fails: its message and the entry
-//                                are on standard error (PathFailureText).
+//                                are on standard error (PathFailureText);
+//                                false too when no database takes part (none
+//                                saved, none given): NoDatabaseText is on
+//                                standard error. No file is changed then.
 //   the run driver               as on the screens.
 //   PrintBatchSummary(summary)   the summary the run driver returned, as
 //                                text lines, on standard output
@@ -69,6 +72,12 @@ void LoadSavedSettings(RunSettings& settings);
 // "velmora: database 2 "MAIN\": [Path not found]" for the entry that
 // ValidateAll left the cursor on ("output directory" for the output path).
 std::string PathFailureText(const RunSettings& settings, const ScreenState& screens);
+
+// Whether any database entry of the table takes part (path_table.h).
+bool HasDatabase(const PathTable& paths);
+
+// "velmora: no database given and none saved; nothing was changed"
+std::string NoDatabaseText(const ProgramProfile& profile);
 
 // "velmora: error 61: Disk full, section 3100" and ", file NAME" when the
 // error names its file.

@@ -44,7 +44,8 @@ int StartProgram(const ProgramProfile& profile, const CommandLine& line = Comman
 // sequence, the screens and the run driver, starting over after a parameter
 // file that ended early. Screen tests call it with scripted keys (they have
 // no terminal). Returns the exit status: 0 after a run or an abort, 1 after
-// the error report (or a failed path check in a batch run).
+// the error report (or, in a batch run, a failed path check or no database
+// to work on).
 int RunProgram(const ProgramProfile& profile, const CommandLine& line = CommandLine{});
 
 }  // namespace Shell
