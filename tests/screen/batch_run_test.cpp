@@ -215,6 +215,21 @@ TEST(BatchRun, AParameterFileThatEndsEarlyIsReadAsFarAsItGoesAndKept) {
     EXPECT_EQ(ReadWholeFile("PONR.PRM"), "N\r\nY\r\n");
 }
 
+// "n" written by hand on the line of pondrel's duplicate check is a no: the
+// check does not run, and only the title list the first line asks for is
+// written.
+TEST(BatchRun, AHandWrittenLowerCaseNoIsANo) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {}),
+                                                   TestSupport::MakeRecord("PIE", {})});
+    TestSupport::WriteWholeFile("PONR.PRM", "y\r\nn\r\nN\r\nN\r\nN\r\nN\r\n.\\\r\nDB\\\r\n");
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Pondrel), {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(FileExists("DUPES.TXT"));
+    EXPECT_TRUE(FileExists("TITLES.TXT"));
+    EXPECT_EQ(run.out, "A sorted list of recipes have been saved in: TITLES.TXT\n");
+}
+
 TEST(BatchRun, SummaryTextIsTheTrimmedRowsTheScreenShows) {
     const Shell::RunSummary summary{{"", "First line   ", "", "     indented - kept words  inside",
                                      std::string(80, 'z'), std::string(78, 'y') + "  " + "  wrapped  "}};
