@@ -13,7 +13,8 @@
 //
 // cause says what the failure means where the number's text alone would not
 // tell the user (the error report adds a line for it): a directory another
-// program holds, an index that changed under the run.
+// program holds, an index that changed under the run, a parameter file that
+// is a symbolic link.
 #pragma once
 
 #include <stdexcept>
@@ -26,6 +27,7 @@ enum class FailureCause {
     Unstated,           // the number says it all
     InUse,              // another program holds a lock on the directory
     ChangedDuringRun,   // the index is no longer the file the run read
+    SymbolicLink,       // the parameter file is a symbolic link: nothing was written through it
 };
 
 struct RunTimeError : std::runtime_error {

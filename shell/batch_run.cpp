@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/progress_line.h"
 #include "shell/apply_command_line.h"
@@ -19,6 +20,18 @@ namespace {
 void PrintTo(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The index of a database as it stands now; not found when it cannot be
+// looked at.
+Platform::FileIdentity IndexNow(const std::string& path) {
+    try {
+        return Platform::IdentityOf(path + "INDEX.MME", Platform::Links::Follow);
+    } catch (const Platform::RunTimeError&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -49,7 +62,22 @@ bool StartBatch(ProgramState& state, const CommandLine& line) {
         PrintTo(stderr, PathFailureText(state.settings, state.screens) + "\n");
         return false;
     }
+    if (!HasDatabase(state.settings.paths)) {
+        PrintTo(stderr, NoDatabaseText(*state.settings.profile) + "\n");
+        return false;
+    }
     return true;
+}
+
+bool HasDatabase(const PathTable& paths) {
+    for (int page = 1; page <= PathPages; ++page)
+        for (int row = 1; row <= PathRows; ++row)
+            if (TakesPart(PathAt(paths, page, row))) return true;
+    return false;
+}
+
+std::string NoDatabaseText(const ProgramProfile& profile) {
+    return ProgramName(profile) + ": no database given and none saved; nothing was changed";
 }
 
 void PrintBatchSummary(const RunSummary& summary) {
@@ -85,6 +113,42 @@ int ReportBatchError(const ProgramProfile& profile, int section, int number, std
     Platform::EndProgressLine();
     PrintTo(stderr, BatchErrorText(profile, section, number, file, cause) + "\n");
     return 1;
+}
+
+std::vector<DatabaseAtStart> LookAtDatabases(const PathTable& paths) {
+    // A copy: the walk normalises the entries as every pass will.
+    PathTable walked = paths;
+    std::vector<DatabaseAtStart> databases;
+    WalkPathTable(walked, [&](int, int, const std::string& path) { databases.push_back({path, IndexNow(path)}); });
+    return databases;
+}
+
+std::vector<std::string> RewrittenDatabases(const std::vector<DatabaseAtStart>& databases) {
+    std::vector<std::string> rewritten;
+    for (const DatabaseAtStart& database : databases) {
+        const Platform::FileIdentity now = IndexNow(database.path);
+        if (database.index.exists && now.exists && !Platform::SameFile(database.index, now))
+            rewritten.push_back(database.path);
+    }
+    return rewritten;
+}
+
+std::string InterruptedText(const ProgramProfile& profile, const std::vector<std::string>& rewritten,
+                            std::size_t databaseCount) {
+    std::string text = ProgramName(profile) + ": interrupted; ";
+    if (rewritten.empty()) return text + "the databases are as they were";
+    for (std::size_t k = 0; k < rewritten.size(); ++k) {
+        if (k > 0) text += k + 1 == rewritten.size() ? " and " : ", ";
+        text += Quoted(rewritten[k]);
+    }
+    text += rewritten.size() == 1 ? " was rewritten" : " were rewritten";
+    if (rewritten.size() < databaseCount) text += ", the other databases are as they were";
+    return text;
+}
+
+void ReportBatchInterrupt(const ProgramProfile& profile, const std::vector<DatabaseAtStart>& databases) {
+    Platform::EndProgressLine();
+    PrintTo(stderr, InterruptedText(profile, RewrittenDatabases(databases), databases.size()) + "\n");
 }
 
 }  // namespace Shell

@@ -13,7 +13,10 @@
 //                                settings (LoadSavedSettings), then the
 //                                command line; then the path checks. False
 //                                when a path fails: its message and the entry
-//                                are on standard error (PathFailureText).
+//                                are on standard error (PathFailureText);
+//                                false too when no database takes part (none
+//                                saved, none given): NoDatabaseText is on
+//                                standard error. No file is changed then.
 //   the run driver               as on the screens.
 //   PrintBatchSummary(summary)   the summary the run driver returned, as
 //                                text lines, on standard output
@@ -22,6 +25,15 @@
 //                                a run-time error that ended the run: one
 //                                line on standard error (BatchErrorText);
 //                                returns the exit status 1.
+//   ReportBatchInterrupt(profile, databases)
+//                                a signal that stopped the run (flow.cpp, before
+//                                it ends the program by that signal): one line
+//                                on standard error (InterruptedText) that says
+//                                which databases the run rewrote before it
+//                                stopped; the others are as they were, since
+//                                an interrupted pass leaves its database whole.
+//                                databases is what LookAtDatabases saw after
+//                                the path checks.
 // Progress: every pass draws its progress into the grid, which in a batch
 // run nobody sees. Where the passes draw their headlines and counters
 // (BuildOnScreen and the sort screen in shell/work_file_screens.h,
@@ -33,9 +45,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/run_time_error.h"
 #include "shell/command_line.h"
+#include "shell/path_table.h"
 #include "shell/program_profile.h"
 #include "shell/program_state.h"
 #include "shell/run_summary.h"
@@ -58,9 +73,40 @@ void LoadSavedSettings(RunSettings& settings);
 // ValidateAll left the cursor on ("output directory" for the output path).
 std::string PathFailureText(const RunSettings& settings, const ScreenState& screens);
 
+// Whether any database entry of the table takes part (path_table.h).
+bool HasDatabase(const PathTable& paths);
+
+// "velmora: no database given and none saved; nothing was changed"
+std::string NoDatabaseText(const ProgramProfile& profile);
+
 // "velmora: error 61: Disk full, section 3100" and ", file NAME" when the
 // error names its file.
 std::string BatchErrorText(const ProgramProfile& profile, int section, int number, std::string_view file,
                            Platform::FailureCause cause = Platform::FailureCause::Unstated);
+
+// A database of the run and its INDEX.MME as the run found it. A run
+// replaces an index by renaming the new one over it, so an index that is no
+// longer the same file (file_identity.h) is one the run rewrote.
+struct DatabaseAtStart {
+    std::string path;             // the entry, as every pass names it ("MAIN\")
+    Platform::FileIdentity index;  // its INDEX.MME; exists false when it could not be looked at
+};
+
+// Every database entry that takes part (path_table.h), in table order, with
+// a look at its index. Changes no file and throws nothing: an index that
+// cannot be looked at is recorded as not found.
+std::vector<DatabaseAtStart> LookAtDatabases(const PathTable& paths);
+
+// The entries of databases whose index is another file now than then.
+std::vector<std::string> RewrittenDatabases(const std::vector<DatabaseAtStart>& databases);
+
+// "velmora: interrupted; the databases are as they were", or with the ones
+// rewritten named: "velmora: interrupted; "MAIN\" was rewritten, the other
+// databases are as they were" ("... and ... were rewritten"; without the
+// rest when every database was).
+std::string InterruptedText(const ProgramProfile& profile, const std::vector<std::string>& rewritten,
+                            std::size_t databaseCount);
+
+void ReportBatchInterrupt(const ProgramProfile& profile, const std::vector<DatabaseAtStart>& databases);
 
 }  // namespace Shell

@@ -4,7 +4,9 @@
 // HandleRunTimeError(state, number, path) sets LastError and decides:
 //   - section 1111 (path checks, entry moves, options screen, parameter save):
 //     absorbed, nothing shown; the caller goes on with its next step. Such
-//     callers catch locally with Absorb() and never let the error travel up.
+//     callers catch locally with Absorb() and never let the error travel up,
+//     but for a parameter file that is a symbolic link, which the run driver
+//     lets travel up to be reported (see below).
 //   - section 1 and error 62 (input past the end of a file; the parameter
 //     file loader itself reads a short file as far as it goes): the
 //     parameter file is deleted and the program must start over from step 1
@@ -23,6 +25,7 @@
 //     cause), what it was:
 //       It is in use by another program: nothing in it was changed.
 //       It was changed by another program during the run: it was kept as it is.
+//       It is a symbolic link: the settings were not saved.
 //     and the program must end (exit status 1). Files are owned by RAII
 //     objects, so they are closed while the error travels to the top loop.
 //

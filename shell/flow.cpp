@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "dbfiles/work_file.h"
 #include "platform/progress_line.h"
@@ -65,8 +66,18 @@ void RunScreens(ProgramState& state) {
         next = next == NextScreen::PathScreen ? ShowPathScreen(state) : ShowOptionsScreen(state);
 }
 
+// Ends the program by the signal that stopped the run. A batch run first
+// says so on standard error, naming the databases the run rewrote before it
+// stopped (the others are as they were).
+[[noreturn]] void EndInterrupted(const ProgramState& state, const std::vector<DatabaseAtStart>& databases) {
+    Platform::EndProgressLine();
+    if (state.settings.Batch) ReportBatchInterrupt(*state.settings.profile, databases);
+    Platform::EndOnSignal();
+}
+
 // The run driver; returns the summary it drew (none when it was aborted).
-RunSummary RunDriver(ProgramState& state) {
+// databases: a batch run's databases as its path checks left them.
+RunSummary RunDriver(ProgramState& state, const std::vector<DatabaseAtStart>& databases) {
     try {
         // The run's work files go when it does, whatever the ending; they
         // are made through the working directory's lock (WorkingDirectoryOfRun),
@@ -82,8 +93,7 @@ RunSummary RunDriver(ProgramState& state) {
         // put them back in order (no unfinished INDEX.NEW or work file, every
         // INDEX.MME complete) and its report was closed; what is left is to
         // end by that signal.
-        Platform::EndProgressLine();
-        Platform::EndOnSignal();
+        EndInterrupted(state, databases);
     }
     return {};
 }
@@ -112,10 +122,12 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
     state.settings.Utf8Reports = line.utf8Reports;
     state.settings.Preview = line.preview;
     if (line.keepGenerations) state.settings.KeepCount = *line.keepGenerations;
+    std::vector<DatabaseAtStart> databases;
     try {
         try {
             if (state.settings.Batch) {
                 if (!StartBatch(state, line)) return 1;
+                databases = LookAtDatabases(state.settings.paths);
             } else {
                 StartUp(state, line);
                 RunScreens(state);
@@ -123,8 +135,11 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
         } catch (const AbortUnwind&) {
             state.marks.AbortRequested = true;
         }
-        const RunSummary summary = RunDriver(state);
+        const RunSummary summary = RunDriver(state, databases);
         if (state.settings.Batch) PrintBatchSummary(summary);
+        // A signal that came after the last record of the run: the run is
+        // complete, and the program still ends by that signal.
+        if (Platform::InterruptRequested()) EndInterrupted(state, databases);
         return 0;
     } catch (const Platform::RunTimeError& failure) {
         if (state.settings.Batch)

@@ -11,7 +11,11 @@
 // file is deleted and the program starts over. A signal that stops a pass of
 // the run driver (Platform::Interrupted, thrown by its record loops) is caught
 // here, in this one place, and ends the program as Platform::EndOnSignal()
-// does: terminal restored, the signal's exit status. Returns the exit status. Without a terminal on
+// does: terminal restored, the signal's exit status; a batch run first says
+// on standard error which databases it rewrote before it stopped
+// (ReportBatchInterrupt, batch_run.h). A signal that came after the last
+// record of the run ends the program the same way once the run is complete
+// (its summary shown or printed). Returns the exit status. Without a terminal on
 // standard input and output it prints one line to standard error and
 // returns 2. A working directory another program of the suite holds ends
 // the program at once with the error report (70 "Permission denied",
@@ -40,7 +44,8 @@ int StartProgram(const ProgramProfile& profile, const CommandLine& line = Comman
 // sequence, the screens and the run driver, starting over after a parameter
 // file that ended early. Screen tests call it with scripted keys (they have
 // no terminal). Returns the exit status: 0 after a run or an abort, 1 after
-// the error report (or a failed path check in a batch run).
+// the error report (or, in a batch run, a failed path check or no database
+// to work on).
 int RunProgram(const ProgramProfile& profile, const CommandLine& line = CommandLine{});
 
 }  // namespace Shell

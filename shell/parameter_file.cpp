@@ -2,6 +2,7 @@
 
 #include "platform/buffered_io.h"
 #include "platform/directory.h"
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "platform/temp_file.h"
@@ -23,24 +24,36 @@ std::string PathFromLine(std::string line) {
 // A yes/no option holds "Y" or "N"; any other text in its line is not one.
 bool IsYesNo(const std::string& value) { return value == "Y" || value == "N"; }
 
+// A yes/no line as held: "y" and "n", written by hand, are "Y" and "N".
+std::string YesNoFromLine(const std::string& line) { return line == "y" || line == "n" ? UpperCase(line) : line; }
+
 // Writes the lines to "<name>.NEW" and commits it over the file (synced,
 // renamed, the directory synced: temp_file.h), so that a failure leaves the
 // old file whole and no .NEW behind. A read-only parameter file stays
 // read-only: it is opened for writing first, which fails as it would when
-// written in place.
+// written in place. A symbolic link under the name is left as it is, and
+// nothing is written: error 75 with the cause SymbolicLink. Every failure
+// names the parameter file, not its temporary.
 void ReplaceFileWithLines(const Platform::Directory& working, const std::string& name,
                           const std::vector<std::string>& lines) {
-    if (Platform::FileSizeIn(working, name) >= 0) {
-        Platform::File probe = Platform::OpenFileIn(working, name, Platform::OpenMode::Append);
-        Platform::CloseFile(probe);
+    try {
+        if (Platform::IdentityIn(working, name, Platform::Links::DoNotFollow).kind == Platform::FileKind::SymbolicLink)
+            throw Platform::RunTimeError(Platform::ErrorPathFileAccess, Platform::DosPathIn(working, name),
+                                         Platform::FailureCause::SymbolicLink);
+        if (Platform::FileSizeIn(working, name) >= 0) {
+            Platform::File probe = Platform::OpenFileIn(working, name, Platform::OpenMode::Append);
+            Platform::CloseFile(probe);
+        }
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        Platform::TempFile fresh = Platform::CreateTempFile(working, name + ".NEW");
+        Platform::WriteAll(fresh.file, text.data(), text.size());
+        // Every step of the save is told by the parameter file's name, the
+        // directory's sync too: a run absorbs a failed save.
+        Platform::CommitTempFile(fresh, name, Platform::SyncAskedAs::FinalName);
+    } catch (const Platform::RunTimeError& failure) {
+        throw Platform::RunTimeError(failure.number, Platform::DosPathIn(working, name), failure.cause);
     }
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    Platform::TempFile fresh = Platform::CreateTempFile(working, name + ".NEW");
-    Platform::WriteAll(fresh.file, text.data(), text.size());
-    // Every step of the save is told by the parameter file's name, the
-    // directory's sync too: a run absorbs a failed save.
-    Platform::CommitTempFile(fresh, name, Platform::SyncAskedAs::FinalName);
 }
 
 }  // namespace
@@ -85,6 +98,7 @@ void LoadParameterFile(RunSettings& settings) {
     for (const std::string& fallback : defaults) {
         std::string line;
         bool present = next(line);
+        if (IsYesNo(fallback)) line = YesNoFromLine(line);
         values.push_back(present && (!IsYesNo(fallback) || IsYesNo(line)) ? line : fallback);
     }
     const std::size_t listField = static_cast<std::size_t>(CharacterListField(settings.profile->optionTable));

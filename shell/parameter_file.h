@@ -19,17 +19,26 @@
 // A file that ends early (one edited by hand) is read as far as it goes: a
 // missing path line or output path line is empty (validation turns an empty
 // output path into ".\"), and a missing option line, or a yes/no option line
-// that is not exactly "Y" or "N", takes the option's default. Every line that
-// is there is kept. A failing file operation throws its error.
+// that is not "Y" or "N", takes the option's default ("y" and "n", written by
+// hand, are read as "Y" and "N"). Every line that is there is kept. A failing
+// file operation throws its error.
 //
 // SaveParameterFile(settings), first step of every run driver, rewrites the
 // file from the settings, values exactly as held. It writes "<name>.NEW"
 // first, a Platform::TempFile (temp_file.h), and commits it over the file:
 // synced, renamed, the directory synced. So a failure (full disk, read-only
 // directory) leaves the previous file whole and no .NEW: the owner removes
-// it on every ending, a signal's too. A failure throws; the run driver
-// absorbs it (section 1111). The fault hook is asked about every step of the
-// save, the directory's sync included, with the parameter file's own names.
+// it on every ending, a signal's too. A failure throws, naming the parameter
+// file (never its temporary); the run driver absorbs it (section 1111). The
+// fault hook is asked about every step of the save, the directory's sync
+// included, with the parameter file's own names.
+//
+// A parameter file that is a symbolic link is never written through, nor
+// replaced: the save (and EnsureParameterFile, for a link that leads nowhere
+// or to an empty file) writes nothing and throws error 75 with the cause
+// Platform::FailureCause::SymbolicLink, which the run driver does not absorb:
+// the error report says that the settings were not saved. It is still read
+// through the link.
 //
 // `working` is the handle of the working directory that holds the file;
 // the forms without it open the current directory.

@@ -324,4 +324,6 @@ TEST(Signals, VelmoraSecondSignalAtEveryFileCall) { SecondSignalAtEveryCall(Prog
 
 TEST(Signals, TazorinSecondSignalAtEveryFileCall) { SecondSignalAtEveryCall(Program::Tazorin); }
 
+TEST(Signals, PondrelSecondSignalAtEveryFileCall) { SecondSignalAtEveryCall(Program::Pondrel); }
+
 }  // namespace

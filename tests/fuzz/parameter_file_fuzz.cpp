@@ -1,7 +1,8 @@
 // The parameter file loader on any file contents, for all three programs:
 // a load gives the values a plain split of the lines gives, a missing line
-// read as empty and a missing or bad yes/no option as its default; what it
-// loaded, saved and loaded again comes back the same.
+// read as empty, a yes/no line "y" or "n" as "Y" or "N", and a missing or bad
+// yes/no option as its default; what it loaded, saved and loaded again comes
+// back the same.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -59,7 +60,10 @@ void CheckProgram(Shell::ProgramProfile profile, const std::string& bytes) {
     for (std::size_t k = 0; k < options; ++k) {
         const std::string& fallback = profile.defaultOptionValues[k];
         const bool yesNo = fallback == "Y" || fallback == "N";
-        std::string expected = k >= present || (yesNo && lines[k] != "Y" && lines[k] != "N") ? fallback : lines[k];
+        std::string line = lines[k];
+        if (yesNo && line == "y") line = "Y";
+        if (yesNo && line == "n") line = "N";
+        std::string expected = k >= present || (yesNo && line != "Y" && line != "N") ? fallback : line;
         if (profile.displayName == "Velmora" && k == 6 && expected.size() < 15) expected.resize(15, ' ');
         FUZZ_REQUIRE(state.settings.optionValues[k] == expected);
     }

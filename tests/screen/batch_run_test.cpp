@@ -138,6 +138,47 @@ TEST(BatchRun, AFailingPathEndsWithStatusOneBeforeAnyPass) {
     EXPECT_EQ(Listing(), before);
 }
 
+// No database saved and none given: status 1 and one line on standard
+// error, no pass run and no file made, for every program. Without an index
+// in the current directory the empty first entry fails its check as on the
+// path screen; with one (which the path screen lets pass), the run still has
+// no database.
+TEST(BatchRun, NoDatabaseToWorkOnEndsWithStatusOne) {
+    const struct {
+        const char* name;
+        bool savedFile;  // a parameter file whose path lines are all empty
+        bool indexHere;  // a non-empty INDEX.MME in the current directory
+        Shell::CommandLine line;
+        const char* expected;  // after "<program>: "
+    } cases[] = {
+        {"no parameter file, no index here", false, false, {},
+         "database 1 \".\\\": [INDEX.MME not found in this path]"},
+        {"a parameter file without paths", true, true, {}, "no database given and none saved; nothing was changed"},
+        {"settings but no database on the command line", true, true, {.settings = {{1, "Y"}, {2, "Y"}}},
+         "no database given and none saved; nothing was changed"},
+        {"an output directory alone", true, true, {.outputGiven = true, .outputPath = "out/"},
+         "no database given and none saved; nothing was changed"},
+    };
+    for (const auto& c : cases)
+        for (ProgramKind kind : AllPrograms) {
+            const Shell::ProgramProfile& profile = ProfileOf(kind);
+            SCOPED_TRACE(std::string(c.name) + ", " + Shell::ProgramName(profile));
+            TestSupport::ScratchDirectory scratch;
+            std::filesystem::create_directory("OUT");
+            if (c.indexHere) TestSupport::WriteWholeFile("INDEX.MME", std::string(634 * 2, 'x'));
+            if (c.savedFile) {
+                Shell::ProgramState saved = FreshState(kind);
+                Shell::SaveParameterFile(saved.settings);
+            }
+            const std::set<std::string> before = Listing();
+            BatchOutput run = RunBatch(profile, c.line);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, Shell::ProgramName(profile) + ": " + c.expected + "\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(Listing(), before);
+        }
+}
+
 TEST(BatchRun, ARunTimeErrorIsOneLineOnStandardError) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {})});
@@ -172,6 +213,21 @@ TEST(BatchRun, AParameterFileThatEndsEarlyIsReadAsFarAsItGoesAndKept) {
     EXPECT_TRUE(FileExists("DUPES.TXT"));
     EXPECT_FALSE(FileExists("TITLES.TXT"));
     EXPECT_EQ(ReadWholeFile("PONR.PRM"), "N\r\nY\r\n");
+}
+
+// "n" written by hand on the line of pondrel's duplicate check is a no: the
+// check does not run, and only the title list the first line asks for is
+// written.
+TEST(BatchRun, AHandWrittenLowerCaseNoIsANo) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/DB", {TestSupport::MakeHeader(), TestSupport::MakeRecord("Pie", {}),
+                                                   TestSupport::MakeRecord("PIE", {})});
+    TestSupport::WriteWholeFile("PONR.PRM", "y\r\nn\r\nN\r\nN\r\nN\r\nN\r\n.\\\r\nDB\\\r\n");
+    BatchOutput run = RunBatch(ProfileOf(ProgramKind::Pondrel), {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(FileExists("DUPES.TXT"));
+    EXPECT_TRUE(FileExists("TITLES.TXT"));
+    EXPECT_EQ(run.out, "A sorted list of recipes have been saved in: TITLES.TXT\n");
 }
 
 TEST(BatchRun, SummaryTextIsTheTrimmedRowsTheScreenShows) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,7 +177,7 @@ TEST(ParameterFile, LoadUpperCasesPathsAndReadsSlashAsBackslash) {
     WriteWholeFile("PONR.PRM", JoinCrLf(lines));
     Shell::ProgramState state = StateFor(profile);
     Shell::LoadParameterFile(state.settings);
-    EXPECT_EQ(state.settings.optionValues[0], "N");  // not a yes/no value: the default
+    EXPECT_EQ(state.settings.optionValues[0], "Y");  // a lower-case y is read as Y
     EXPECT_EQ(state.settings.paths.OutputPath, "C:\\OUT\\");
     EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), ".\\RECIPES\\");
     EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 2), "\\HOME\\ANN\\MM\\");
@@ -288,6 +292,143 @@ TEST(ParameterFile, FileThatEndsEarlyKeepsTheLinesItHas) {
         EXPECT_EQ(Shell::PathAt(state.settings.paths, (n - 1) / 10 + 1, (n - 1) % 10 + 1),
                   n <= 25 ? "DB" + std::to_string(n) + "\\" : "")
             << "entry " << n;
+}
+
+// A yes/no line written by hand in lower case is read as the capital: only
+// "y" and "n" themselves; any other text still takes the default, and the
+// character list keeps its case.
+TEST(ParameterFile, YesNoLinesAreReadInEitherCase) {
+    const std::string blanks(14, ' ');
+    const struct {
+        const char* name;
+        Shell::ProgramProfile profile;
+        std::vector<std::string> lines;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"pondrel, a hand-written n on line 2", Checker::PondrelProfile(), {"N", "n", "N", "N", "N", "N"},
+         {"N", "N", "N", "N", "N", "N"}},
+        {"tazorin, every line in lower case", Zapper::TazorinProfile(), {"y", "n", "y", "y", "n", "y"},
+         {"Y", "N", "Y", "Y", "N", "Y"}},
+        {"velmora, the character list keeps its case", Sorter::VelmoraProfile(), {"y", "n", "y", "N", "Y", "y", "y"},
+         {"Y", "N", "Y", "N", "Y", "Y", "y" + blanks}},
+        {"other texts take the default", Sorter::VelmoraProfile(), {" y", "n ", "yes", "no", "\ty", "Yy", "n"},
+         {"N", "Y", "N", "N", "N", "N", "n" + blanks}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        std::vector<std::string> lines = c.lines;
+        lines.push_back(".\\");
+        WriteWholeFile(c.profile.parameterFileName, JoinCrLf(lines));
+        Shell::ProgramState state = StateFor(c.profile);
+        Shell::LoadParameterFile(state.settings);
+        EXPECT_EQ(state.settings.optionValues, c.options);
+        // Saved, the file holds the capitals.
+        Shell::SaveParameterFile(state.settings);
+        EXPECT_EQ(Resized(SplitCrLf(ReadWholeFile(c.profile.parameterFileName)), c.options.size()), c.options);
+    }
+}
+
+// A parameter file that is a symbolic link: the save writes nothing through
+// it and leaves the link as it is, and throws error 75 naming the parameter
+// file, with the cause that says the settings were not saved. The start-up
+// reads through a link to a file that holds the settings; one that leads
+// nowhere, or to an empty file, it does not replace with the defaults.
+TEST(ParameterFile, ASymbolicLinkIsNeverWrittenThrough) {
+    const std::string saved = JoinCrLf(Resized({"Y", "Y", "N", "N", "N", "N", "", ".\\", "MAIN\\"}, 98));
+    const struct {
+        const char* name;
+        bool targetThere;  // the link leads to a file
+        std::string bytes;  // what that file holds
+    } cases[] = {
+        {"a link to a file of settings", true, saved},
+        {"a link to an empty file", true, ""},
+        {"a link that leads nowhere", false, ""},
+    };
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        std::filesystem::create_directory("ELSEWHERE");
+        const std::string target = "ELSEWHERE/SETTINGS";
+        if (c.targetThere) WriteWholeFile(target, c.bytes);
+        ASSERT_EQ(::symlink(target.c_str(), "VELM.PRM"), 0);
+        auto expectUntouched = [&] {
+            EXPECT_TRUE(std::filesystem::is_symlink("VELM.PRM"));
+            EXPECT_EQ(std::filesystem::read_symlink("VELM.PRM").string(), target);
+            if (c.targetThere) {
+                EXPECT_EQ(ReadWholeFile(target), c.bytes);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(target));
+            }
+            EXPECT_FALSE(FileExists("VELM.PRM.NEW"));
+        };
+        auto expectRefused = [&](const std::function<void()>& write) {
+            try {
+                write();
+                ADD_FAILURE() << "written";
+            } catch (const Platform::RunTimeError& error) {
+                EXPECT_EQ(error.number, Platform::ErrorPathFileAccess);
+                EXPECT_EQ(error.path, "VELM.PRM");
+                EXPECT_EQ(error.cause, Platform::FailureCause::SymbolicLink);
+            }
+            expectUntouched();
+        };
+        Shell::ProgramState state = StateFor(profile);
+        if (c.bytes.empty()) {
+            // The start-up would write the defaults.
+            expectRefused([&] { Shell::EnsureParameterFile(state.settings); });
+        } else {
+            Shell::EnsureParameterFile(state.settings);
+            expectUntouched();
+            Shell::LoadParameterFile(state.settings);
+            EXPECT_EQ(state.settings.optionValues[0], "Y");
+            EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 1), "MAIN\\");
+        }
+        Shell::PathAt(state.settings.paths, 1, 2) = "C:\\CHANGED\\";
+        expectRefused([&] { Shell::SaveParameterFile(state.settings); });
+    }
+}
+
+// Whichever step of the save fails, the failure names the parameter file,
+// not its temporary: the error report shows that name on row 9.
+TEST(ParameterFile, AFailedSaveNamesTheParameterFile) {
+    const struct {
+        Platform::FileCall call;
+        const char* hostPath;
+        int errorNumber;
+    } cases[] = {
+        {Platform::FileCall::Open, "PONR.PRM.NEW", EACCES},
+        {Platform::FileCall::Write, "PONR.PRM.NEW", ENOSPC},
+        {Platform::FileCall::Sync, "PONR.PRM.NEW", EIO},
+        {Platform::FileCall::Close, "PONR.PRM.NEW", EIO},
+        {Platform::FileCall::Rename, "PONR.PRM", EACCES},
+        {Platform::FileCall::Open, "PONR.PRM", EACCES},
+    };
+    Shell::ProgramProfile profile = Checker::PondrelProfile();
+    for (bool fileThere : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.hostPath) + (fileThere ? ", over a file" : ", the first one"));
+            ScratchDirectory scratch;
+            FaultHookReset reset;
+            Shell::ProgramState state = StateFor(profile);
+            if (fileThere) Shell::EnsureParameterFile(state.settings);
+            Platform::SetFaultHook([&](Platform::FileCall call, const std::string& hostPath) {
+                return call == c.call && hostPath == c.hostPath ? c.errorNumber : 0;
+            });
+            try {
+                if (fileThere)
+                    Shell::SaveParameterFile(state.settings);
+                else
+                    Shell::EnsureParameterFile(state.settings);
+                // Only a file that is there is opened before the temporary.
+                EXPECT_TRUE(!fileThere && std::string(c.hostPath) == "PONR.PRM" && c.call == Platform::FileCall::Open);
+            } catch (const Platform::RunTimeError& error) {
+                EXPECT_EQ(error.path, "PONR.PRM");
+            }
+            Platform::SetFaultHook(nullptr);
+            EXPECT_FALSE(FileExists("PONR.PRM.NEW"));
+        }
 }
 
 TEST(ParameterFile, MissingFileOnLoadIsFileNotFound) {
@@ -452,6 +593,24 @@ TEST(RunDriverStart, SavesAndReportsWhetherToGoOn) {
         EXPECT_EQ(state.marks.Section, 3000);
         EXPECT_EQ(SplitCrLf(ReadWholeFile("PONR.PRM"))[6 + 1 + 10], "C:\\MM\\");
     }
+}
+
+// A parameter file that is a symbolic link is not saved, and the failure
+// goes on from the run driver's start, in section 1111, to the error report.
+TEST(RunDriverStart, ASymbolicLinkIsNotAbsorbed) {
+    ScratchDirectory scratch;
+    Shell::ProgramProfile profile = Sorter::VelmoraProfile();
+    WriteWholeFile("SETTINGS", "kept");
+    ASSERT_EQ(::symlink("SETTINGS", "VELM.PRM"), 0);
+    Shell::ProgramState state = StateFor(profile);
+    try {
+        Shell::BeginRunDriver(state);
+        ADD_FAILURE() << "the run went on";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.cause, Platform::FailureCause::SymbolicLink);
+    }
+    EXPECT_EQ(state.marks.Section, 1111);
+    EXPECT_EQ(ReadWholeFile("SETTINGS"), "kept");
 }
 
 TEST(RunDriverStart, SaveFailureIsAbsorbed) {
