@@ -66,7 +66,11 @@ const SettingName* NameOfField(const std::vector<SettingName>& names, int field)
 std::string HelpText(const ProgramProfile& profile) {
     const std::string name = ProgramName(profile);
     const std::vector<SettingName>& names = profile.settingNames;
-    const std::vector<CommandOption> common = CommonCommandOptions(profile);
+    const std::vector<CommandOption> common = [&profile] {
+        std::vector<CommandOption> options = CommonCommandOptions(profile);
+        for (CommandOption& option : ChoiceCommandOptions(profile.choices)) options.push_back(std::move(option));
+        return options;
+    }();
     const std::vector<CommandOption> settings = SettingCommandOptions(profile.optionTable, names);
     std::size_t width = 0;
     for (const auto* list : {&common, &settings})
