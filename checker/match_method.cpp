@@ -11,8 +11,8 @@ const char* const MatchName = "match";
 Shell::CommandChoice MatchChoice() {
     return {MatchName, "METHOD",
             {"exact", "words", "near"},
-            "how titles are matched: exact (equal keys), words (the same words in any order) or near (also keys "
-            "one slip of the keyboard apart) (exact)"};
+            "match titles by METHOD: exact (equal keys), words (the same words in any order) or near (also one "
+            "slip apart) (exact)"};
 }
 
 MatchMethod MatchMethodOf(const Shell::RunSettings& settings) {
