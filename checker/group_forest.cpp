@@ -7,7 +7,9 @@ namespace Checker {
 namespace {
 
 constexpr std::uint32_t ManyTitles = 0x8000'0000u;
-constexpr std::uint32_t ParentBits = 0x7fff'ffffu;
+constexpr std::uint32_t ManyNodes = 0x4000'0000u;
+constexpr std::uint32_t Flags = ManyTitles | ManyNodes;
+constexpr std::uint32_t ParentBits = 0x3fff'ffffu;
 
 }  // namespace
 
@@ -24,7 +26,7 @@ std::uint32_t GroupOf(GroupForest& forest, std::uint32_t node) {
         const std::uint32_t parent = p[node] & ParentBits;
         if (parent == node) return node;
         const std::uint32_t grand = p[parent] & ParentBits;
-        p[node] = (p[node] & ManyTitles) | grand;
+        p[node] = (p[node] & Flags) | grand;
         node = grand;
     }
 }
@@ -37,9 +39,13 @@ void JoinNodes(GroupForest& forest, std::uint32_t a, std::uint32_t b) {
     if (a == b) return;
     if (b < a) std::swap(a, b);
     // The later group hangs under the earlier one, which then holds the
-    // titles of both: at least two.
-    forest.parents[b] = (forest.parents[b] & ManyTitles) | a;
-    forest.parents[a] |= ManyTitles;
+    // nodes and titles of both: at least two.
+    forest.parents[b] = (forest.parents[b] & Flags) | a;
+    forest.parents[a] |= ManyTitles | ManyNodes;
+}
+
+bool WasJoined(GroupForest& forest, std::uint32_t node) {
+    return (forest.parents[GroupOf(forest, node)] & ManyNodes) != 0;
 }
 
 bool HoldsManyTitles(GroupForest& forest, std::uint32_t node) {

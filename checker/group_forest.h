@@ -8,9 +8,10 @@
 //   JoinNodes(forest, a, b);
 //   GroupOf(forest, node)                        // the group's first node
 //   HoldsManyTitles(forest, node)                // its group is a duplicate group
+//   WasJoined(forest, node)                      // its group holds more than one node
 // A group is named by its first node in file order, so the groups come in
 // the order of their first titles. Four bytes per node; path halving keeps
-// the lookups short. More than 2^31 nodes is error 7 "Out of memory".
+// the lookups short. More than 2^30 nodes is error 7 "Out of memory".
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,8 @@ namespace Checker {
 
 struct GroupForest {
     // Per node: its parent (itself for the first node of a group) in the
-    // low 31 bits; the top bit, on a group's first node, that the group
-    // holds more than one title.
+    // low 30 bits; on a group's first node the top bit says that the group
+    // holds more than one title, the next that it holds more than one node.
     std::vector<std::uint32_t> parents;
 };
 
@@ -30,5 +31,6 @@ void MarkManyTitles(GroupForest& forest, std::uint32_t node);
 void JoinNodes(GroupForest& forest, std::uint32_t a, std::uint32_t b);
 std::uint32_t GroupOf(GroupForest& forest, std::uint32_t node);
 bool HoldsManyTitles(GroupForest& forest, std::uint32_t node);
+bool WasJoined(GroupForest& forest, std::uint32_t node);
 
 }  // namespace Checker

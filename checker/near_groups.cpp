@@ -13,6 +13,7 @@ namespace Checker {
 namespace {
 
 constexpr std::size_t NumberColumns = 10;
+constexpr std::size_t KeyColumns = 60;
 
 // The sort's usual budget less what the forest holds, so that the search
 // stays within the memory the exact search takes; never below 8 MiB.
@@ -107,55 +108,96 @@ void FindSlips(NearSearch& search) {
 
 std::int64_t WriteNearGroups(NearSearch& search, bool subset, const std::function<void(std::string_view line)>& entry,
                              const std::function<void()>& groupEnd) {
-    // The exact groups again, as the first reading found them: node by node.
-    Platform::TempFile groupsOwner = Platform::CreateTempFile(search.working, NearGroupsName);
-    Platform::BufferedWriter groups = Platform::WriterOnFile(std::move(groupsOwner.file));
-    {
+    // A reading of TMP001.SRT that finds the exact groups again, node by
+    // node, as the first reading found them.
+    struct Reading {
         Platform::BufferedReader sorted = Platform::OpenTextFile(DbFiles::SortedFileName);
-        std::string head, line, out;
-        std::int64_t number = 0;
+        std::string head, line;
+        std::int64_t number = -1;
         std::uint32_t node = 0;
-        while (Platform::ReadLine(sorted, line)) {
+        bool startsNode = false;
+        bool Next(bool subset) {
             Platform::StopIfInterrupted();
-            if (number == 0 || !LinesMatch(head, line, subset)) {
+            if (!Platform::ReadLine(sorted, line)) return false;
+            startsNode = ++number == 0 || !LinesMatch(head, line, subset);
+            if (startsNode) {
                 if (number > 0) ++node;
                 head = line;
             }
-            if (HoldsManyTitles(search.forest, node)) {
-                out.clear();
-                AppendNumber(out, GroupOf(search.forest, node));
-                AppendNumber(out, static_cast<std::uint64_t>(number));
-                out += line;
-                Platform::WriteLine(groups, out);
-            }
-            ++number;
+            return true;
         }
-        Platform::Close(sorted);
+    };
+
+    // The groups that slips joined lie apart in the file: their lines, after
+    // the group's first node and their line number, sorted into TMP004.SRT.
+    Platform::TempFile groupsOwner = Platform::CreateTempFile(search.working, NearGroupsName);
+    Platform::BufferedWriter groups = Platform::WriterOnFile(std::move(groupsOwner.file));
+    {
+        Reading reading;
+        std::string out;
+        while (reading.Next(subset)) {
+            if (!WasJoined(search.forest, reading.node)) continue;
+            out.clear();
+            AppendNumber(out, GroupOf(search.forest, reading.node));
+            AppendNumber(out, static_cast<std::uint64_t>(reading.number));
+            // Its key columns are not written in the report: left out here.
+            if (reading.line.size() > KeyColumns) out.append(reading.line, KeyColumns);
+            Platform::WriteLine(groups, out);
+        }
+        Platform::Close(reading.sorted);
     }
     Platform::Finish(groups);
-    DbFiles::SortedFile sorted =
+    DbFiles::SortedFile joined =
         DbFiles::SortIntoTempFile(search.working, NearGroupsName, NearGroupsSortedName, LimitsBeside(search.forest));
     Platform::DiscardTempFile(groupsOwner);
 
-    Platform::BufferedReader reader = Platform::OpenTextFile(NearGroupsSortedName);
-    std::string line, group;
+    // The groups in the order of their first nodes: a group of one node
+    // from the file as it stands, a joined one from TMP004.SRT at its first
+    // node, where it is the next there.
+    Platform::BufferedReader joinedLines = Platform::OpenTextFile(NearGroupsSortedName);
+    std::string joinedLine;
+    std::string entryLine(KeyColumns, ' ');  // a line of the work file again, its key blank
+    bool haveJoined = Platform::ReadLine(joinedLines, joinedLine);
     std::int64_t members = 0;
-    bool inGroup = false;
-    while (Platform::ReadLine(reader, line)) {
-        Platform::StopIfInterrupted();
-        const std::string_view first = std::string_view(line).substr(0, NumberColumns);
-        if (inGroup && first == group) {
-            ++members;
-        } else {
-            if (inGroup) groupEnd();
-            group.assign(first);
-            inGroup = true;
+    std::int64_t lines = 0;  // of the group being written
+    auto endGroup = [&] {
+        if (lines == 0) return;
+        members += lines - 1;
+        lines = 0;
+        groupEnd();
+    };
+    Reading reading;
+    bool writing = false;  // the node read holds a duplicate group of its own
+    while (reading.Next(subset)) {
+        if (reading.startsNode) {
+            endGroup();
+            writing = false;
+            const std::uint32_t group = GroupOf(search.forest, reading.node);
+            if (WasJoined(search.forest, reading.node)) {
+                if (group != reading.node) continue;
+                std::string first;
+                AppendNumber(first, group);
+                while (haveJoined && std::string_view(joinedLine).substr(0, NumberColumns) == first) {
+                    entryLine.resize(KeyColumns);
+                    entryLine.append(joinedLine, 2 * NumberColumns);
+                    entry(entryLine);
+                    ++lines;
+                    haveJoined = Platform::ReadLine(joinedLines, joinedLine);
+                    Platform::StopIfInterrupted();
+                }
+                endGroup();
+                continue;
+            }
+            writing = HoldsManyTitles(search.forest, reading.node);
         }
-        entry(std::string_view(line).substr(2 * NumberColumns));
+        if (!writing) continue;
+        entry(reading.line);
+        ++lines;
     }
-    if (inGroup) groupEnd();
-    Platform::Close(reader);
-    Platform::DiscardTempFile(sorted.file);
+    endGroup();
+    Platform::Close(reading.sorted);
+    Platform::Close(joinedLines);
+    Platform::DiscardTempFile(joined.file);
     return members;
 }
 

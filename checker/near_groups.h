@@ -15,11 +15,14 @@
 // MinimumSlipLength bytes or more backwards, with its node, into TMP003.TXT;
 // FindSlips sorts that into TMP003.SRT (dbfiles/external_sort.h) and offers
 // the keys to the back index. WriteNearGroups reads TMP001.SRT again, finds
-// the same exact groups, and writes every line of a group holding two
-// titles or more, after its group's first node and its own line number, to
-// TMP004.TXT; sorted into TMP004.SRT, those are the groups in order: it
-// calls entry(line) for each of their lines and groupEnd() after each
-// group, and returns the titles written after their groups' first titles.
+// the same exact groups, and writes every line of a group that slips
+// joined, after its group's first node and its own line number and without
+// its key columns, to TMP004.TXT; sorted into TMP004.SRT, those are the
+// joined groups in order. A third reading of TMP001.SRT then calls
+// entry(line) for each line of each group of two titles or more (a joined
+// group where its first node comes, from TMP004.SRT, its key columns
+// blank) and groupEnd() after each group, and returns the titles written
+// after their groups' first titles.
 //
 // Files: the four are temporary files of this search (platform/temp_file.h)
 // in the working directory, removed as soon as they are read, and by their

@@ -27,10 +27,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Checker {
 
@@ -38,9 +38,16 @@ struct SlipIndex {
     struct Kept {
         std::string key;
         std::uint32_t node = 0;
+        std::size_t sharedWithOlder = 0;  // the bytes its front shares with the key kept before it
+    };
+    // The keys of one length kept, oldest first, from `first` on (the ones
+    // before it dropped, and removed now and then).
+    struct Band {
+        std::vector<Kept> keys;
+        std::size_t first = 0;
     };
     bool backwards = false;              // keys written backwards: compared as written forwards
-    std::array<std::deque<Kept>, 61> byLength;
+    std::array<Band, 61> byLength;
     std::size_t kept = 0;
     std::size_t peakKept = 0;
 };
