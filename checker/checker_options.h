@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/match_method.h"
 #include "shell/option_table.h"  // YesNoValue, IsYes: the "Y"/"N" form
 
 namespace Checker {
@@ -23,6 +24,10 @@ struct CheckerOptions {
     bool IgnoreNumerics = false;
     bool SubsetMatches = false;
     bool IncludeFlagged = false;
+    // Not a field of the options screen nor a line of PONR.PRM: the
+    // command line's --match (match_method.h), which the run driver sets;
+    // CheckerOptionsFrom leaves it exact and ValuesOf does not hold it.
+    MatchMethod Match = MatchMethod::Exact;
 };
 
 CheckerOptions CheckerOptionsFrom(const std::vector<std::string>& values);

@@ -5,10 +5,13 @@
 
 #include "checker/checker_sections.h"
 #include "checker/duplicate_match.h"
+#include "checker/near_groups.h"
 #include "checker/settings_lines.h"
+#include "checker/words_sort.h"
 #include "dbfiles/report_entry.h"
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
+#include "platform/directory.h"
 #include "platform/progress.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
@@ -25,10 +28,20 @@ namespace Checker {
 
 namespace {
 
+// What the heading adds for a match other than the exact one.
+const char* MethodTail(MatchMethod match) {
+    switch (match) {
+    case MatchMethod::Words: return " with words in any order";
+    case MatchMethod::Near: return " and near spellings";
+    case MatchMethod::Exact: break;
+    }
+    return "";
+}
+
 std::string MethodLine(const CheckerOptions& options) {
     bool inexact = options.IgnoreSpecial || options.IgnoreNumerics || options.SubsetMatches;
     return std::string("Potential duplicate Meal-Master (tm) 8.0x recipes found using the ") + (inexact ? "in" : "") +
-           "exact method";
+           "exact method" + MethodTail(options.Match);
 }
 
 void WriteReportHead(Platform::BufferedWriter& report, const CheckerOptions& options) {
@@ -79,6 +92,50 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
     Platform::WriteLine(report, entry);
 }
 
+// The search of --match=near (near_groups.h), from the first line read:
+// the exact groups found as the loop below finds them, the screen showing
+// the head and the line read last, then the slips and the groups written.
+// The duplicates on the screen are the exact ones until the last frame,
+// which shows the count of the groups written.
+void FindNearDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run,
+                        Platform::BufferedReader& sorted, Platform::BufferedWriter& report, std::string& head,
+                        const Platform::Directory& working) {
+    const bool subset = options.SubsetMatches;
+    NearSearch search = StartNearSearch(working, run.titlesGathered);
+    std::int64_t titlesRead = 1;
+    std::int64_t duplicates = 0;
+    std::string line;
+    std::string entry;
+    Platform::Progress progress = Shell::PassProgress(
+        state.settings, [&](const Platform::ProgressCounts& counts) { ShowState(head, line, counts); });
+    Platform::StartProgressStep(progress, run.titlesGathered);
+    Shell::KeepReportOnInterrupt(report, [&] {
+        AddNearLine(search, head, true);
+        while (Platform::ReadLine(sorted, line)) {
+            Platform::CountProgress(progress, titlesRead, duplicates);
+            ++titlesRead;
+            const bool member = LinesMatch(head, line, subset);
+            AddNearLine(search, line, !member);
+            if (member)
+                ++duplicates;
+            else
+                head = line;
+            Platform::StopIfInterrupted();
+        }
+        FindSlips(search);
+        duplicates = WriteNearGroups(
+            search, subset, [&](std::string_view groupLine) { WriteEntry(report, entry, groupLine); },
+            [&] { Platform::WriteLine(report, " "); });
+    });
+    Platform::CountProgress(progress, titlesRead, duplicates);
+    Platform::EndProgressStep(progress);
+    Platform::WriteLine(report, Shell::GroupDigits(duplicates) + " potential duplicates found");
+    Platform::Close(sorted);
+    Platform::Finish(report);
+    run.titlesRead = titlesRead;
+    run.duplicatesFound = duplicates;
+}
+
 }  // namespace
 
 void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
@@ -90,8 +147,16 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     Shell::ReportBatchStep(state.settings,
                            "finding duplicates among " + Shell::GroupDigits(run.titlesGathered) + " titles");
 
-    Platform::BufferedReader sorted =
-        Platform::OpenTextFileIn(Shell::WorkingDirectoryOfRun(state.settings), DbFiles::SortedFileName);
+    // words: the lines again, sorted by their words keys; the search reads
+    // those instead.
+    const Platform::Directory working = Shell::WorkingDirectoryOfRun(state.settings);
+    DbFiles::SortedFile byWords;
+    std::string input = DbFiles::SortedFileName;
+    if (options.Match == MatchMethod::Words) {
+        byWords = SortByWords(working, options);
+        input = WordsSortedName;
+    }
+    Platform::BufferedReader sorted = Platform::OpenTextFileIn(working, input);
     Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, DuplicatesReportName);
     WriteReportHead(report, options);
 
@@ -105,6 +170,10 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
         throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
     }
     DrawFrames();
+    if (options.Match == MatchMethod::Near) {
+        FindNearDuplicates(state, options, run, sorted, report, head, working);
+        return;
+    }
 
     // The line after the current one is read ahead, so that the end of the
     // file is known before each pass, as the loop asks.

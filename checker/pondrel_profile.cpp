@@ -4,6 +4,7 @@
 #include "checker/checker_options.h"
 #include "checker/checker_sections.h"
 #include "checker/checker_setting_names.h"
+#include "checker/match_method.h"
 #include "checker/run_checker.h"
 
 namespace Checker {
@@ -30,6 +31,7 @@ Shell::ProgramProfile PondrelProfile() {
     p.defaultOptionValues = ValuesOf(CheckerOptions{});
     p.optionTable = CheckerOptionTable();
     p.settingNames = CheckerSettingNames();
+    p.choices = {MatchChoice()};
     p.runDriver = RunChecker;
     return p;
 }

@@ -36,7 +36,8 @@ Shell::RunSummary RunChecker(Shell::ProgramState& state) {
     // Saves the parameter file, section 3000, plain header; false on abort.
     if (!Shell::BeginRunDriver(state)) return {};
 
-    const CheckerOptions options = CheckerOptionsFrom(state.settings.optionValues);
+    CheckerOptions options = CheckerOptionsFrom(state.settings.optionValues);
+    options.Match = MatchMethodOf(state.settings);
     // pondrel only reads: its databases held shared, before any is opened.
     Shell::LockDatabasesForRun(state.settings, Platform::LockKind::Shared);
     const bool listing = options.KeepSortedList;

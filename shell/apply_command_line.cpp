@@ -30,6 +30,7 @@ std::string HeldPath(std::string_view argument) {
 
 void ApplyCommandLine(RunSettings& settings, const CommandLine& line) {
     for (const SettingValue& setting : line.settings) SetField(settings, setting.field, setting.value);
+    for (const ChoiceValue& choice : line.choices) settings.Choices[choice.name] = choice.value;
     if (line.outputGiven) settings.paths.OutputPath = HeldPath(line.outputPath);
     if (line.databases.empty()) return;
     for (int page = 1; page <= PathPages; ++page)

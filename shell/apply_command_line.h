@@ -5,6 +5,8 @@
 //   settings   each value into its field of settings.optionValues, in order; Y
 //              for one of the program's pair of fields that exclude each
 //              other sets the other to N, as the options screen does;
+//   choices    each into settings.Choices under its name, the last given
+//              of one name winning;
 //   -o DIR     settings.paths.OutputPath;
 //   DATABASE   the whole list of database paths: page 1 row 1 onward in the
 //              order given, every other row empty (the saved list is not

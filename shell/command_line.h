@@ -59,6 +59,25 @@ struct SettingValue {
     bool operator==(const SettingValue&) const = default;
 };
 
+// A choice given on the command line (--match=near): the option's long name
+// and the value, one of the values its CommandChoice lists.
+struct ChoiceValue {
+    std::string name{};
+    std::string value{};
+    bool operator==(const ChoiceValue&) const = default;
+};
+
+// A setting of a program that only the command line gives, for one start:
+// it has no field on the options screen and is never saved. --NAME=VALUE
+// (or --NAME VALUE) takes one of values; without the option the first of
+// them holds. The program lists its choices in its profile.
+struct CommandChoice {
+    std::string longName;             // "match"
+    std::string valueName;            // for --help: "METHOD"
+    std::vector<std::string> values;  // the values taken, the default first
+    std::string help;                 // its line in --help
+};
+
 struct CommandLine {
     CommandAction action = CommandAction::Run;
     bool batch = false;
@@ -71,6 +90,7 @@ struct CommandLine {
     std::optional<int> keepGenerations{};  // --keep=N, 0-99
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
+    std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
     bool operator==(const CommandLine&) const = default;
 };
 

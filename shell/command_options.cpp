@@ -31,6 +31,14 @@ std::string TakeCharacterList(CommandLine& line, int field, const std::string& l
     return "";
 }
 
+// "exact, words or near".
+std::string ChoiceList(const std::vector<std::string>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
+    return text;
+}
+
 std::string DefaultShown(const OptionField& field) {
     if (field.kind == FieldKind::CharacterList)
         return field.defaultValue.find_first_not_of(' ') == std::string::npos ? "none" : field.defaultValue;
@@ -166,8 +174,26 @@ std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const
     return options;
 }
 
+std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>& choices) {
+    std::vector<CommandOption> options;
+    for (const CommandChoice& choice : choices) {
+        options.push_back({choice.longName, 0, OptionArgument::Required, choice.valueName, choice.help,
+                           [choice](CommandLine& line, const std::vector<std::string>& values) {
+                               for (const std::string& value : choice.values)
+                                   if (values[0] == value) {
+                                       line.choices.push_back({choice.longName, value});
+                                       return std::string();
+                                   }
+                               return "invalid value '" + values[0] + "' for '--" + choice.longName +
+                                      "': give " + ChoiceList(choice.values);
+                           }});
+    }
+    return options;
+}
+
 std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile) {
     std::vector<CommandOption> options = CommonCommandOptions(profile);
+    for (CommandOption& option : ChoiceCommandOptions(profile.choices)) options.push_back(std::move(option));
     for (CommandOption& option : SettingCommandOptions(profile.optionTable, profile.settingNames))
         options.push_back(std::move(option));
     return options;

@@ -17,6 +17,10 @@
 // field's label from the table and its default. The names of a program are
 // kept beside its option table (sorter/, zapper/, checker/) and handed over
 // in its profile.
+//
+// ChoiceCommandOptions(choices): for each CommandChoice of the profile,
+// --NAME=VALUE taking one of its values, spelled exactly; any other value
+// is a usage error naming the values taken.
 #pragma once
 
 #include <string>
@@ -32,8 +36,10 @@ std::vector<CommandOption> CommonCommandOptions(const ProgramProfile& profile);
 
 std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const std::vector<SettingName>& names);
 
-// Both lists for the program (its option table and profile.settingNames),
-// the common options first.
+std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>& choices);
+
+// The three lists for the program (its profile, its option table and
+// profile.settingNames): the common options, its choices, its settings.
 std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile);
 
 // A field's label as a sentence: "Generate and keep a sorted list of recipes"

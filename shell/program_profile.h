@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_line.h"
 #include "shell/option_table.h"
 #include "shell/program_state.h"
 #include "shell/run_summary.h"
@@ -42,6 +43,7 @@ struct ProgramProfile {
     std::vector<std::string> defaultOptionValues;  // options-screen order, as the parameter file holds them
     OptionTable optionTable;
     std::vector<SettingName> settingNames;  // the command-line names of its fields
+    std::vector<CommandChoice> choices;     // settings only the command line gives (command_line.h)
     // The run driver, entered after the screens (and after an Esc there, with
     // state.marks.AbortRequested set). It runs the passes the settings ask
     // for, draws the summary and returns it (run_summary.h: a batch run

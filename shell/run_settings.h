@@ -10,6 +10,7 @@
 // every pass names them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct RunSettings {
     int KeepCount = DbFiles::DefaultKeepCount;
 
     PathTable paths;
+
+    // The program's command-line choices for this start (--match=near), by
+    // long name (shell/command_line.h: CommandChoice); a choice not given is
+    // absent and holds its default.
+    std::map<std::string, std::string> Choices;
 
     // The option values in options-screen order ("Y"/"N", or velmora's 15
     // filter characters). SorterOptionsFrom() and friends give typed views.

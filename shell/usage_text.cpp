@@ -66,7 +66,13 @@ const SettingName* NameOfField(const std::vector<SettingName>& names, int field)
 std::string HelpText(const ProgramProfile& profile) {
     const std::string name = ProgramName(profile);
     const std::vector<SettingName>& names = profile.settingNames;
-    const std::vector<CommandOption> common = CommonCommandOptions(profile);
+    const std::vector<CommandOption> common = [&profile] {
+        // The program's choices before --help and --version.
+        std::vector<CommandOption> options = CommonCommandOptions(profile);
+        auto at = std::find_if(options.begin(), options.end(), [](const CommandOption& o) { return o.longName == "help"; });
+        for (CommandOption& option : ChoiceCommandOptions(profile.choices)) at = options.insert(at, std::move(option)) + 1;
+        return options;
+    }();
     const std::vector<CommandOption> settings = SettingCommandOptions(profile.optionTable, names);
     std::size_t width = 0;
     for (const auto* list : {&common, &settings})

@@ -2,7 +2,8 @@
 // --help and --version and on standard error for a usage error.
 //
 // HelpText(profile): the usage line, what the program does, how the
-// arguments act, the common options, the program's settings (from its option
+// arguments act, the common options with the program's choices (command-line
+// only, from its profile), the program's settings (from its option
 // table and setting names) and the exit statuses; lines end in "\n".
 // VersionText(profile): "velmora 1.00\n".
 // UsageErrorText(profile, error): "velmora: ERROR\nTry 'velmora --help'.\n".

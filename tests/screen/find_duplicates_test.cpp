@@ -204,3 +204,143 @@ TEST_F(FindDuplicatesTest, MissingOrEmptySortedFileAndUnwritableOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+Checker::CheckerOptions Matching(Checker::MatchMethod match, const char* special = "N", const char* numerics = "N",
+                                 const char* subset = "N") {
+    Checker::CheckerOptions options = Options(special, numerics, subset);
+    options.Match = match;
+    return options;
+}
+
+// The work files of the other methods are gone once the search has read them.
+void ExpectOnlyTheSortedWorkFile() {
+    for (const char* name : {"TMP002.TXT", "TMP002.SRT", "TMP003.TXT", "TMP003.SRT", "TMP004.TXT", "TMP004.SRT",
+                             "TMP002.R01", "TMP003.R01", "TMP004.R01"})
+        EXPECT_FALSE(TestSupport::FileExists(name)) << name;
+    EXPECT_TRUE(TestSupport::FileExists(DbFiles::SortedFileName));
+}
+
+TEST_F(FindDuplicatesTest, EachMethodOnPairsThatMustAndMustNotMeet) {
+    using Checker::MatchMethod;
+    const struct {
+        MatchMethod match;
+        const char* special;
+        const char* subset;
+        std::string a;
+        std::string b;
+        bool meet;
+    } cases[] = {
+        {MatchMethod::Exact, "N", "N", "Chicken Curry", "CHICKEN CURRY", true},
+        {MatchMethod::Exact, "N", "N", "Chicken Curry", "Curry Chicken", false},
+        {MatchMethod::Exact, "N", "N", "Coconut Cream Pie", "Cocoanut Cream Pie", false},
+        {MatchMethod::Words, "N", "N", "Chicken Curry", "Curry Chicken", true},
+        {MatchMethod::Words, "N", "N", "Rice and Beans", "Beans & Rice", true},
+        {MatchMethod::Words, "Y", "N", "Curry (Chicken)", "Chicken-Curry", true},  // joined without blanks
+        {MatchMethod::Words, "Y", "N", "Curry, Chicken", "Chicken Curry!", true},
+        {MatchMethod::Words, "N", "N", "Chicken Curry", "Chicken Curry Soup", false},
+        {MatchMethod::Words, "N", "Y", "Beans Baked", "Baked Beans with Bacon", true},
+        {MatchMethod::Words, "N", "N", "Coconut Cream Pie", "Cocoanut Cream Pie", false},
+        {MatchMethod::Near, "N", "N", "Coconut Cream Pie", "Cocoanut Cream Pie", true},
+        {MatchMethod::Near, "N", "N", "Kung Po Chicken", "Kung Pao Chicken", true},
+        {MatchMethod::Near, "N", "N", "Sour Cream Coffee Cake", "Sour Cream Coffeecake", true},
+        {MatchMethod::Near, "N", "N", "Garden Burgers", "Garden Burger", true},
+        {MatchMethod::Near, "Y", "N", "Garden-Burgers", "Garden Burger", true},
+        {MatchMethod::Near, "N", "N", "Chicken Korma", "CHICKEN KURMA", true},
+        {MatchMethod::Near, "N", "N", "Herbed Dressing, Part 1 of 2", "Herbed Dressing, Part 2 of 2", false},
+        {MatchMethod::Near, "N", "N", "Sourdough Starter #1", "Sourdough Starter #4", false},
+        {MatchMethod::Near, "N", "N", "Tamale Pie II", "Tamale Pie III", false},
+        {MatchMethod::Near, "Y", "N", "Tamale Pie II", "Tamale Pie III", false},
+        {MatchMethod::Near, "N", "N", "Apple Pies", "Apple Pie", false},  // under ten characters
+        {MatchMethod::Near, "N", "N", "Chicken Curry", "Curry Chicken", false},
+        {MatchMethod::Near, "N", "Y", "Baked Beans", "Baked Beans with Bacon", true},
+        {MatchMethod::Near, "N", "Y", "Baked Beanz", "Baked Beans with Bacon", false},  // no subset of a slip
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Checker::MatchMethodName(c.match) + ": " + c.a + " | " + c.b);
+        const auto options = Matching(c.match, c.special, "N", c.subset);
+        WriteSortedFile({{c.a, 1, ".\\"}, {c.b, 2, ".\\"}}, options);
+        Checker::CheckerRunTotals run = Find(options, 2);
+        EXPECT_EQ(run.titlesRead, 2);
+        EXPECT_EQ(run.duplicatesFound, c.meet ? 1 : 0);
+        const std::string report = ReadWholeFile("DUPES.TXT");
+        EXPECT_EQ(report.find(Padded(c.a, 60) + " ") != std::string::npos, c.meet) << report;
+        ExpectOnlyTheSortedWorkFile();
+    }
+}
+
+TEST_F(FindDuplicatesTest, NearGroupsGatherTitlesFarApartInKeyOrder) {
+    const auto options = Matching(Checker::MatchMethod::Near);
+    WriteSortedFile({{"Eggplant Parmesan", 1, ".\\"},
+                     {"Eggs Benedict", 2, ".\\"},
+                     {"Egplant Parmesan", 3, "MORE\\"},
+                     {"Egplant Parmasan", 4, ".\\"},  // two slips from the first: joined through the third
+                     {"EGGS BENEDICT", 5, "MORE\\"},
+                     {"Tamale Pie II", 6, ".\\"},
+                     {"Tamale Pie III", 7, ".\\"},
+                     {"Zucchini Relish", 8, ".\\"},
+                     {"Zuccini Relish", 9, ".\\"}},
+                    options);
+    Checker::CheckerRunTotals run = Find(options, 9);
+    EXPECT_EQ(ReadWholeFile("DUPES.TXT"),
+              Head("exact method and near spellings", options) + Entry("Eggplant Parmesan", "     1", ".\\") +
+                  Entry("Egplant Parmasan", "     4", ".\\") + Entry("Egplant Parmesan", "     3", "MORE\\") +
+                  " \r\n" + Entry("EGGS BENEDICT", "     5", "MORE\\") + Entry("Eggs Benedict", "     2", ".\\") +
+                  " \r\n" + Entry("Zucchini Relish", "     8", ".\\") + Entry("Zuccini Relish", "     9", ".\\") +
+                  " \r\n4 potential duplicates found\r\n");
+    EXPECT_EQ(run.titlesRead, 9);
+    EXPECT_EQ(run.duplicatesFound, 4);
+    ExpectOnlyTheSortedWorkFile();
+    // The last frame counts the groups written.
+    EXPECT_EQ(Platform::RowText(16).substr(13, 37), "               Titles read:         9");
+    EXPECT_EQ(Platform::RowText(19).substr(13, 37), "Potential duplicates found:         4");
+}
+
+TEST_F(FindDuplicatesTest, WordsGroupsInTheOrderOfTheirWordsKeys) {
+    const auto options = Matching(Checker::MatchMethod::Words, "N", "N", "Y");
+    WriteSortedFile({{"Curry Chicken", 1, ".\\"},
+                     {"Beans Baked", 2, ".\\"},
+                     {"Chicken Curry", 3, "MORE\\"},
+                     {"Baked Beans with Bacon", 4, ".\\"},
+                     {"Apple Crisp", 5, ".\\"}},
+                    options);
+    Checker::CheckerRunTotals run = Find(options, 5);
+    // Words keys: APPLE CRISP; BACON BAKED BEANS WITH < BAKED BEANS; CHICKEN CURRY twice.
+    EXPECT_EQ(ReadWholeFile("DUPES.TXT"),
+              Head("inexact method with words in any order", options) +
+                  Entry("Baked Beans with Bacon", "     4", ".\\") + Entry("Beans Baked", "     2", ".\\") + " \r\n" +
+                  Entry("Chicken Curry", "     3", "MORE\\") + Entry("Curry Chicken", "     1", ".\\") +
+                  " \r\n2 potential duplicates found\r\n");
+    EXPECT_EQ(run.duplicatesFound, 2);
+    ExpectOnlyTheSortedWorkFile();
+}
+
+TEST_F(FindDuplicatesTest, EveryMethodFailsAsTheExactOneOnAMissingOrEmptySortedFile) {
+    for (Checker::MatchMethod match : {Checker::MatchMethod::Words, Checker::MatchMethod::Near}) {
+        SCOPED_TRACE(Checker::MatchMethodName(match));
+        const auto options = Matching(match);
+        auto failure = [&] {
+            Shell::ProgramState state = MakeState();
+            Checker::CheckerRunTotals run;
+            try {
+                Checker::FindDuplicates(state, options, run);
+            } catch (const Platform::RunTimeError& error) {
+                EXPECT_EQ(state.marks.Section, 3400);
+                return error.number;
+            }
+            return 0;
+        };
+        std::remove(DbFiles::SortedFileName.c_str());
+        EXPECT_EQ(failure(), Platform::ErrorFileNotFound);
+        TestSupport::WriteWholeFile(DbFiles::SortedFileName, "");
+        EXPECT_EQ(failure(), Platform::ErrorInputPastEnd);
+        EXPECT_EQ(ReadWholeFile("DUPES.TXT"), Head(match == Checker::MatchMethod::Words
+                                                       ? "exact method with words in any order"
+                                                       : "exact method and near spellings",
+                                                   options));
+        ExpectOnlyTheSortedWorkFile();
+    }
+}
+
+}  // namespace

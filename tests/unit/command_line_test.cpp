@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checker/checker_option_table.h"
+#include "checker/match_method.h"
 #include "shell/apply_command_line.h"
 #include "shell/command_options.h"
 #include "shell/usage_text.h"
@@ -355,6 +356,47 @@ TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
         EXPECT_EQ(Shell::UsageErrorText(program.profile, "invalid option -- 'x'"),
                   program.name + ": invalid option -- 'x'\nTry '" + program.name + " --help'.\n");
     }
+}
+
+TEST(CommandLineParser, PondrelsMatchTakesOneOfItsMethods) {
+    const Shell::ProgramProfile pondrel = TestSupport::ProfileFor(TestSupport::ProgramKind::Pondrel);
+    const std::vector<Shell::CommandOption> options = Shell::ProgramCommandOptions(pondrel);
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<Shell::ChoiceValue> choices;
+        std::string error;
+    } cases[] = {
+        {{"--match=exact"}, {{"match", "exact"}}, ""},
+        {{"--match=words"}, {{"match", "words"}}, ""},
+        {{"--match", "near", "db/"}, {{"match", "near"}}, ""},
+        {{"-b", "--match=near", "--match", "words"}, {{"match", "near"}, {"match", "words"}}, ""},
+        {{"--match=fuzzy"}, {}, "invalid value 'fuzzy' for '--match': give exact, words or near"},
+        {{"--match=Near"}, {}, "invalid value 'Near' for '--match': give exact, words or near"},
+        {{"--match="}, {}, "invalid value '' for '--match': give exact, words or near"},
+        {{"--match"}, {}, "option '--match' requires an argument"},
+        {{"--no-match"}, {}, "unrecognized option '--no-match'"},
+        {{"--match-words"}, {}, "unrecognized option '--match-words'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const Shell::ParsedCommandLine parsed = Shell::ParseCommandLine(options, c.arguments);
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.line.choices, c.choices);
+    }
+    EXPECT_EQ(Parse({"--match=near"}).error, "unrecognized option '--match=near'") << "velmora has no --match";
+
+    // Into the run settings, the last one given winning; none given is exact.
+    Shell::ProgramState state = TestSupport::RunState(TestSupport::ProgramKind::Pondrel);
+    EXPECT_EQ(Checker::MatchMethodOf(state.settings), Checker::MatchMethod::Exact);
+    Shell::ApplyCommandLine(state.settings, Shell::ParseCommandLine(options, {"--match=near", "--match=words"}).line);
+    EXPECT_EQ(Checker::MatchMethodOf(state.settings), Checker::MatchMethod::Words);
+    EXPECT_EQ(state.settings.optionValues, TestSupport::RunState(TestSupport::ProgramKind::Pondrel).settings.optionValues)
+        << "no setting of the options screen";
+
+    const std::string help = Shell::HelpText(pondrel);
+    EXPECT_NE(help.find("      --match=METHOD "), std::string::npos) << help;
+    EXPECT_LT(help.find("      --match=METHOD "), help.find("  -h, --help")) << help;
+    EXPECT_EQ(Shell::HelpText(Velmora()).find("--match"), std::string::npos);
 }
 
 }  // namespace
