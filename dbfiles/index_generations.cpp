@@ -181,17 +181,21 @@ void RemoveUnfinishedGenerationFiles(const Platform::Directory& directory) {
         if (Platform::FileSizeIn(directory, name) >= 0) Platform::DeleteFileIn(directory, name);
 }
 
-void DropOldGenerations(const Platform::Directory& directory, int keepCount) {
+std::vector<std::string> DropOldGenerations(const Platform::Directory& directory, int keepCount) {
+    std::vector<std::string> dropped;
     Catalogue catalogue = ReadKept(directory);
-    if (catalogue.lines.empty()) return;
+    if (catalogue.lines.empty()) return dropped;
     const std::size_t kept = static_cast<std::size_t>(std::clamp(keepCount, 0, MaxKeepCount));
     // The files first: a line without its file is harmless, a file without
     // its line would be kept for ever.
-    for (std::size_t i = kept; i < catalogue.numbered.size(); ++i)
-        Platform::DeleteFileInIfExists(directory, GenerationFileName(catalogue.numbered[i].sequence));
+    for (std::size_t i = kept; i < catalogue.numbered.size(); ++i) {
+        const std::string name = GenerationFileName(catalogue.numbered[i].sequence);
+        if (Platform::DeleteFileInIfExists(directory, name)) dropped.push_back(name);
+    }
     if (catalogue.numbered.size() > kept) catalogue.numbered.resize(kept);
     const std::vector<CatalogueEntry> remaining = LinesOf(catalogue.original, catalogue.numbered);
     if (remaining != catalogue.lines) WriteCatalogue(directory, remaining, catalogue.unread);
+    return dropped;
 }
 
 std::vector<KeptGeneration> ListGenerations(const Platform::Directory& directory) {
@@ -228,17 +232,51 @@ std::vector<KeptGeneration> ListGenerations(const Platform::Directory& directory
 }
 
 RestoreOutcome RestoreGeneration(const Platform::Directory& directory, int number, const GenerationKeeping& keeping) {
+    RestoreReport report;
+    return RestoreGeneration(directory, number, keeping, report);
+}
+
+RestoreOutcome RestoreGeneration(const Platform::Directory& directory, int number, const GenerationKeeping& keeping,
+                                 RestoreReport& report) {
     const std::vector<KeptGeneration> generations = ListGenerations(directory);
     if (number < 1 || static_cast<std::size_t>(number) > generations.size()) return RestoreOutcome::NoSuchGeneration;
     const std::string kept = generations[static_cast<std::size_t>(number) - 1].fileName;
     if (Platform::FileSizeIn(directory, IndexName) < 0) throw Platform::RunTimeError(Platform::ErrorFileNotFound);
     if (SameBytes(directory, kept, IndexName)) return RestoreOutcome::AlreadyInPlace;
 
+    // The index being replaced may be kept already (a restore took it out
+    // of service before): that generation stands for it, and the
+    // replacement keeps nothing new.
+    report = {};
+    for (const KeptGeneration& generation : generations)
+        if (SameBytes(directory, generation.fileName, IndexName)) {
+            report = {generation.fileName, true};
+            break;
+        }
     GenerationKeeping restoring = keeping;
     restoring.program = keeping.program + " (restore)";
     NewIndex fresh = CopyToNewIndex(directory, kept);
-    CommitNewIndex(fresh, &restoring);
+    CommitNewIndex(fresh, report.keptBefore ? nullptr : &restoring);
+    if (report.keptBefore) {
+        // Nothing added, but the store is held to keepCount all the same.
+        for (const std::string& name : DropOldGenerations(directory, keeping.keepCount)) {
+            if (keeping.dropped) keeping.dropped->push_back(Platform::DosPathIn(directory, name));
+            if (name == report.replacedKeptAs) report = {};
+        }
+    } else if (keeping.keepCount > 0) {
+        const std::vector<KeptGeneration> now = ListGenerations(directory);
+        if (!now.empty() && !now.front().original) report.replacedKeptAs = now.front().fileName;
+    }
     return RestoreOutcome::Restored;
+}
+
+int GenerationNumberOf(const Platform::Directory& directory, const std::string& fileName) {
+    std::string wanted = fileName;
+    for (char& c : wanted)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const KeptGeneration& generation : ListGenerations(directory))
+        if (generation.fileName == wanted) return generation.number;
+    return 0;
 }
 
 }  // namespace DbFiles

@@ -59,7 +59,9 @@
 // in between leaves INDEX.ORG without a line: the index that was never
 // replaced, which is what the original is).
 // DropOldGenerations deletes the numbered generations beyond the newest
-// keepCount (clamped to 0 ... MaxKeepCount), then writes the catalogue
+// keepCount (clamped to 0 ... MaxKeepCount) and returns their file names,
+// newest first (ReplaceIndex adds them, as DOS paths, to keeping.dropped
+// when that is set, so that the run can name them); then it writes the catalogue
 // without them and without lines whose file is gone. The original and any
 // file the catalogue does not name are never deleted. A catalogue line that
 // cannot be read names no generation: it is written again as it stands
@@ -98,6 +100,9 @@ struct GenerationKeeping {
     std::string program;                  // "velmora", "tazorin"
     int keepCount = DefaultKeepCount;     // numbered generations kept
     Platform::LocalDateTime replacedAt;   // normally LocalDateTimeNow()
+    // When set, the DOS path of every generation the replacement drops
+    // ("DB\INDEX.001") is added to it.
+    std::vector<std::string>* dropped = nullptr;
 };
 
 // One kept index, as ListGenerations gives it.
@@ -122,7 +127,7 @@ struct KeptIndex {
 
 KeptIndex KeepReplacedIndex(const Platform::Directory& directory, const GenerationKeeping& keeping);
 void UndoKeptIndex(const Platform::Directory& directory, const KeptIndex& kept);
-void DropOldGenerations(const Platform::Directory& directory, int keepCount);
+std::vector<std::string> DropOldGenerations(const Platform::Directory& directory, int keepCount);
 
 // Removes what a replacement killed in the middle of the store's steps left
 // unfinished, INDEX.GNW and INDEX.CPY, for a rewrite that replaces nothing
@@ -144,8 +149,28 @@ enum class RestoreOutcome {
 // through its commit, keeping the index it replaces as the newest
 // generation, so that restoring number 1 afterwards undoes the restore. That
 // index is recorded as replaced by keeping.program followed by
-// " (restore)". Fails as ReplaceIndex does (a missing INDEX.MME is error
-// 53); on a failure the owner removes INDEX.NEW.
+// " (restore)". When a kept generation holds the bytes of that index
+// already (the restore of an index that a restore took out of service: an
+// undo), no second copy is made and no line added: that generation stands
+// for it, and restoring it undoes the restore. Fails as ReplaceIndex does
+// (a missing INDEX.MME is error 53); on a failure the owner removes
+// INDEX.NEW.
+//
+// GenerationNumberOf(directory, fileName) is the number ListGenerations
+// gives the file ("INDEX.ORG", "index.004": any case); 0 when none is kept
+// under that name.
 RestoreOutcome RestoreGeneration(const Platform::Directory& directory, int number, const GenerationKeeping& keeping);
+
+// What a restore did with the index it replaced: the file of the generation
+// that holds it now ("" when nothing was restored), and whether that is one
+// kept before the restore (no copy made).
+struct RestoreReport {
+    std::string replacedKeptAs;
+    bool keptBefore = false;
+};
+RestoreOutcome RestoreGeneration(const Platform::Directory& directory, int number, const GenerationKeeping& keeping,
+                                 RestoreReport& report);
+
+int GenerationNumberOf(const Platform::Directory& directory, const std::string& fileName);
 
 }  // namespace DbFiles

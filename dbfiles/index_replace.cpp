@@ -144,7 +144,9 @@ void ReplaceIndex(const Platform::Directory& directory, Platform::TempFile& fres
     if (Platform::FileSizeIn(directory, IndexName) != newSize ||
         Platform::FileSizeIn(directory, BackupName) != oldSize || Platform::FileSizeIn(directory, NewIndexName) >= 0)
         throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
-    if (keeping) DropOldGenerations(directory, keeping->keepCount);
+    if (!keeping) return;
+    for (const std::string& name : DropOldGenerations(directory, keeping->keepCount))
+        if (keeping->dropped) keeping->dropped->push_back(Platform::DosPathIn(directory, name));
 }
 
 }  // namespace DbFiles

@@ -10,7 +10,8 @@
 // INDEX.MME), the directory synced, signals held meanwhile; then the sizes
 // are checked. Every step goes through the directory's handle. With keeping, the previous INDEX.MME is also kept as the
 // newest generation before the rename and the oldest beyond
-// keeping->keepCount are dropped after the check (index_generations.h); a
+// keeping->keepCount are dropped after the check (index_generations.h),
+// their DOS paths added to keeping->dropped when it is set; a
 // failure to keep it leaves INDEX.MME unreplaced.
 //
 // With read (what the rewrite read of INDEX.MME, its reader still open:

@@ -1,5 +1,6 @@
 #include "shell/apply_command_line.h"
 
+#include "shell/given_path.h"
 #include "shell/program_profile.h"
 
 namespace Shell {
@@ -29,6 +30,7 @@ std::string HeldPath(std::string_view argument) {
 }
 
 void ApplyCommandLine(RunSettings& settings, const CommandLine& line) {
+    NoteGivenPaths(line);
     for (const SettingValue& setting : line.settings) SetField(settings, setting.field, setting.value);
     for (const ChoiceValue& choice : line.choices) settings.Choices[choice.name] = choice.value;
     if (line.outputGiven) settings.paths.OutputPath = HeldPath(line.outputPath);

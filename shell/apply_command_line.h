@@ -11,7 +11,8 @@
 //   DATABASE   the whole list of database paths: page 1 row 1 onward in the
 //              order given, every other row empty (the saved list is not
 //              changed here: only a save of the settings writes it).
-// Paths are held as the path screen holds them (HeldPath). Nothing is
+// Paths are held as the path screen holds them (HeldPath); their spelling is
+// noted for the messages (NoteGivenPaths, given_path.h). Nothing is
 // checked here: the path checks come afterwards, as for paths typed.
 #pragma once
 

@@ -7,6 +7,8 @@
 #include "platform/progress_line.h"
 #include "shell/apply_command_line.h"
 #include "shell/error_handler.h"
+#include "shell/generation_keeping.h"
+#include "shell/given_path.h"
 #include "shell/message_table.h"
 #include "shell/parameter_file.h"
 #include "shell/path_validation.h"
@@ -80,9 +82,9 @@ std::string NoDatabaseText(const ProgramProfile& profile) {
     return ProgramName(profile) + ": no database given and none saved; nothing was changed";
 }
 
-void PrintBatchSummary(const RunSummary& summary) {
+void PrintBatchSummary(const RunSummary& summary, int keepCount) {
     Platform::EndProgressLine();
-    PrintTo(stdout, SummaryText(summary));
+    PrintTo(stdout, SummaryText(summary) + DroppedGenerationsText(DroppedGenerations(), keepCount));
 }
 
 std::string PathFailureText(const RunSettings& settings, const ScreenState& screens) {
@@ -95,14 +97,15 @@ std::string PathFailureText(const RunSettings& settings, const ScreenState& scre
         entry = "database " + std::to_string((screens.CurrentPage - 1) * PathRows + screens.CurrentRow);
         path = PathAt(settings.paths, screens.CurrentPage, screens.CurrentRow);
     }
-    return ProgramName(*settings.profile) + ": " + entry + " \"" + path + "\": " + screens.PathMessage;
+    return ProgramName(*settings.profile) + ": " + entry + " \"" + (path.empty() ? path : GivenPath(path)) +
+           "\": " + screens.PathMessage;
 }
 
 std::string BatchErrorText(const ProgramProfile& profile, int section, int number, std::string_view file,
                            Platform::FailureCause cause) {
     std::string text = ProgramName(profile) + ": error " + std::to_string(number) + ": " + MessageText(number) +
                        ", section " + std::to_string(section);
-    if (!file.empty()) text += ", file " + std::string(file);
+    if (!file.empty()) text += ", file " + GivenPath(file);
     const std::string because = FailureCauseText(cause);
     if (!because.empty()) text += ": " + because;
     return text;
@@ -139,7 +142,7 @@ std::string InterruptedText(const ProgramProfile& profile, const std::vector<std
     if (rewritten.empty()) return text + "the databases are as they were";
     for (std::size_t k = 0; k < rewritten.size(); ++k) {
         if (k > 0) text += k + 1 == rewritten.size() ? " and " : ", ";
-        text += Quoted(rewritten[k]);
+        text += Quoted(GivenPath(rewritten[k]));
     }
     text += rewritten.size() == 1 ? " was rewritten" : " were rewritten";
     if (rewritten.size() < databaseCount) text += ", the other databases are as they were";

@@ -18,9 +18,14 @@
 //                                saved, none given): NoDatabaseText is on
 //                                standard error. No file is changed then.
 //   the run driver               as on the screens.
-//   PrintBatchSummary(summary)   the summary the run driver returned, as
+//   PrintBatchSummary(summary, keepCount)
+//                                the summary the run driver returned, as
 //                                text lines, on standard output
-//                                (SummaryText in run_summary.h).
+//                                (SummaryText in run_summary.h), then a
+//                                line for each kept index the run dropped
+//                                (generation_keeping.h).
+// The messages name paths as given_path.h forms them: as the command line
+// spelled them, else in the host's form.
 //   ReportBatchError(profile, section, n, file)
 //                                a run-time error that ended the run: one
 //                                line on standard error (BatchErrorText);
@@ -58,7 +63,7 @@
 namespace Shell {
 
 bool StartBatch(ProgramState& state, const CommandLine& line);
-void PrintBatchSummary(const RunSummary& summary);
+void PrintBatchSummary(const RunSummary& summary, int keepCount);
 int ReportBatchError(const ProgramProfile& profile, int section, int number, std::string_view file,
                      Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
@@ -69,7 +74,7 @@ int ReportBatchError(const ProgramProfile& profile, int section, int number, std
 // at start-up. Throws as LoadParameterFile does.
 void LoadSavedSettings(RunSettings& settings);
 
-// "velmora: database 2 "MAIN\": [Path not found]" for the entry that
+// "velmora: database 2 "main/": [Path not found]" for the entry that
 // ValidateAll left the cursor on ("output directory" for the output path).
 std::string PathFailureText(const RunSettings& settings, const ScreenState& screens);
 

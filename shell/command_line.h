@@ -90,6 +90,7 @@ struct CommandLine {
     std::optional<int> keepGenerations{};  // --keep=N, 0-99
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
+    std::string generationName{};          // --restore DIR NAME: "INDEX.ORG", "INDEX.004" (upper case)
     std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
     bool operator==(const CommandLine&) const = default;
 };

@@ -1,6 +1,8 @@
 #include "shell/command_options.h"
 
+#include "dbfiles/generation_catalogue.h"
 #include "dbfiles/index_generations.h"
+#include "shell/path_table.h"
 #include "shell/program_profile.h"
 
 namespace Shell {
@@ -54,6 +56,17 @@ int PlainNumber(const std::string& text, std::size_t maxDigits) {
         number = number * 10 + (c - '0');
     }
     return number;
+}
+
+// The name of a kept index as --history shows it, in any case: "INDEX.ORG"
+// or "INDEX." and three digits, 001 to 999; upper case, or "" for another.
+std::string KeptFileName(const std::string& value) {
+    std::string name = UpperCase(value);
+    if (name == DbFiles::OriginalName) return name;
+    if (name.size() != 9 || name.compare(0, 6, "INDEX.") != 0 || name == "INDEX.000") return "";
+    for (std::size_t i = 6; i < 9; ++i)
+        if (name[i] < '0' || name[i] > '9') return "";
+    return name;
 }
 
 // --history and --restore: one of them, once.
@@ -110,13 +123,15 @@ const std::vector<CommonOption>& CommonOptions() {
           }},
          true},
         {{"restore", 0, OptionArgument::Required, "DIR N",
-          "put kept index N of the database in DIR back as its INDEX.MME, and exit",
+          "put kept index N (or the file --history names) of the database in DIR back as its INDEX.MME, and exit",
           [](CommandLine& line, const std::vector<std::string>& values) {
               const int number = PlainNumber(values[1], 9);
-              if (number < 1)
+              const std::string name = KeptFileName(values[1]);
+              if (number < 1 && name.empty())
                   return "invalid number '" + values[1] + "' for '--restore': give the number --history shows";
               std::string error = TakeGenerationAction(line, CommandAction::Restore, values[0]);
-              if (error.empty()) line.generationNumber = number;
+              if (error.empty() && name.empty()) line.generationNumber = number;
+              if (error.empty()) line.generationName = name;
               return error;
           },
           2},

@@ -14,6 +14,8 @@
 #include "platform/signals.h"
 #include "shell/apply_command_line.h"
 #include "shell/generation_history.h"
+#include "shell/generation_keeping.h"
+#include "shell/given_path.h"
 #include "shell/message_table.h"
 #include "shell/usage_text.h"
 
@@ -32,6 +34,7 @@ std::string Quoted(const std::string& directory) { return "\"" + directory + "\"
 // command goes through this handle.
 struct Database {
     std::string path;  // as the argument is held
+    std::string given;  // as messages name it (given_path.h)
     Platform::Directory directory;
 };
 
@@ -39,7 +42,9 @@ struct Database {
 // path screen's message for it, in brackets, on standard error.
 std::optional<Database> DatabaseOrMessage(const ProgramProfile& profile, const CommandLine& line) {
     Database database;
+    NoteGivenPaths(line);
     database.path = HeldPath(line.generationDirectory);
+    database.given = GivenPath(database.path);
     std::string reason;
     try {
         database.directory = Platform::OpenDirectory(database.path);
@@ -50,18 +55,19 @@ std::optional<Database> DatabaseOrMessage(const ProgramProfile& profile, const C
     if (reason.empty() && Platform::FileSizeIn(database.directory, "INDEX.MME") < 0)
         reason = "[INDEX.MME not found in this path]";
     if (reason.empty()) return database;
-    PrintTo(stderr, ProgramName(profile) + ": " + Quoted(database.path) + " is not a database: " + reason + "\n");
+    PrintTo(stderr, ProgramName(profile) + ": " + Quoted(database.given) + " is not a database: " + reason + "\n");
     return std::nullopt;
 }
 
 int ReportFailure(const ProgramProfile& profile, const Platform::RunTimeError& failure) {
-    PrintTo(stderr, GenerationErrorText(profile, failure.number, failure.path) + "\n");
+    PrintTo(stderr, GenerationErrorText(profile, failure.number, failure.path.empty() ? "" : GivenPath(failure.path)) +
+                        "\n");
     return 1;
 }
 
 int Restore(const ProgramProfile& profile, const CommandLine& line, Database& database) {
     const std::string name = ProgramName(profile);
-    const std::string& directory = database.path;
+    const std::string& directory = database.given;
     // The lock is on the handle the command opened.
     Platform::DirectoryLock lock;
     if (Platform::TryLockDirectory(std::move(database.directory), Platform::LockKind::Exclusive, lock) ==
@@ -70,30 +76,40 @@ int Restore(const ProgramProfile& profile, const CommandLine& line, Database& da
         return 1;
     }
     const Platform::Directory& held = lock.directory;
-    const int number = line.generationNumber;
+    const int number =
+        line.generationName.empty() ? line.generationNumber : DbFiles::GenerationNumberOf(held, line.generationName);
+    const std::string asked = line.generationName.empty() ? std::to_string(number) : line.generationName;
     const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(held);
     const std::string fileName =
         number >= 1 && static_cast<std::size_t>(number) <= kept.size() ? kept[number - 1].fileName : "";
+    const std::string which = line.generationName.empty() ? std::to_string(number) + " (" + fileName + ")"
+                                                          : fileName + " (number " + std::to_string(number) + ")";
+    std::vector<std::string> dropped;
     DbFiles::GenerationKeeping keeping;
     keeping.program = name;
     keeping.keepCount = line.keepGenerations.value_or(DbFiles::DefaultKeepCount);
     keeping.replacedAt = Platform::LocalDateTimeNow();
-    const std::string index = Platform::DosPathIn(held, "INDEX.MME");
-    switch (DbFiles::RestoreGeneration(held, number, keeping)) {
+    keeping.dropped = &dropped;
+    const std::string index = GivenPath(Platform::DosPathIn(held, "INDEX.MME"));
+    DbFiles::RestoreReport report;
+    switch (DbFiles::RestoreGeneration(held, number, keeping, report)) {
     case DbFiles::RestoreOutcome::NoSuchGeneration:
-        PrintTo(stderr, name + ": " + Quoted(directory) + " has no kept index " + std::to_string(number) + "; " +
-                            name + " --history " + directory + " lists them\n");
+        PrintTo(stderr, name + ": " + Quoted(directory) + " has no kept index " + asked + "; " + name +
+                            " --history " + ShellWord(directory) + " lists them\n");
         return 1;
     case DbFiles::RestoreOutcome::AlreadyInPlace:
-        PrintTo(stdout, index + " holds kept index " + std::to_string(number) + " (" + fileName +
-                            ") already; nothing was changed.\n");
+        PrintTo(stdout, index + " holds kept index " + which + " already; nothing was changed.\n");
         return 0;
     case DbFiles::RestoreOutcome::Restored: break;
     }
-    PrintTo(stdout, "Kept index " + std::to_string(number) + " (" + fileName + ") is back in place as " + index +
-                        "; the index it replaced is " +
-                        (keeping.keepCount > 0 ? std::string("kept as number 1.\n")
-                                               : std::string("INDEX.BAK, and no more is kept (--keep=0).\n")));
+    std::string text = "Kept index " + which + " is back in place as " + index + "; the index it replaced is ";
+    if (report.replacedKeptAs.empty())
+        text += "INDEX.BAK, and no more is kept (--keep=" + std::to_string(keeping.keepCount) + ").\n";
+    else
+        text += std::string(report.keptBefore ? "kept already" : "kept") + " as number " +
+                std::to_string(DbFiles::GenerationNumberOf(held, report.replacedKeptAs)) + " (" +
+                report.replacedKeptAs + ").\n";
+    PrintTo(stdout, text + DroppedGenerationsText(dropped, keeping.keepCount));
     return 0;
 }
 
@@ -110,9 +126,10 @@ int PrintHistory(const ProgramProfile& profile, const CommandLine& line) {
         CheckMessageTable();
         std::optional<Database> database = DatabaseOrMessage(profile, line);
         if (!database) return 1;
-        const std::string& directory = database->path;
+        const std::string& directory = database->given;
         const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(database->directory);
-        std::string text;
+        std::string text = HistoryHeading() + "\n" +
+                           FormatCurrentHistoryLine(Platform::FileSizeIn(database->directory, "INDEX.MME")) + "\n";
         for (const DbFiles::KeptGeneration& generation : kept) text += FormatHistoryLine(generation) + "\n";
         for (const DbFiles::UnreadLine& line : DbFiles::ReadCatalogueLines(database->directory).unread)
             text += FormatUnreadHistoryLine(line) + "\n";

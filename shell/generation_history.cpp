@@ -1,6 +1,9 @@
 #include "shell/generation_history.h"
 
+#include <algorithm>
+
 #include "dbfiles/generation_catalogue.h"
+#include "dbfiles/index_record.h"
 #include "shell/number_picture.h"
 
 namespace Shell {
@@ -8,6 +11,7 @@ namespace Shell {
 namespace {
 
 constexpr std::size_t NumberWidth = 3;
+constexpr std::size_t DateWidth = 19;  // "YYYY-MM-DD HH:MM:SS"
 constexpr std::size_t ProgramWidth = 20;
 constexpr std::size_t RecipesWidth = 9;
 constexpr std::size_t SizeWidth = 11;
@@ -22,6 +26,24 @@ std::string LeftAligned(std::string text, std::size_t width) {
 }
 
 }  // namespace
+
+std::string HistoryHeading() {
+    return RightAligned("N", NumberWidth) + "  " + LeftAligned("REPLACED", DateWidth) + "  " +
+           LeftAligned("BY", ProgramWidth) + "  " + RightAligned("RECIPES", RecipesWidth) + "        " + "  " +
+           RightAligned("BYTES", SizeWidth) + "      " + "  FILE";
+}
+
+std::string FormatCurrentHistoryLine(std::int64_t size) {
+    DbFiles::KeptGeneration current;
+    current.fileName = "INDEX.MME";
+    current.size = std::max<std::int64_t>(size, 0);
+    current.recipes = std::max<std::int64_t>(0, current.size / DbFiles::RecordSize - 1);
+    std::string line = RightAligned("-", NumberWidth) + "  " + LeftAligned("(in use)", DateWidth) + "  " +
+                       LeftAligned("-", ProgramWidth);
+    line += "  " + RightAligned(GroupDigits(current.recipes), RecipesWidth) + " recipes";
+    line += "  " + RightAligned(GroupDigits(current.size), SizeWidth) + " bytes";
+    return line + "  " + current.fileName + "  current";
+}
 
 std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation) {
     std::string line = RightAligned(std::to_string(generation.number), NumberWidth);

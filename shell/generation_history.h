@@ -1,6 +1,9 @@
-// The lines of a database's history: one line per kept index, as
-// `--history DIR` prints them on standard output, newest first.
+// The lines of a database's history as `--history DIR` prints them on
+// standard output: a heading, the index in use, then one line per kept
+// index, newest first.
 //
+//   "  N  REPLACED             BY                      RECIPES         BYTES  FILE"
+//   "  -  (in use)             -                             3 recipes        2,536 bytes  INDEX.MME  current"
 //   "  1  2024-03-09 18:30:05  tazorin                 100,000 recipes   63,400,634 bytes  INDEX.007"
 //   "  6  2024-03-01 09:12:44  velmora                 100,000 recipes   63,400,634 bytes  INDEX.ORG  original"
 //
@@ -11,11 +14,15 @@
 // and "original" for the original. An original without a catalogue line
 // shows "(date not recorded)" and the program "-". No line end.
 //
+// The heading names the columns, each over its values; the index in use
+// takes no number (--restore takes the numbers of the kept ones alone).
+//
 // A line of INDEX.GEN that cannot be read takes no number and tells where
 // it stands, after all the others:
 //   "  -  (line not readable)  -                     line 3 of INDEX.GEN"
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "dbfiles/generation_catalogue.h"
@@ -23,6 +30,8 @@
 
 namespace Shell {
 
+std::string HistoryHeading();
+std::string FormatCurrentHistoryLine(std::int64_t size);
 std::string FormatHistoryLine(const DbFiles::KeptGeneration& generation);
 std::string FormatUnreadHistoryLine(const DbFiles::UnreadLine& line);
 

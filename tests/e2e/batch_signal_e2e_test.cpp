@@ -83,10 +83,11 @@ TEST(BatchSignalEndToEnd, TheLastLineSaysWhichDatabasesTheRunReplaced) {
 
         // What the line must say is what the indexes show.
         std::vector<std::string> replaced;
-        for (const char* database : {"MAIN", "SIDE"}) {
+        // Each named as the command line gave it.
+        for (const auto& [database, given] : {std::pair{"MAIN", "main/"}, std::pair{"SIDE", "side/"}}) {
             EXPECT_FALSE(TestSupport::FileExists(std::string(database) + "/INDEX.NEW")) << database;
             if (ReadWholeFile(std::string(database) + "/INDEX.MME") != original)
-                replaced.push_back("\"" + std::string(database) + "\\\"");
+                replaced.push_back("\"" + std::string(given) + "\"");
         }
         std::string expected = "velmora: interrupted; ";
         if (replaced.empty()) expected += "the databases are as they were";

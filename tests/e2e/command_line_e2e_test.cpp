@@ -304,7 +304,7 @@ TEST(CommandLineEndToEnd, BatchWithAFailingPathChangesNothing) {
         EXPECT_EQ(end.code, 1);
         EXPECT_EQ(end.out, "");
         EXPECT_EQ(end.err, fixture.program + ": database " + std::to_string(fixture.paths.size() + 1) +
-                               " \"\\NO\\SUCH\\PLACE\\\": [Path not found]\n");
+                               " \"/no/such/place/\": [Path not found]\n");
         EXPECT_TRUE(Snapshot(scratch.path) == before);
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/host_files.h"
 #include "platform/signals.h"
 #include "shell/flow.h"
+#include "shell/given_path.h"
 #include "tests/screen/shell_screen_helpers.h"
 #include "tests/support/fixtures.h"
 
@@ -103,10 +104,10 @@ TEST(BatchInterrupt, TheLastLineNamesTheDatabasesRewrittenBeforeTheSignal) {
          "velmora: interrupted; the databases are as they were"},
         {"while the second database is written", ProgramKind::Velmora, {.databases = {"a", "b"}},
          {Platform::FileCall::Write, "B/INDEX.NEW"}, SIGHUP, {true, false},
-         "velmora: interrupted; \"A\\\" was rewritten, the other databases are as they were"},
+         "velmora: interrupted; \"a/\" was rewritten, the other databases are as they were"},
         {"while the title list is written", ProgramKind::Velmora,
          {.databases = {"a", "b"}, .settings = {{1, "Y"}}}, {Platform::FileCall::Open, "TITLES.TXT"}, SIGINT,
-         {true, true}, "velmora: interrupted; \"A\\\" and \"B\\\" were rewritten"},
+         {true, true}, "velmora: interrupted; \"a/\" and \"b/\" were rewritten"},
         {"in a preview", ProgramKind::Velmora, {.databases = {"a", "b"}, .preview = true},
          {Platform::FileCall::Open, "PREVIEW.TXT"}, SIGINT, {false, false},
          "velmora: interrupted; the databases are as they were"},
@@ -148,7 +149,7 @@ TEST(BatchInterrupt, ASignalAfterTheLastRecordStillEndsTheProgramByIt) {
                                    {Platform::FileCall::Delete, "TMP001.SRT", 2}, SIGTERM);
     EXPECT_TRUE(end.signalled && end.signalNumber == SIGTERM) << end.exitCode;
     EXPECT_EQ(end.out, "Your database(s) have been sorted and filtered.\n");
-    EXPECT_EQ(LastLine(end.err), "velmora: interrupted; \"A\\\" and \"B\\\" were rewritten") << end.err;
+    EXPECT_EQ(LastLine(end.err), "velmora: interrupted; \"a/\" and \"b/\" were rewritten") << end.err;
     EXPECT_FALSE(FileExists("TMP001.SRT"));
 }
 
@@ -161,12 +162,14 @@ TEST(BatchInterrupt, InterruptedTextNamesTheRewrittenDatabases) {
     } cases[] = {
         {{}, 3, "tazorin: interrupted; the databases are as they were"},
         {{}, 0, "tazorin: interrupted; the databases are as they were"},
-        {{"MAIN\\"}, 1, "tazorin: interrupted; \"MAIN\\\" was rewritten"},
-        {{"MAIN\\"}, 2, "tazorin: interrupted; \"MAIN\\\" was rewritten, the other databases are as they were"},
+        {{"MAIN\\"}, 1, "tazorin: interrupted; \"MAIN/\" was rewritten"},
+        {{"MAIN\\"}, 2, "tazorin: interrupted; \"MAIN/\" was rewritten, the other databases are as they were"},
         {{".\\", "C:\\MM\\", "2024\\"}, 4,
-         "tazorin: interrupted; \".\\\", \"C:\\MM\\\" and \"2024\\\" were rewritten, the other databases are as they "
+         "tazorin: interrupted; \"./\", \"/MM/\" and \"2024/\" were rewritten, the other databases are as they "
          "were"},
     };
+    // Entries no command line gave: named in their host form.
+    Shell::NoteGivenPaths({});
     for (const auto& c : cases)
         EXPECT_EQ(Shell::InterruptedText(tazorin, c.rewritten, c.databases), c.expected);
 }

@@ -13,6 +13,7 @@
 #include "platform/host_files.h"
 #include "shell/apply_command_line.h"
 #include "shell/flow.h"
+#include "shell/given_path.h"
 #include "shell/parameter_file.h"
 #include "shell/path_validation.h"
 #include "shell/screen_kit.h"
@@ -81,12 +82,12 @@ TEST(BatchRun, AFailingPathNamesTheEntryWithThePathScreensMessage) {
         std::string expected;
     };
     const Case cases[] = {
-        {ProgramKind::Velmora, {"db/", "nope/"}, "", "velmora: database 2 \"NOPE\\\": [Path not found]"},
-        {ProgramKind::Velmora, {"db/", "empty/"}, "", "velmora: database 2 \"EMPTY\\\": [INDEX.MME not found in this path]"},
-        {ProgramKind::Tazorin, {"DB/", "db"}, "", "tazorin: database 1 \"DB\\\": [Duplicate Path]"},
-        {ProgramKind::Tazorin, {}, "", "tazorin: database 1 \".\\\": [INDEX.MME not found in this path]"},
-        {ProgramKind::Pondrel, {"db/"}, "nowhere/", "pondrel: output directory \"NOWHERE\\\": [Path not found]"},
-        {ProgramKind::Pondrel, {"db/", "nope/x/"}, "", "pondrel: database 2 \"NOPE\\X\\\": [Path not found]"},
+        {ProgramKind::Velmora, {"db/", "nope/"}, "", "velmora: database 2 \"nope/\": [Path not found]"},
+        {ProgramKind::Velmora, {"db/", "empty/"}, "", "velmora: database 2 \"empty/\": [INDEX.MME not found in this path]"},
+        {ProgramKind::Tazorin, {"DB/", "db"}, "", "tazorin: database 1 \"DB/\": [Duplicate Path]"},
+        {ProgramKind::Tazorin, {}, "", "tazorin: database 1 \"./\": [INDEX.MME not found in this path]"},
+        {ProgramKind::Pondrel, {"db/"}, "nowhere/", "pondrel: output directory \"nowhere/\": [Path not found]"},
+        {ProgramKind::Pondrel, {"db/", "nope/x/"}, "", "pondrel: database 2 \"nope/x/\": [Path not found]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -133,7 +134,7 @@ TEST(BatchRun, AFailingPathEndsWithStatusOneBeforeAnyPass) {
     const std::set<std::string> before = Listing();
     BatchOutput run = RunBatch(ProfileOf(ProgramKind::Velmora), {.databases = {"db/", "gone/"}});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "velmora: database 2 \"GONE\\\": [Path not found]\n");
+    EXPECT_EQ(run.err, "velmora: database 2 \"gone/\": [Path not found]\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Listing(), before);
 }
@@ -152,7 +153,7 @@ TEST(BatchRun, NoDatabaseToWorkOnEndsWithStatusOne) {
         const char* expected;  // after "<program>: "
     } cases[] = {
         {"no parameter file, no index here", false, false, {},
-         "database 1 \".\\\": [INDEX.MME not found in this path]"},
+         "database 1 \"./\": [INDEX.MME not found in this path]"},
         {"a parameter file without paths", true, true, {}, "no database given and none saved; nothing was changed"},
         {"settings but no database on the command line", true, true, {.settings = {{1, "Y"}, {2, "Y"}}},
          "no database given and none saved; nothing was changed"},
@@ -197,7 +198,7 @@ TEST(BatchRun, ARunTimeErrorIsOneLineOnStandardError) {
     ASSERT_EQ(run.err.substr(0, progress.size()), progress) << run.err;
     const std::string error = run.err.substr(progress.size());
     EXPECT_EQ(error.rfind("velmora: error 61: Disk full, section 3", 0), 0u) << run.err;
-    EXPECT_NE(error.find(", file DB\\INDEX.NEW\n"), std::string::npos) << run.err;
+    EXPECT_NE(error.find(", file db/INDEX.NEW\n"), std::string::npos) << run.err;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), index);
@@ -260,10 +261,11 @@ TEST(BatchRun, TheSummaryIsPrintedFromTheRecordTheRunDriverReturns) {
 TEST(BatchRun, TheErrorLineNamesTheFileWhenThereIsOne) {
     Shell::ProgramState state = FreshState(ProgramKind::Velmora);
     state.marks.Section = 3200;
+    Shell::NoteGivenPaths({});  // a file no command line named: its host form
     EXPECT_EQ(Shell::BatchErrorText(*state.settings.profile, state.marks.Section, 61, ""),
               "velmora: error 61: Disk full, section 3200");
     EXPECT_EQ(Shell::BatchErrorText(*state.settings.profile, state.marks.Section, 70, "\\MM\\INDEX.NEW"),
-              "velmora: error 70: Permission denied, section 3200, file \\MM\\INDEX.NEW");
+              "velmora: error 70: Permission denied, section 3200, file /MM/INDEX.NEW");
 }
 
 }  // namespace

@@ -163,4 +163,27 @@ TEST(GenerationHistory, OneLinePerGeneration) {
               "  -  (line not readable)  -                     line 3 of INDEX.GEN");
 }
 
+// The heading names each column over its values; the index in use comes
+// first, without a number.
+TEST(GenerationHistory, AHeadingAndTheIndexInUseComeFirst) {
+    const std::string heading = Shell::HistoryHeading();
+    EXPECT_EQ(heading, "  N  REPLACED             BY                      RECIPES                BYTES        FILE");
+    const struct {
+        std::int64_t size;
+        const char* line;
+    } cases[] = {
+        {634 * 4, "  -  (in use)             -                             3 recipes        2,536 bytes  INDEX.MME  current"},
+        {634, "  -  (in use)             -                             0 recipes          634 bytes  INDEX.MME  current"},
+        {0, "  -  (in use)             -                             0 recipes            0 bytes  INDEX.MME  current"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Shell::FormatCurrentHistoryLine(c.size), c.line);
+    const std::string line = Shell::FormatHistoryLine(
+        {1, false, "INDEX.007", true, {2024, 3, 9, 18, 30, 5}, "tazorin", 63400634, 100000});
+    for (const char* column : {"REPLACED", "BY", "FILE"})
+        EXPECT_EQ(heading.find(column), line.find(std::string(column) == "REPLACED" ? "2024" : std::string(column) == "BY" ? "tazorin" : "INDEX.007"))
+            << column;
+    EXPECT_EQ(heading.find("RECIPES") + 7, line.find(" recipes")) << "right-aligned over the count";
+    EXPECT_EQ(heading.find("BYTES") + 5, line.find(" bytes")) << "right-aligned over the size";
+}
+
 }  // namespace

@@ -168,7 +168,8 @@ TEST(IndexGenerations, ARestoreIsUndoneByRestoringTheNewest) {
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Database::Content(1));
     EXPECT_EQ(database.Restore(1), RestoreOutcome::Restored);
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), Database::Content(4));
-    EXPECT_EQ(KeptContents(), (std::vector<int>{1, 4, 3, 2, 1, 0}));
+    // Index 1, which the undo replaced, is kept already: no second copy.
+    EXPECT_EQ(KeptContents(), (std::vector<int>{4, 3, 2, 1, 0}));
 }
 
 TEST(IndexGenerations, RestoreOfNoGenerationOrOfTheIndexItselfChangesNothing) {

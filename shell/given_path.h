@@ -1,0 +1,35 @@
+// The form in which text outside the screens (batch runs, --history,
+// --restore) names a file or directory: one that can be pasted into a
+// shell. The screens keep the DOS form of the path table.
+//
+// NoteGivenPaths(line) records the paths of the command line (the
+// databases, -o, the directory of --history and --restore) under the DOS
+// form the path table holds them in (HeldPath), in place of those of an
+// earlier command line; the first of two spellings of one directory stands
+// for both. ApplyCommandLine calls it. GivenPath(dosPath) then
+// gives a DOS path (a path table entry, a directory's dosPath, a failing
+// file) as the user spelled its directory, the rest in the host's
+// separators:
+//   argument "reports"   "REPORTS\DUPES.TXT"  ->  "reports/DUPES.TXT"
+//   argument "./db/"     ".\DB\"              ->  "./db/"
+// and a path no argument gave (a saved entry) in its host form, each name
+// spelled as on disk where it is there (ResolveDosPath), a directory with
+// a final "/":
+//   "\HOME\ANN\MM\MAIN\"  ->  "/home/ann/mm/main/"
+// ShellWord(text) is text as one word of a command a shell takes: as it is
+// when it holds only letters, digits and "/._-+,:=@%", else in single
+// quotes ("'my db/'", a quote as '\''). Nothing here fails or changes a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/command_line.h"
+
+namespace Shell {
+
+void NoteGivenPaths(const CommandLine& line);
+std::string GivenPath(std::string_view dosPath);
+std::string ShellWord(std::string_view text);
+
+}  // namespace Shell
