@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/progress_line.h"
+#include "shell/given_path.h"
 #include "shell/number_picture.h"
 #include "shell/usage_text.h"
 
@@ -10,7 +11,7 @@ namespace Shell {
 
 void ReportBatchStep(const RunSettings& settings, std::string_view what) {
     if (!settings.Batch) return;
-    Platform::StartProgressLine(ProgramName(*settings.profile) + ": " + std::string(what));
+    Platform::StartProgressLine(ProgramName(*settings.profile) + ": " + WithGivenPaths(what, settings));
 }
 
 double DonePercent(const Platform::ProgressCounts& counts) {

@@ -82,9 +82,11 @@ std::string NoDatabaseText(const ProgramProfile& profile) {
     return ProgramName(profile) + ": no database given and none saved; nothing was changed";
 }
 
-void PrintBatchSummary(const RunSummary& summary, int keepCount) {
+void PrintBatchSummary(const RunSummary& summary, const RunSettings& settings) {
+    RunSummary shown;
+    for (const std::string& line : summary.lines) shown.lines.push_back(WithGivenPaths(line, settings));
     Platform::EndProgressLine();
-    PrintTo(stdout, SummaryText(summary) + DroppedGenerationsText(DroppedGenerations(), keepCount));
+    PrintTo(stdout, SummaryText(shown) + DroppedGenerationsText(DroppedGenerations(), settings.KeepCount));
 }
 
 std::string PathFailureText(const RunSettings& settings, const ScreenState& screens) {

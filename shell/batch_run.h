@@ -18,12 +18,13 @@
 //                                saved, none given): NoDatabaseText is on
 //                                standard error. No file is changed then.
 //   the run driver               as on the screens.
-//   PrintBatchSummary(summary, keepCount)
+//   PrintBatchSummary(summary, settings)
 //                                the summary the run driver returned, as
 //                                text lines, on standard output
-//                                (SummaryText in run_summary.h), then a
-//                                line for each kept index the run dropped
-//                                (generation_keeping.h).
+//                                (SummaryText in run_summary.h), each path
+//                                of the run in it as messages name paths
+//                                (WithGivenPaths), then a line for each kept
+//                                index the run dropped (generation_keeping.h).
 // The messages name paths as given_path.h forms them: as the command line
 // spelled them, else in the host's form.
 //   ReportBatchError(profile, section, n, file)
@@ -63,7 +64,8 @@
 namespace Shell {
 
 bool StartBatch(ProgramState& state, const CommandLine& line);
-void PrintBatchSummary(const RunSummary& summary, int keepCount);
+void PrintBatchSummary(const RunSummary& summary, const RunSettings& settings);
+
 int ReportBatchError(const ProgramProfile& profile, int section, int number, std::string_view file,
                      Platform::FailureCause cause = Platform::FailureCause::Unstated);
 

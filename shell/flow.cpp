@@ -136,7 +136,7 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
             state.marks.AbortRequested = true;
         }
         const RunSummary summary = RunDriver(state, databases);
-        if (state.settings.Batch) PrintBatchSummary(summary, state.settings.KeepCount);
+        if (state.settings.Batch) PrintBatchSummary(summary, state.settings);
         // A signal that came after the last record of the run: the run is
         // complete, and the program still ends by that signal.
         if (Platform::InterruptRequested()) EndInterrupted(state, databases);

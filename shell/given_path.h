@@ -9,13 +9,18 @@
 // for both. ApplyCommandLine calls it. GivenPath(dosPath) then
 // gives a DOS path (a path table entry, a directory's dosPath, a failing
 // file) as the user spelled its directory, the rest in the host's
-// separators:
+// separators, each name as on disk where it is there:
 //   argument "reports"   "REPORTS\DUPES.TXT"  ->  "reports/DUPES.TXT"
 //   argument "./db/"     ".\DB\"              ->  "./db/"
 // and a path no argument gave (a saved entry) in its host form, each name
 // spelled as on disk where it is there (ResolveDosPath), a directory with
 // a final "/":
 //   "\HOME\ANN\MM\MAIN\"  ->  "/home/ann/mm/main/"
+// WithGivenPaths(line, settings) is a line of a batch run's summary or
+// progress with each path of the run that begins a word (the output
+// directory as the report lines name it, a database entry) given as
+// GivenPath gives it, the longest first:
+//   "A report has been saved in: REPORTS\DUPES.TXT" -> "... reports/DUPES.TXT"
 // ShellWord(text) is text as one word of a command a shell takes: as it is
 // when it holds only letters, digits and "/._-+,:=@%", else in single
 // quotes ("'my db/'", a quote as '\''). Nothing here fails or changes a file.
@@ -25,11 +30,13 @@
 #include <string_view>
 
 #include "shell/command_line.h"
+#include "shell/run_settings.h"
 
 namespace Shell {
 
 void NoteGivenPaths(const CommandLine& line);
 std::string GivenPath(std::string_view dosPath);
+std::string WithGivenPaths(std::string_view line, const RunSettings& settings);
 std::string ShellWord(std::string_view text);
 
 }  // namespace Shell

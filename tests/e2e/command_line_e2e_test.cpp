@@ -240,6 +240,15 @@ TEST(CommandLineEndToEnd, HelpVersionAndUsageErrorsTouchNoFile) {
     }
 }
 
+// A summary of the screens as a batch run prints it: each path in the form
+// a shell takes ("OUT\\" is the directory out/, "NOTAB\\" is NOTAB/).
+std::string AsABatchRunNamesPaths(std::string summary) {
+    for (char& c : summary)
+        if (c == '\\') c = '/';
+    for (std::size_t at; (at = summary.find(" OUT/")) != std::string::npos;) summary.replace(at, 5, " out/");
+    return summary;
+}
+
 TEST(CommandLineEndToEnd, BatchWritesTheSameFilesAsTheScreens) {
     for (const Fixture& fixture : Fixtures()) {
         SCOPED_TRACE(fixture.program);
@@ -257,7 +266,7 @@ TEST(CommandLineEndToEnd, BatchWritesTheSameFilesAsTheScreens) {
         EXPECT_EQ(end.code, 0) << end.err;
         EXPECT_NE(end.err, "") << "a line per database and pass";
         EXPECT_EQ(AllButProgress(end.err, fixture.program), "");
-        EXPECT_EQ(end.out, summary);
+        EXPECT_EQ(end.out, AsABatchRunNamesPaths(summary));
 
         const auto written = Snapshot(batch);
         for (const std::string& name : fixture.made) EXPECT_TRUE(written.count(name)) << name;
@@ -281,7 +290,7 @@ TEST(CommandLineEndToEnd, BatchFromArgumentsAloneLeavesNoParameterFile) {
         PipedEnd end = RunWithoutTerminal(fixture.program, batch, arguments);
         ASSERT_TRUE(end.finished);
         EXPECT_EQ(end.code, 0) << end.err;
-        EXPECT_EQ(end.out, summary);
+        EXPECT_EQ(end.out, AsABatchRunNamesPaths(summary));
         auto expected = Snapshot(screens);
         expected.erase(fixture.parameterFile);
         EXPECT_EQ(Names(Snapshot(batch)), Names(expected));

@@ -108,6 +108,15 @@ std::string RunOnTheScreens(const ProgramCase& c, const std::string& directory) 
     return TestSupport::RunThroughScreens(c.program, directory, Arguments(c, false), c.optionsScreenText, Rows);
 }
 
+// A summary of the screens as a batch run prints it: each path in the form
+// a shell takes ("OUT\\" is the directory out/, "NOTAB\\" is NOTAB/).
+std::string AsABatchRunNamesPaths(std::string summary) {
+    for (char& c : summary)
+        if (c == '\\') c = '/';
+    for (std::size_t at; (at = summary.find(" OUT/")) != std::string::npos;) summary.replace(at, 5, " out/");
+    return summary;
+}
+
 TEST(PreviewEndToEnd, NoDatabaseChangesOnTheScreensOrInABatchRun) {
     for (const ProgramCase& c : Cases()) {
         SCOPED_TRACE(c.program);
@@ -126,7 +135,7 @@ TEST(PreviewEndToEnd, NoDatabaseChangesOnTheScreensOrInABatchRun) {
         ASSERT_TRUE(end.finished);
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.code, 0) << end.err;
-        EXPECT_EQ(end.out, summary) << "the same summary on the screens and in the batch run";
+        EXPECT_EQ(end.out, AsABatchRunNamesPaths(summary)) << "the same summary on the screens and in the batch run";
         EXPECT_NE(end.out.find("\n" + PreviewLine + "\n"), std::string::npos) << end.out;
         EXPECT_EQ(end.err.find("error"), std::string::npos) << end.err;
 
@@ -149,24 +158,24 @@ TEST(PreviewEndToEnd, TheSummariesSayWhatWasPreviewed) {
     };
     const Case cases[] = {
         {"velmora", VelmoraFilters,
-         "What the sort would change has been saved in: OUT\\PREVIEW.TXT\n" + PreviewLine + "\n"},
+         "What the sort would change has been saved in: out/PREVIEW.TXT\n" + PreviewLine + "\n"},
         {"velmora", {"--no-sort-databases", "--keep-sorted-list"},
-         "A sorted list of recipes have been saved in: OUT\\TITLES.TXT\n" + PreviewLine + "\n"},
+         "A sorted list of recipes have been saved in: out/TITLES.TXT\n" + PreviewLine + "\n"},
         {"tazorin", {"--remove-invalid"},
          "In your Meal-Master (tm) 8.0x database(s)  ...\n"
          "1 out of 8 recipes (i.e.: 12.50 %) would have their categories zapped.\n"
-         "A report has been saved in: OUT\\CAT.TXT\n" +
+         "A report has been saved in: out/CAT.TXT\n" +
              PreviewLine + "\n"},
         {"tazorin", {"--remove-invalid", "--list-no-category"},
-         "A list of recipes with no categories have been saved in: OUT\\NOCAT.TXT\n"
+         "A list of recipes with no categories have been saved in: out/NOCAT.TXT\n"
          "In your Meal-Master (tm) 8.0x database(s)  ...\n"
          "1 out of 8 recipes (i.e.: 12.50 %) would have their categories zapped.\n"
-         "A report has been saved in: OUT\\CAT.TXT\n" +
+         "A report has been saved in: out/CAT.TXT\n" +
              PreviewLine + "\n"},
         {"pondrel", {},
          "In your Meal-Master (tm) 8.0x database(s)  ...\n"
          "0 out of 7 Titles (i.e.:  0.00 %) are potential duplicates.\n"
-         "A report has been saved in: OUT\\DUPES.TXT\n" +
+         "A report has been saved in: out/DUPES.TXT\n" +
              PreviewLine + "\n"},
     };
     for (const Case& c : cases) {
@@ -246,24 +255,24 @@ TEST(BatchProgress, ALinePerDatabaseAndPassWhenStandardErrorIsAPipe) {
     };
     const Case cases[] = {
         {"velmora", {"-b", "--keep-sorted-list", "-o", "out/", "main/", "baking/"},
-         "velmora: building the work file from MAIN\\INDEX.MME\n"
+         "velmora: building the work file from main/INDEX.MME\n"
          "velmora: sorting 6 titles in the work file\n"
-         "velmora: sorting MAIN\\INDEX.MME\n"
-         "velmora: building the work file from BAKING\\INDEX.MME\n"
+         "velmora: sorting main/INDEX.MME\n"
+         "velmora: building the work file from baking/INDEX.MME\n"
          "velmora: sorting 2 titles in the work file\n"
-         "velmora: sorting BAKING\\INDEX.MME\n"
-         "velmora: building the work file from MAIN\\INDEX.MME\n"
-         "velmora: building the work file from BAKING\\INDEX.MME\n"
+         "velmora: sorting baking/INDEX.MME\n"
+         "velmora: building the work file from main/INDEX.MME\n"
+         "velmora: building the work file from baking/INDEX.MME\n"
          "velmora: sorting 7 titles in the work file\n"
-         "velmora: saving the sorted titles list in OUT\\TITLES.TXT\n"},
+         "velmora: saving the sorted titles list in out/TITLES.TXT\n"},
         {"tazorin", {"-b", "--list-no-category", "-o", "out/", "main/", "baking/"},
-         "tazorin: zapping categories in MAIN\\INDEX.MME\n"
-         "tazorin: zapping categories in BAKING\\INDEX.MME\n"
-         "tazorin: listing recipes with no categories in MAIN\\INDEX.MME\n"
-         "tazorin: listing recipes with no categories in BAKING\\INDEX.MME\n"},
+         "tazorin: zapping categories in main/INDEX.MME\n"
+         "tazorin: zapping categories in baking/INDEX.MME\n"
+         "tazorin: listing recipes with no categories in main/INDEX.MME\n"
+         "tazorin: listing recipes with no categories in baking/INDEX.MME\n"},
         {"pondrel", {"-b", "-o", "out/", "main/", "baking/"},
-         "pondrel: building the work file from MAIN\\INDEX.MME\n"
-         "pondrel: building the work file from BAKING\\INDEX.MME\n"
+         "pondrel: building the work file from main/INDEX.MME\n"
+         "pondrel: building the work file from baking/INDEX.MME\n"
          "pondrel: sorting 7 titles in the work file\n"
          "pondrel: finding duplicates among 7 titles\n"},
     };
@@ -296,13 +305,13 @@ TEST(BatchProgress, OneLineRedrawnInPlaceWhenStandardErrorIsATerminal) {
     ASSERT_TRUE(end.exited) << TestSupport::ScreenText(terminal);
     EXPECT_EQ(end.code, 0) << TestSupport::ScreenText(terminal);
     const std::string& output = terminal.output;
-    for (const char* text : {"\rvelmora: building the work file from MAIN\\INDEX.MME", "\rvelmora: sorting MAIN\\INDEX.MME",
-                             "\rvelmora: saving the sorted titles list in OUT\\TITLES.TXT"})
+    for (const char* text : {"\rvelmora: building the work file from main/INDEX.MME", "\rvelmora: sorting main/INDEX.MME",
+                             "\rvelmora: saving the sorted titles list in out/TITLES.TXT"})
         EXPECT_NE(output.find(text), std::string::npos) << text;
     const std::size_t summary = output.find("A sorted list");
     ASSERT_NE(summary, std::string::npos) << output;
     EXPECT_EQ(output.substr(0, summary).find('\n'), std::string::npos) << "no line feed before the summary";
-    EXPECT_EQ(TestSupport::RowText(terminal, 1), Padded("A sorted list of recipes have been saved in: OUT\\TITLES.TXT", 80));
+    EXPECT_EQ(TestSupport::RowText(terminal, 1), Padded("A sorted list of recipes have been saved in: out/TITLES.TXT", 80));
     EXPECT_EQ(TestSupport::ScreenText(terminal).find("velmora:"), std::string::npos) << TestSupport::ScreenText(terminal);
 }
 

@@ -113,7 +113,7 @@ TEST(BatchRun, ARunPrintsTheSummaryAndSavesNoSettings) {
     EXPECT_EQ(run.status, 0) << run.err;
     // Standard error is no terminal here: a line per database and pass, no error.
     EXPECT_EQ(run.err,
-              "pondrel: building the work file from DB\\INDEX.MME\n"
+              "pondrel: building the work file from db/INDEX.MME\n"
               "pondrel: sorting 3 titles in the work file\n"
               "pondrel: finding duplicates among 3 titles\n"
               "pondrel: saving the sorted titles list in TITLES.TXT\n");
@@ -192,9 +192,9 @@ TEST(BatchRun, ARunTimeErrorIsOneLineOnStandardError) {
     Platform::SetFaultHook(nullptr);
     EXPECT_EQ(run.status, 1);
     // The progress lines of the passes begun, then the error as one line.
-    const std::string progress = "velmora: building the work file from DB\\INDEX.MME\n"
+    const std::string progress = "velmora: building the work file from db/INDEX.MME\n"
                                  "velmora: sorting 1 titles in the work file\n"
-                                 "velmora: sorting DB\\INDEX.MME\n";
+                                 "velmora: sorting db/INDEX.MME\n";
     ASSERT_EQ(run.err.substr(0, progress.size()), progress) << run.err;
     const std::string error = run.err.substr(progress.size());
     EXPECT_EQ(error.rfind("velmora: error 61: Disk full, section 3", 0), 0u) << run.err;

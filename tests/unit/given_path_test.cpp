@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/path_table.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -16,6 +17,7 @@ TEST(GivenPath, TheSpellingGivenElseTheHostForm) {
     TestSupport::ScratchDirectory scratch;
     std::filesystem::create_directories("main/reports");
     std::filesystem::create_directories("Side");
+    TestSupport::WriteWholeFile("Side/index.mme", "");
     Shell::NoteGivenPaths({.outputGiven = true,
                            .outputPath = "main/reports",
                            .databases = {"./main/", "Main", "MAIN/", "/tmp/../tmp/x"},
@@ -30,6 +32,7 @@ TEST(GivenPath, TheSpellingGivenElseTheHostForm) {
         {"MAIN\\REPORTS\\DUPES.TXT", "main/reports/DUPES.TXT"},  // the longest directory given
         {"SIDE\\", "side/"},
         {"SIDE\\INDEX.GEN", "side/INDEX.GEN"},
+        {"SIDE\\INDEX.MME", "side/index.mme"},  // the rest as on disk
         {"\\TMP\\..\\TMP\\X\\", "/tmp/../tmp/x/"},
         // Not given: the host form, names as on disk.
         {".\\SIDE\\", "Side/"},
@@ -44,6 +47,33 @@ TEST(GivenPath, TheSpellingGivenElseTheHostForm) {
     Shell::NoteGivenPaths({.databases = {"MAIN"}});
     EXPECT_EQ(Shell::GivenPath(".\\MAIN\\"), "main/");
     EXPECT_EQ(Shell::GivenPath("MAIN\\"), "MAIN/");
+}
+
+// The paths of a run in the lines a batch run prints: where they begin a
+// word, the longest first; a report under ".\\" is named by its file alone.
+TEST(GivenPath, TheRunsPathsInASummaryLine) {
+    TestSupport::ScratchDirectory scratch;
+    std::filesystem::create_directories("Main/Sub");
+    Shell::RunSettings settings;
+    settings.paths = Shell::CreatePathTable();
+    settings.paths.OutputPath = "reports\\";
+    Shell::PathAt(settings.paths, 1, 1) = "MAIN\\";
+    Shell::PathAt(settings.paths, 1, 2) = "MAIN\\SUB\\";
+    Shell::NoteGivenPaths({.outputGiven = true, .outputPath = "reports", .databases = {"main/"}});
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"A report has been saved in: REPORTS\\DUPES.TXT", "A report has been saved in: reports/DUPES.TXT"},
+        {"sorting MAIN\\INDEX.MME", "sorting main/INDEX.MME"},
+        {"sorting MAIN\\SUB\\INDEX.MME", "sorting main/Sub/INDEX.MME"},  // the rest as on disk
+        {"     MAIN\\SUB\\ - no CATFILE.MME", "     main/Sub/ - no CATFILE.MME"},
+        {"DOMAIN\\INDEX.MME and XMAIN\\", "DOMAIN\\INDEX.MME and XMAIN\\"},
+        {"Your database(s) have been sorted and filtered.", "Your database(s) have been sorted and filtered."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Shell::WithGivenPaths(c.line, settings), c.shown) << c.line;
+    settings.paths.OutputPath = ".\\";
+    EXPECT_EQ(Shell::WithGivenPaths("saved in: DUPES.TXT", settings), "saved in: DUPES.TXT");
 }
 
 TEST(GivenPath, AShellWord) {
