@@ -16,6 +16,7 @@
 #include "shell/colour_file.h"
 #include "shell/database_locks.h"
 #include "shell/error_handler.h"
+#include "shell/generation_keeping.h"
 #include "shell/message_table.h"
 #include "shell/options_screen.h"
 #include "shell/parameter_file.h"
@@ -206,8 +207,19 @@ int StartProgram(const ProgramProfile& profile, const CommandLine& line) {
         std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName(profile).c_str());
         return 2;
     }
-    TerminalGuard guard;
-    return RunProgram(profile, line);
+    int status = 0;
+    {
+        TerminalGuard guard;
+        status = RunProgram(profile, line);
+    }
+    // Once the screen is gone: the kept indexes the run dropped.
+    const std::string dropped = DroppedGenerationsText(
+        DroppedGenerations(), line.keepGenerations.value_or(DbFiles::DefaultKeepCount));
+    if (!dropped.empty()) {
+        std::fwrite(dropped.data(), 1, dropped.size(), stdout);
+        std::fflush(stdout);
+    }
+    return status;
 }
 
 }  // namespace Shell

@@ -28,7 +28,9 @@
 // parameter file is loaded (apply_command_line.h), its --utf8 into
 // state.settings.Utf8Reports, -n into state.settings.Preview and --keep into
 // state.settings.KeepCount. With line.batch set, RunProgram runs without the
-// screens (batch_run.h) and needs no terminal.
+// screens (batch_run.h) and needs no terminal. Once the terminal is put
+// back, StartProgram names on standard output each kept index the run
+// dropped (DroppedGenerationsText, generation_keeping.h).
 #pragma once
 
 #include "shell/command_line.h"

@@ -367,4 +367,35 @@ TEST(HistoryEndToEnd, ARunThatDropsKeptIndexesNamesThem) {
     EXPECT_TRUE(ReadWholeFile("DB/INDEX.MME") == database.original);
 }
 
+// A run on the screens names them too, once the screen is put back.
+TEST(HistoryEndToEnd, ARunOnTheScreensNamesTheKeptIndexesItDropped) {
+    ReplacedDatabase database;
+    std::vector<DbFiles::IndexRecord> unsorted = Version(3);
+    std::reverse(unsorted.begin() + 1, unsorted.end());
+    TestSupport::WriteIndex("DB", unsorted);
+    // The program's last output, after the terminal is put back.
+    TestSupport::PtyTerminal terminal;
+    ASSERT_TRUE(TestSupport::StartProgram(terminal, TestSupport::ProgramPath("velmora"), database.scratch.path,
+                                          {"--keep=0", "db/"}, 26));
+    ASSERT_TRUE(TestSupport::WaitForText(terminal, "Press any key", 10)) << TestSupport::ScreenText(terminal);
+    TestSupport::SendKeys(terminal, " ");
+    ASSERT_TRUE(TestSupport::WaitForText(terminal, "<F5>", 10)) << TestSupport::ScreenText(terminal);
+    TestSupport::WaitForQuiet(terminal);
+    TestSupport::SendKeys(terminal, "\x1B[15~");
+    ASSERT_TRUE(TestSupport::WaitForText(terminal, "Filter out the following characters", 10));
+    TestSupport::WaitForQuiet(terminal);
+    TestSupport::SendKeys(terminal, "\r");
+    const TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal, 60);
+    ASSERT_TRUE(end.exited && end.code == 0) << TestSupport::ScreenText(terminal);
+    EXPECT_FALSE(FileExists("DB/INDEX.001"));
+    EXPECT_TRUE(ReadWholeFile("DB/INDEX.ORG") == database.original);
+    // The last thing written, after the terminal is put back: the one the
+    // run kept and dropped at once, then the older one.
+    const std::string& output = terminal.output;
+    const std::string named = "Dropped kept index db/INDEX.002 (--keep=0).\r\n"
+                              "Dropped kept index db/INDEX.001 (--keep=0).\r\n";
+    ASSERT_GE(output.size(), named.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - named.size()), named) << output;
+}
+
 }  // namespace
