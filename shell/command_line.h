@@ -3,7 +3,8 @@
 //
 // ParseCommandLine(options, arguments) reads the arguments after the
 // program's name into a CommandLine record, or gives the text of the first
-// usage error. It touches nothing outside the record: no file, no terminal.
+// usage error. It touches nothing outside the record: no file, no terminal
+// (only a program's own check of a Text choice may read the file it names).
 //   --name                a long option, written in full (no abbreviations,
 //                         so that a later option cannot change what an
 //                         abbreviation in a script meant);
@@ -68,14 +69,24 @@ struct ChoiceValue {
 };
 
 // A setting of a program that only the command line gives, for one start:
-// it has no field on the options screen and is never saved. --NAME=VALUE
-// (or --NAME VALUE) takes one of values; without the option the first of
-// them holds. The program lists its choices in its profile.
+// it has no field on the options screen and is never saved. By its kind:
+//   OneOf  --NAME=VALUE (or --NAME VALUE) takes one of values; without the
+//          option the first of them holds;
+//   Flag   --NAME alone, held as the value "Y"; without it the choice is
+//          not held;
+//   Text   --NAME=VALUE takes any value that check accepts (check returns ""
+//          or the text of the usage error; it may read the file the value
+//          names); without it the choice is not held.
+// The program lists its choices in its profile.
+enum class ChoiceKind { OneOf, Flag, Text };
+
 struct CommandChoice {
     std::string longName;             // "match"
     std::string valueName;            // for --help: "METHOD"
     std::vector<std::string> values;  // the values taken, the default first
     std::string help;                 // its line in --help
+    ChoiceKind kind = ChoiceKind::OneOf;
+    std::function<std::string(const std::string& value)> check{};  // Text only; none: any value
 };
 
 struct CommandLine {

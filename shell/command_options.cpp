@@ -177,6 +177,24 @@ std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const
 std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>& choices) {
     std::vector<CommandOption> options;
     for (const CommandChoice& choice : choices) {
+        if (choice.kind == ChoiceKind::Flag) {
+            options.push_back({choice.longName, 0, OptionArgument::None, "", choice.help,
+                               [choice](CommandLine& line, const std::vector<std::string>&) {
+                                   line.choices.push_back({choice.longName, "Y"});
+                                   return std::string();
+                               }});
+            continue;
+        }
+        if (choice.kind == ChoiceKind::Text) {
+            options.push_back({choice.longName, 0, OptionArgument::Required, choice.valueName, choice.help,
+                               [choice](CommandLine& line, const std::vector<std::string>& values) {
+                                   if (values[0].empty()) return "empty value for '--" + choice.longName + "'";
+                                   std::string error = choice.check ? choice.check(values[0]) : std::string();
+                                   if (error.empty()) line.choices.push_back({choice.longName, values[0]});
+                                   return error;
+                               }});
+            continue;
+        }
         options.push_back({choice.longName, 0, OptionArgument::Required, choice.valueName, choice.help,
                            [choice](CommandLine& line, const std::vector<std::string>& values) {
                                for (const std::string& value : choice.values)

@@ -20,7 +20,8 @@
 //
 // ChoiceCommandOptions(choices): for each CommandChoice of the profile,
 // --NAME=VALUE taking one of its values, spelled exactly; any other value
-// is a usage error naming the values taken.
+// is a usage error naming the values taken. A Flag choice is --NAME alone;
+// a Text choice takes any non-empty value its check accepts.
 #pragma once
 
 #include <string>
