@@ -30,7 +30,7 @@ Shell::ProgramProfile TazorinProfile() {
     p.defaultOptionValues = ValuesOf(ZapperOptions{});
     p.optionTable = ZapperOptionTable();
     p.settingNames = ZapperSettingNames();
-    p.choices = {CensusChoice()};
+    p.choices = {CensusChoice(), RenameChoice()};
     p.runDriver = RunZapper;
     return p;
 }

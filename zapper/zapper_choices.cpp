@@ -1,10 +1,13 @@
 #include "zapper/zapper_choices.h"
 
+#include "zapper/rename_table.h"
+
 namespace Zapper {
 
 namespace {
 
 const char* const CensusName = "census";
+const char* const RenameName = "rename";
 
 }  // namespace
 
@@ -14,5 +17,18 @@ Shell::CommandChoice CensusChoice() {
 }
 
 bool IsCensusRun(const Shell::RunSettings& settings) { return settings.Choices.count(CensusName) != 0; }
+
+Shell::CommandChoice RenameChoice() {
+    return {RenameName, "FILE", {}, "rename categories by the OLD = NEW lines of FILE before the rules",
+            Shell::ChoiceKind::Text, [](const std::string& file) {
+                const RenameTableRead read = ReadRenameTable(file);
+                return read.error.empty() ? std::string() : "invalid rename table '" + file + "': " + read.error;
+            }};
+}
+
+std::string RenameFileOf(const Shell::RunSettings& settings) {
+    const auto found = settings.Choices.find(RenameName);
+    return found == settings.Choices.end() ? std::string() : found->second;
+}
 
 }  // namespace Zapper
