@@ -139,7 +139,9 @@ CensusCounts WriteCensusReport(Platform::BufferedWriter& report, const CategoryC
     std::vector<std::string> sortedNames;
     sortedNames.reserve(names.size());
     for (const CensusName* name : names) sortedNames.push_back(name->name);
-    const SimilarNamesFound similar = SimilarNames(sortedNames);
+    // Beyond the limit the keys alone would take gigabytes: no pairs.
+    const bool tooMany = sortedNames.size() > SimilarNamesLimit;
+    const SimilarNamesFound similar = tooMany ? SimilarNamesFound{} : SimilarNames(sortedNames);
     for (const SimilarPair& pair : similar.pairs) {
         const CensusName& a = *names[pair.first];
         const CensusName& b = *names[pair.second];
@@ -151,6 +153,9 @@ CensusCounts WriteCensusReport(Platform::BufferedWriter& report, const CategoryC
     counts.similar = static_cast<std::int64_t>(similar.pairs.size());
     WriteClosing(report, Plural(counts.similar, "pair of categories is", "pairs of categories are") +
                              " probably the same.");
+    if (tooMany)
+        Platform::WriteLine(report, "Over " + GroupDigits(static_cast<std::int64_t>(SimilarNamesLimit)) +
+                                        " names: none are paired.");
     if (similar.crowdedKeys > 0)
         Platform::WriteLine(report, "Spellings shared by more than " + std::to_string(SimilarKeyLimit) +
                                         " names are not paired.");

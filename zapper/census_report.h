@@ -20,12 +20,14 @@
 //   4. per database with a table, the table's names that none of its recipes
 //      uses;
 //   5. pairs of names that are probably the same (similar_names.h), side by
-//      side with their recipes in all databases and the reason.
+//      side with their recipes in all databases and the reason (none when
+//      there are over SimilarNamesLimit names).
 // A line feed byte in a name is written as a space. Columns are reached by
 // spaces (shell/report_columns.h); nothing is cut. Failures are those of the
 // writer (Platform::RunTimeError).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +37,9 @@
 namespace Zapper {
 
 inline const std::string CensusReportName = "CATSTAT.TXT";
+
+// The most names section 5 pairs; with more it lists no pair and says so.
+inline constexpr std::size_t SimilarNamesLimit = 100000;
 
 struct CensusCounts {
     std::int64_t names = 0;       // distinct names, used or in a table
