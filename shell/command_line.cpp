@@ -167,6 +167,8 @@ struct Reader {
                            "' takes no database: '" + line.databases.front() + "'";
         else if (line.action == CommandAction::Restore && line.preview)
             result.error = "'--preview' and '--restore' exclude each other";
+        else if (line.action == CommandAction::History && line.quiet)
+            result.error = "'--quiet' and '--history' exclude each other";
     }
 };
 

@@ -24,7 +24,8 @@
 // is not looked at), as in GNU programs. More than 90 databases, or an
 // empty one, is a usage error. So are databases given with --history or
 // --restore (which name their one directory themselves), both of these
-// together, and --preview with --restore.
+// together, --preview with --restore, and --quiet with --history (whose
+// list is all it prints).
 //
 // Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
 // "invalid option -- 'x'", "option '--output' requires an argument") or
@@ -98,6 +99,8 @@ struct CommandLine {
     std::vector<std::string> databases{};  // as given, in order
     std::vector<SettingValue> settings{};  // in command-line order
     bool preview = false;                  // -n: the passes run, no index is replaced
+    bool quiet = false;                    // -q: nothing on standard output, no progress
+    bool defaults = false;                 // --defaults: the saved settings and paths are not read
     std::optional<int> keepGenerations{};  // --keep=N, 0-99
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more

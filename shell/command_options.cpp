@@ -91,6 +91,23 @@ const std::vector<CommonOption>& CommonOptions() {
               line.preview = true;
               return std::string();
           }}},
+        {{"dry-run", 0, OptionArgument::None, "", "the same as -n, --preview",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.preview = true;
+              return std::string();
+          }}},
+        {{"quiet", 'q', OptionArgument::None, "",
+          "print nothing when all goes well; errors still go to standard error",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.quiet = true;
+              return std::string();
+          }}},
+        {{"defaults", 0, OptionArgument::None, "",
+          "start from the default settings and paths, not the saved ones",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.defaults = true;
+              return std::string();
+          }}},
         {{"keep", 0, OptionArgument::Required, "N",
           "keep N replaced indexes per database besides the original (0-99; " +
               std::to_string(DbFiles::DefaultKeepCount) + ")",

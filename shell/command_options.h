@@ -2,7 +2,8 @@
 // per setting of its options screen.
 //
 // CommonCommandOptions(profile): -h/--help, -V/--version, -b/--batch,
-// -o/--output=DIR, --utf8 and -n/--preview, which all three take, and
+// -q/--quiet, --defaults, -o/--output=DIR, --utf8 and -n/--preview (also
+// --dry-run), which all three take, and
 // --keep=N, --history DIR and --restore DIR N, which only the programs that
 // rewrite databases take (velmora and tazorin: profile.rewritesDatabases).
 // --keep takes 0 to 99 (DbFiles::MaxKeepCount) as plain digits; --restore's

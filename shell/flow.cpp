@@ -38,7 +38,9 @@ constexpr int RestartLimit = 3;
 using Platform::ErrorOutOfMemory;
 
 // Start-up steps 1 to 11, in section 1, the command line taken in after the
-// parameter file. Esc at the prompt unwinds.
+// parameter file (after the defaults instead with --defaults: the parameter
+// file is then neither read nor made until the screens save). Esc at the
+// prompt unwinds.
 void StartUp(ProgramState& state, const CommandLine& line) {
     state.marks.Section = SectionStartUp;
     Platform::SetColour(7, 0);
@@ -49,8 +51,12 @@ void StartUp(ProgramState& state, const CommandLine& line) {
     DrawTitleScreen(*state.settings.profile, state.colours);
     CheckMessageTable();
     state.settings.paths = CreatePathTable();
-    EnsureParameterFile(state.settings);
-    LoadParameterFile(state.settings);
+    if (line.defaults) {
+        LoadDefaultSettings(state.settings);
+    } else {
+        EnsureParameterFile(state.settings);
+        LoadParameterFile(state.settings);
+    }
     ApplyCommandLine(state.settings, line);
     state.screens.ActiveWindow = Window::Output;
     WaitAnyKey(state.colours, state.marks);
@@ -119,6 +125,7 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
     state.settings.locks = &locks;
     state.settings.optionValues = profile.defaultOptionValues;
     state.settings.Batch = line.batch;
+    state.settings.Quiet = line.batch && line.quiet;
     state.settings.Utf8Reports = line.utf8Reports;
     state.settings.Preview = line.preview;
     if (line.keepGenerations) state.settings.KeepCount = *line.keepGenerations;
@@ -136,7 +143,7 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
             state.marks.AbortRequested = true;
         }
         const RunSummary summary = RunDriver(state, databases);
-        if (state.settings.Batch) PrintBatchSummary(summary);
+        if (state.settings.Batch && !state.settings.Quiet) PrintBatchSummary(summary);
         // A signal that came after the last record of the run: the run is
         // complete, and the program still ends by that signal.
         if (Platform::InterruptRequested()) EndInterrupted(state, databases);
@@ -203,7 +210,11 @@ int RunProgram(const ProgramProfile& profile, const CommandLine& line) {
 
 int StartProgram(const ProgramProfile& profile, const CommandLine& line) {
     if (!Platform::OpenTerminal()) {
-        std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName(profile).c_str());
+        const std::string name = ProgramName(profile);
+        std::fprintf(stderr,
+                     "%s: standard input and output must be a terminal; to run without the screens, "
+                     "use '%s -b' (see '%s --help')\n",
+                     name.c_str(), name.c_str(), name.c_str());
         return 2;
     }
     TerminalGuard guard;

@@ -9,6 +9,7 @@
 #include "platform/directory.h"
 #include "platform/directory_lock.h"
 #include "platform/host_files.h"
+#include "platform/standard_output.h"
 #include "platform/local_time.h"
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
@@ -21,10 +22,7 @@ namespace Shell {
 
 namespace {
 
-void PrintTo(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
+void PrintTo(std::FILE* stream, const std::string& text) { Platform::Print(stream, text); }
 
 std::string Quoted(const std::string& directory) { return "\"" + directory + "\""; }
 

@@ -29,6 +29,10 @@ struct RunSettings {
     // file and nothing waits for a key.
     bool Batch = false;
 
+    // A batch run that reports nothing but its errors (-q, --quiet): no
+    // progress, no settings line, no summary.
+    bool Quiet = false;
+
     // Reports written in UTF-8 instead of code page 437 (--utf8).
     bool Utf8Reports = false;
 

@@ -105,10 +105,12 @@ std::string HelpText(const ProgramProfile& profile) {
                             " characters that are neither letters nor digits.");
     text += "\n";
     text += profile.rewritesDatabases
-                ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history or\n"
-                  "--restore failed, 2 for a usage error or when the screens have no terminal.\n"
-                : "Exit status: 0 after a run (or Esc), 1 when a path check or the run failed,\n"
-                  "2 for a usage error or when the screens have no terminal.\n";
+                ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history,\n"
+                  "--restore or a write to standard output failed, 2 for a usage error or when\n"
+                  "the screens have no terminal.\n"
+                : "Exit status: 0 after a run (or Esc), 1 when a path check, the run or a write\n"
+                  "to standard output failed, 2 for a usage error or when the screens have no\n"
+                  "terminal.\n";
     text += "\n"
             "Full documentation: man " +
             name + "\n";

@@ -24,6 +24,7 @@
 #include "tests/e2e/piped_run.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/run_through_screens.h"
+#include "tests/support/batch_output.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/zapper_setting_names.h"
@@ -202,7 +203,7 @@ TEST(CommandLineEndToEnd, HelpVersionAndUsageErrorsTouchNoFile) {
         {{"--version"}, 0, "%s 1.00\n", ""},
         {{"-bV"}, 0, "%s 1.00\n", ""},
         {{"--bogus"}, 2, "", "%s: unrecognized option '--bogus'\nTry '%s --help'.\n"},
-        {{"-b", "-q"}, 2, "", "%s: invalid option -- 'q'\nTry '%s --help'.\n"},
+        {{"-b", "-z"}, 2, "", "%s: invalid option -- 'z'\nTry '%s --help'.\n"},
         {{"-o"}, 2, "", "%s: option requires an argument -- 'o'\nTry '%s --help'.\n"},
         {{"--utf8=Y"}, 2, "", "%s: option '--utf8' doesn't allow an argument\nTry '%s --help'.\n"},
     };
@@ -257,7 +258,8 @@ TEST(CommandLineEndToEnd, BatchWritesTheSameFilesAsTheScreens) {
         EXPECT_EQ(end.code, 0) << end.err;
         EXPECT_NE(end.err, "") << "a line per database and pass";
         EXPECT_EQ(AllButProgress(end.err, fixture.program), "");
-        EXPECT_EQ(end.out, summary);
+        EXPECT_EQ(TestSupport::SettingsLineOf(end.out).rfind(fixture.program + ": settings: --", 0), 0u) << end.out;
+        EXPECT_EQ(TestSupport::WithoutSortCounts(TestSupport::WithoutSettingsLine(end.out)), summary);
 
         const auto written = Snapshot(batch);
         for (const std::string& name : fixture.made) EXPECT_TRUE(written.count(name)) << name;
@@ -281,7 +283,7 @@ TEST(CommandLineEndToEnd, BatchFromArgumentsAloneLeavesNoParameterFile) {
         PipedEnd end = RunWithoutTerminal(fixture.program, batch, arguments);
         ASSERT_TRUE(end.finished);
         EXPECT_EQ(end.code, 0) << end.err;
-        EXPECT_EQ(end.out, summary);
+        EXPECT_EQ(TestSupport::WithoutSortCounts(TestSupport::WithoutSettingsLine(end.out)), summary);
         auto expected = Snapshot(screens);
         expected.erase(fixture.parameterFile);
         EXPECT_EQ(Names(Snapshot(batch)), Names(expected));
@@ -383,7 +385,7 @@ TEST(CommandLineEndToEnd, BatchStoppedByASignalLeavesTheDatabaseWhole) {
     ASSERT_TRUE(rewriting) << "no INDEX.NEW was made";
     ASSERT_TRUE(end.finished);
     EXPECT_TRUE(end.signalled && end.signalNumber == SIGINT) << end.code << " " << end.err;
-    EXPECT_EQ(end.out, "");
+    EXPECT_EQ(TestSupport::WithoutSettingsLine(end.out), "");
     EXPECT_FALSE(TestSupport::FileExists("DB/INDEX.NEW"));
     if (TestSupport::FileExists("DB/INDEX.BAK")) {
         EXPECT_TRUE(ReadWholeFile("DB/INDEX.BAK") == original);

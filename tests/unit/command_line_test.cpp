@@ -98,6 +98,15 @@ TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
         {{"-n"}, {.preview = true}},
         {{"--preview", "db/"}, {.databases = {"db/"}, .preview = true}},
         {{"-bn"}, {.batch = true, .preview = true}},
+        {{"--dry-run"}, {.preview = true}},
+        // Quiet, and the defaults in place of the saved settings.
+        {{"-q"}, {.quiet = true}},
+        {{"-bq"}, {.batch = true, .quiet = true}},
+        {{"--quiet", "--batch"}, {.batch = true, .quiet = true}},
+        {{"-bqn", "--defaults"}, {.batch = true, .preview = true, .quiet = true, .defaults = true}},
+        {{"--defaults", "db/"}, {.databases = {"db/"}, .defaults = true}},
+        {{"-q", "--restore", "db/", "2"},
+         {.action = CommandAction::Restore, .quiet = true, .generationDirectory = "db/", .generationNumber = 2}},
         {{"--keep=0"}, {.keepGenerations = 0}},
         {{"--keep", "99"}, {.keepGenerations = 99}},
         {{"--keep=07", "--keep=5"}, {.keepGenerations = 5}},
@@ -178,6 +187,10 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
         {{"--history", "a/", "--restore", "b/", "1"}, "only one '--history' or '--restore' is taken"},
         {{"--history", "a/", "--history", "b/"}, "only one '--history' or '--restore' is taken"},
         {{"-n", "--restore", "db/", "1"}, "'--preview' and '--restore' exclude each other"},
+        {{"--dry-run", "--restore", "db/", "1"}, "'--preview' and '--restore' exclude each other"},
+        {{"-q", "--history", "db/"}, "'--quiet' and '--history' exclude each other"},
+        {{"--quiet=Y"}, "option '--quiet' doesn't allow an argument"},
+        {{"--no-defaults"}, "unrecognized option '--no-defaults'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? std::string() : c.arguments.front());
