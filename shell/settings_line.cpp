@@ -50,7 +50,14 @@ std::string SettingsLineText(const RunSettings& settings) {
         const auto given = settings.Choices.find(choice.longName);
         const std::string value =
             given != settings.Choices.end() ? given->second : choice.values.empty() ? "" : choice.values.front();
-        line += " --" + choice.longName + "=" + ShellQuoted(value);
+        // A flag is named when it is given; a text value when there is one.
+        if (choice.kind == ChoiceKind::Flag) {
+            if (value == "Y") line += " --" + choice.longName;
+        } else if (choice.kind == ChoiceKind::Text) {
+            if (!value.empty()) line += " --" + choice.longName + "=" + ShellQuoted(value);
+        } else {
+            line += " --" + choice.longName + "=" + ShellQuoted(value);
+        }
     }
     if (profile.rewritesDatabases) line += " --keep=" + std::to_string(settings.KeepCount);
     if (settings.Preview) line += " --preview";

@@ -41,6 +41,10 @@ TEST(SettingsLine, NamesEverySettingAsItsOption) {
         {"tazorin", ProgramKind::Tazorin, {}, {}, 12, false, false,
          "tazorin: settings: --no-list-no-category --zap-categories --no-remove-invalid --no-change-subset "
          "--remove-duplicates --no-add-none --keep=12"},
+        {"tazorin, a census and a rename table", ProgramKind::Tazorin, {}, {{"census", "Y"}, {"rename", "R 1.TXT"}}, 5,
+         false, false,
+         "tazorin: settings: --no-list-no-category --zap-categories --no-remove-invalid --no-change-subset "
+         "--remove-duplicates --no-add-none --census --rename='R 1.TXT' --keep=5"},
         {"pondrel, no --keep, its choice", ProgramKind::Pondrel, {}, {{"match", "near"}}, 5, true, false,
          "pondrel: settings: --no-keep-sorted-list --check-duplicates --no-ignore-special --no-ignore-numerics "
          "--no-subset-matches --no-include-flagged --match=near --preview"},
