@@ -6,6 +6,7 @@
 #include "checker/checker_summary.h"
 #include "checker/comparison_key.h"
 #include "checker/find_duplicates.h"
+#include "checker/group_checks.h"
 #include "checker/title_list.h"
 #include "dbfiles/work_file.h"
 #include "shell/database_locks.h"
@@ -44,7 +45,13 @@ Shell::RunSummary RunChecker(Shell::ProgramState& state) {
     const bool checking = options.CheckDuplicates;
     CheckerRunTotals run;
     if (listing || checking) GatherAndSort(state, options, run);
-    if (checking) FindDuplicates(state, options, run);
+    if (checking) {
+        // The marks and the last report, read before DUPES.TXT is made anew.
+        state.marks.Section = DuplicateSection;
+        const GroupChecks checks =
+            PrepareGroupChecks(state.settings, options, Shell::WorkingDirectoryOfRun(state.settings));
+        FindDuplicates(state, options, run, checks);
+    }
     if (listing) WriteTitleList(state, options, run);
     state.marks.Section = DriverSection;
     const Shell::RunSummary summary = CheckerSummary(state.settings, options, run);

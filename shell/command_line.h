@@ -47,8 +47,10 @@ inline constexpr int MostDatabases = 90;
 
 // Run: the screens or a batch run. Help, Version: print and end. History,
 // Restore: the kept indexes of one database (generationDirectory), listed or
-// one of them (generationNumber) put back; no run, no screen.
-enum class CommandAction { Run, Help, Version, History, Restore };
+// one of them (generationNumber) put back; no run, no screen. Program: an
+// action of the program's own (programAction, its long name), which takes
+// the arguments that are not options (databases) as its own.
+enum class CommandAction { Run, Help, Version, History, Restore, Program };
 
 // One setting of the options screen given on the command line: the field
 // (1-based, options-screen order) and the value as the field holds it ("Y",
@@ -76,6 +78,9 @@ struct CommandChoice {
     std::string valueName;            // for --help: "METHOD"
     std::vector<std::string> values;  // the values taken, the default first
     std::string help;                 // its line in --help
+    // A flag: --NAME alone is "Y", --no-NAME or --NAME=N "N" (values then
+    // {"N", "Y"}, as a YesNo option reads them).
+    bool flag = false;
 };
 
 struct CommandLine {
@@ -91,6 +96,7 @@ struct CommandLine {
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
     std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
+    std::string programAction{};           // Program: the action's long name
     bool operator==(const CommandLine&) const = default;
 };
 

@@ -20,7 +20,11 @@
 //
 // ChoiceCommandOptions(choices): for each CommandChoice of the profile,
 // --NAME=VALUE taking one of its values, spelled exactly; any other value
-// is a usage error naming the values taken.
+// is a usage error naming the values taken; a flag choice is read as a
+// YesNo option.
+//
+// ActionCommandOptions(actions): for each ProgramAction, --NAME, which makes
+// the line's action Program; two of them are a usage error.
 #pragma once
 
 #include <string>
@@ -38,8 +42,11 @@ std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const
 
 std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>& choices);
 
-// The three lists for the program (its profile, its option table and
-// profile.settingNames): the common options, its choices, its settings.
+std::vector<CommandOption> ActionCommandOptions(const std::vector<ProgramAction>& actions);
+
+// The lists for the program (its profile, its option table and
+// profile.settingNames): the common options, its choices, its actions, its
+// settings.
 std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile);
 
 // A field's label as a sentence: "Generate and keep a sorted list of recipes"

@@ -35,6 +35,10 @@ int StartProgram(const ProgramProfile& profile, int argc, char** argv) {
     case CommandAction::Restore:
         Platform::CatchSignalsWithoutTerminal();
         return RestoreFromCommandLine(profile, parsed.line);
+    case CommandAction::Program:
+        for (const ProgramAction& action : profile.actions)
+            if (action.longName == parsed.line.programAction) return action.run(profile, parsed.line);
+        return 2;
     case CommandAction::Run: break;
     }
     if (parsed.line.batch) {
