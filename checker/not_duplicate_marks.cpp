@@ -10,16 +10,37 @@ namespace {
 constexpr std::string_view Separator = " | ";
 constexpr std::size_t KeyColumns = 60;
 
+// A single "|" ends a key, and one space on either side of it goes with
+// it; "||" is a "|" of the key.
 MarkedGroup ParseLine(std::string_view line) {
     MarkedGroup keys;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t found = line.find(Separator, start);
-        keys.push_back(MarkKey(line.substr(start, found == std::string_view::npos ? found : found - start)));
-        if (found == std::string_view::npos) break;
-        start = found + Separator.size();
+    std::string key;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != '|') {
+            key += line[at];
+            continue;
+        }
+        if (at + 1 < line.size() && line[at + 1] == '|') {
+            key += '|';
+            ++at;
+            continue;
+        }
+        if (!key.empty() && key.back() == ' ') key.pop_back();
+        keys.push_back(MarkKey(key));
+        key.clear();
+        if (at + 1 < line.size() && line[at + 1] == ' ') ++at;
     }
+    keys.push_back(MarkKey(key));
     return keys;
+}
+
+std::string Escaped(const std::string& key) {
+    std::string text;
+    for (char c : key) {
+        text += c;
+        if (c == '|') text += '|';
+    }
+    return text;
 }
 
 }  // namespace
@@ -52,7 +73,7 @@ std::string FormatMarks(const NotDuplicateMarks& marks) {
     for (const MarkedGroup& group : marks.groups) {
         for (std::size_t i = 0; i < group.size(); ++i) {
             if (i > 0) text += Separator;
-            text += group[i];
+            text += Escaped(group[i]);
         }
         text += "\r\n";
     }

@@ -4,7 +4,9 @@
 //
 // The file is plain text, one group a line: the comparison keys of the
 // group's titles (comparison_key.h, made from each title as the report shows
-// it), one key per title, in the report's order, joined by " | ". A group of
+// it), one key per title, in the report's order, joined by " | " ("|"
+// within a key is written "||"; a single "|" ends a key, taking one space on
+// either side with it, so a key may begin with spaces). A group of
 // three titles with one key has that key three times: a fourth title of the
 // same key is a title new to the group. Lines end in CR LF when written; a
 // lone LF is read too. When read, a-z are taken as A-Z (the keys are upper
