@@ -9,13 +9,18 @@
 #include "checker/group_checks.h"
 #include "checker/not_duplicate_marks.h"
 #include "checker/report_groups.h"
+#include "checker/review_screen.h"
 #include "platform/directory.h"
 #include "platform/directory_lock.h"
 #include "platform/run_time_error.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/colour_file.h"
 #include "shell/apply_command_line.h"
 #include "shell/batch_run.h"
 #include "shell/database_locks.h"
 #include "shell/generation_commands.h"
+#include "shell/screen_kit.h"
 
 namespace Checker {
 
@@ -92,7 +97,80 @@ int InUse(const Shell::ProgramProfile& profile) {
     return Fail(profile, "the working directory is in use by another program; nothing was changed");
 }
 
+// The marks after the review: a group marked there replaces the marks it
+// holds whole, as --not-duplicates does; one unmarked loses the marks that
+// hold it whole. Whether anything changed.
+bool TakeDecisions(NotDuplicateMarks& marks, const std::vector<MarkedGroup>& keys, const Review& review,
+                   const std::vector<bool>& before) {
+    bool changed = false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const bool marked = review.groups[i].marked;
+        if (marked == before[i]) continue;
+        changed = true;
+        std::vector<MarkedGroup> kept;
+        for (MarkedGroup& mark : marks.groups) {
+            const bool drop = marked ? HeldWhole(mark, keys[i]) : HeldWhole(keys[i], mark);
+            if (!drop) kept.push_back(std::move(mark));
+        }
+        if (marked) kept.push_back(keys[i]);
+        marks.groups = std::move(kept);
+    }
+    return changed;
+}
+
+struct TerminalRestored {
+    ~TerminalRestored() {
+        Platform::FlushScreen();
+        Platform::RestoreTerminal();
+    }
+};
+
 }  // namespace
+
+int ReviewGroups(const Shell::ProgramProfile& profile, const Shell::CommandLine& line) {
+    CommandSettings held;
+    try {
+        if (!Prepare(profile, line, held)) return InUse(profile);
+        const CheckerOptions options = CheckerOptionsFrom(held.settings.optionValues);
+        const ReportGroups report = ReadReportGroups(held.settings);
+        if (!report.found) return Fail(profile, "no " + profile.reportFileName + " to review; nothing was changed");
+        const Platform::Directory working = Shell::WorkingDirectoryOfRun(held.settings);
+        NotDuplicateMarks marks = ReadMarks(working);
+        Review review;
+        std::vector<MarkedGroup> keys;
+        std::vector<bool> before;
+        for (const ReportGroup& group : report.groups) {
+            MarkedGroup groupKeys;
+            for (const std::string& title : group.titles) groupKeys.push_back(TitleKey(title, options));
+            bool marked = false;
+            for (const MarkedGroup& mark : marks.groups) marked = marked || HeldWhole(groupKeys, mark);
+            review.groups.push_back({group.titles, marked});
+            keys.push_back(std::move(groupKeys));
+            before.push_back(marked);
+        }
+        if (!Platform::OpenTerminal()) {
+            Say(stderr, Shell::ProgramName(profile) + ": standard input and output must be a terminal");
+            return 2;
+        }
+        TerminalRestored restored;
+        Shell::ProgramState state;
+        state.settings = held.settings;
+        LoadColourFile(state.colours);
+        RunReview(state, review);
+        if (TakeDecisions(marks, keys, review, before)) SaveMarks(working, marks);
+        Shell::DrawPlainHeader(profile, state.colours);
+        std::size_t count = 0;
+        for (const ReviewGroup& group : review.groups) count += group.marked ? 1 : 0;
+        Shell::WriteNormal(state.colours, 6, 1,
+                           "Groups of DUPES.TXT marked not duplicates: " + std::to_string(count) + ", kept in " +
+                               MarksFileName);
+        return 0;
+    } catch (const Platform::RunTimeError& failure) {
+        Platform::RestoreTerminal();
+        Say(stderr, Shell::GenerationErrorText(profile, failure.number, failure.path));
+        return 1;
+    }
+}
 
 Shell::CommandChoice MarkNewChoice() {
     return {MarkNewName, "", {"N", "Y"}, "mark the groups that were not in the last DUPES.TXT \"new\" (N)", true};
@@ -174,6 +252,7 @@ std::vector<Shell::ProgramAction> MarkActions() {
         {"not-duplicates", "N...", "mark groups N... of the last DUPES.TXT as not duplicates, and exit",
          MarkNotDuplicates},
         {"take-back", "[N...]", "take marks N... of NOTDUPES.TXT back (none: list them), and exit", TakeMarksBack},
+        {"review", "", "show the groups of the last DUPES.TXT to mark or unmark as not duplicates", ReviewGroups},
     };
 }
 

@@ -10,6 +10,14 @@
 //   pondrel --take-back N...       takes marks N... of NOTDUPES.TXT (numbered
 //                                  1 up in the file's order) back; without N
 //                                  it lists the marks with their numbers;
+//   pondrel --review               the review screen (review_screen.h) on
+//                                  the groups of the last DUPES.TXT, the
+//                                  groups the marks hold whole marked; Esc
+//                                  saves what was marked (as --not-duplicates)
+//                                  and unmarked (as --take-back) and ends,
+//                                  the plain header and the count of marked
+//                                  groups left on the screen. Without a
+//                                  terminal it prints one line, status 2;
 //   pondrel --mark-new             (a run) marks the groups that were not in
 //                                  the last DUPES.TXT "new" (group_checks.h).
 // The commands read the settings as a batch run does (the parameter file,
@@ -35,8 +43,9 @@ Shell::CommandChoice MarkNewChoice();
 
 int MarkNotDuplicates(const Shell::ProgramProfile& profile, const Shell::CommandLine& line);
 int TakeMarksBack(const Shell::ProgramProfile& profile, const Shell::CommandLine& line);
+int ReviewGroups(const Shell::ProgramProfile& profile, const Shell::CommandLine& line);
 
-// The actions as the profile lists them.
+// The actions as the profile lists them (--review among them).
 std::vector<Shell::ProgramAction> MarkActions();
 
 }  // namespace Checker

@@ -1,7 +1,8 @@
 // pondrel's remembered decisions and what is new, over several batch runs
 // of real processes: groups marked not duplicates with --not-duplicates are
 // left out, a title that joins one brings it back with the title marked,
-// --take-back undoes a mark, --mark-new marks the groups the last report did
+// --take-back undoes a mark, --review marks and unmarks on a screen,
+// --mark-new marks the groups the last report did
 // not have; each as DUPES.TXT, NOTDUPES.TXT and the summary show it.
 #include <gtest/gtest.h>
 
@@ -157,6 +158,50 @@ TEST_F(DecisionsEndToEnd, NumbersThatNameNothingChangeNothing) {
         EXPECT_EQ(end.out, "");
         EXPECT_FALSE(fs::exists(scratch.path + "/NOTDUPES.TXT"));
     }
+}
+
+TEST_F(DecisionsEndToEnd, TheReviewScreenMarksAndUnmarks) {
+    ASSERT_EQ(Batch(scratch.path, {"MAIN/", "MORE/"}).code, 0);
+    {
+        // The second group, the chicken curries, marked.
+        TestSupport::PtyTerminal terminal;
+        ASSERT_TRUE(TestSupport::StartProgram(terminal, TestSupport::ProgramPath("pondrel"), scratch.path,
+                                              {"-o", "out/", "--review"}));
+        ASSERT_TRUE(TestSupport::WaitForText(terminal, "Group 1 of 2, 0 marked")) << TestSupport::ScreenText(terminal);
+        EXPECT_NE(TestSupport::RowText(terminal, 9).find("   1 < > APPLE CRISP"), std::string::npos);
+        EXPECT_NE(TestSupport::RowText(terminal, 11).find("   2 < > CHICKEN CURRY"), std::string::npos);
+        TestSupport::SendKeys(terminal, "[B ");
+        ASSERT_TRUE(TestSupport::WaitForText(terminal, "Group 2 of 2, 1 marked")) << TestSupport::ScreenText(terminal);
+        TestSupport::SendKeys(terminal, "");
+        const TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal);
+        EXPECT_TRUE(end.exited && end.code == 0) << TestSupport::ScreenText(terminal);
+    }
+    EXPECT_EQ(Marks(), "CHICKEN CURRY | CHICKEN CURRY\r\n");
+    ASSERT_EQ(Batch(scratch.path, {"MAIN/", "MORE/"}).code, 0);
+    EXPECT_EQ(Groups(Report()), Apple + " \r\n1 potential duplicates found\r\n");
+
+    // Reviewed again after another run with the curries in it: shown marked,
+    // and unmarked there, which takes the mark back.
+    ASSERT_EQ(Pondrel(scratch.path, {"--take-back", "1"}).code, 0);
+    ASSERT_EQ(Batch(scratch.path, {"MAIN/", "MORE/"}).code, 0);
+    ASSERT_EQ(Pondrel(scratch.path, {"-o", "out/", "--not-duplicates", "2"}).code, 0);
+    {
+        TestSupport::PtyTerminal terminal;
+        ASSERT_TRUE(TestSupport::StartProgram(terminal, TestSupport::ProgramPath("pondrel"), scratch.path,
+                                              {"-o", "out/", "--review"}));
+        ASSERT_TRUE(TestSupport::WaitForText(terminal, "Group 1 of 2, 1 marked")) << TestSupport::ScreenText(terminal);
+        EXPECT_NE(TestSupport::RowText(terminal, 11).find("   2 <X> CHICKEN CURRY"), std::string::npos);
+        TestSupport::SendKeys(terminal, "[BN");
+        ASSERT_TRUE(TestSupport::WaitForText(terminal, "Group 2 of 2, 0 marked")) << TestSupport::ScreenText(terminal);
+        TestSupport::SendKeys(terminal, "");
+        EXPECT_EQ(TestSupport::WaitForExit(terminal).code, 0);
+    }
+    EXPECT_EQ(Marks(), "");
+
+    // Without a terminal.
+    const TestSupport::PipedEnd end = Pondrel(scratch.path, {"-o", "out/", "--review"});
+    EXPECT_EQ(end.code, 2);
+    EXPECT_EQ(end.err, "pondrel: standard input and output must be a terminal\n");
 }
 
 }  // namespace
