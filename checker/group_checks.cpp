@@ -60,10 +60,13 @@ GroupChecks PrepareGroupChecks(const Shell::RunSettings& settings, const Checker
     IndexMarks(checks);
     const auto flag = settings.Choices.find(MarkNewName);
     checks.markNew = flag != settings.Choices.end() && flag->second == "Y";
-    if (checks.markNew)
-        for (const ReportGroup& group : ReadReportGroups(settings).groups)
-            for (const std::string& title : group.titles) checks.previousKeys.insert(TitleKey(title, options));
     return checks;
+}
+
+void ReadLastReport(GroupChecks& checks, const Shell::RunSettings& settings) {
+    if (!checks.markNew) return;
+    for (const ReportGroup& group : ReadReportGroups(settings).groups)
+        for (const std::string& title : group.titles) checks.previousKeys.insert(TitleKey(title, checks.options));
 }
 
 void AddGroupLine(GroupWriter& writer, std::string_view workLine) {

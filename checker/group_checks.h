@@ -5,7 +5,8 @@
 // report is marked "new".
 //
 // Calling sequence:
-//   GroupChecks checks = PrepareGroupChecks(settings, options, working);  // before DUPES.TXT is made anew
+//   GroupChecks checks = PrepareGroupChecks(settings, options, working);  // the marks, with the run's inputs
+//   ReadLastReport(checks, settings);   // --mark-new: before DUPES.TXT is made anew
 //   GroupWriter writer{&report, &checks};
 //   AddGroupLine(writer, line) ... per line of a group, head first;
 //   left += EndGroup(writer);     // the members (titles after the head) left out
@@ -26,7 +27,8 @@
 // Without marks and without --mark-new nothing is held: each line is
 // written as it comes and EndGroup writes the line holding one space, so the
 // report is as it always was. Otherwise a group is held in memory until it
-// ends. PrepareGroupChecks throws as ReadMarks and ReadReportGroups do.
+// ends. PrepareGroupChecks throws as ReadMarks does, ReadLastReport as
+// ReadReportGroups does.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,7 @@ inline const std::string MarkNewName = "mark-new";
 
 GroupChecks PrepareGroupChecks(const Shell::RunSettings& settings, const CheckerOptions& options,
                                const Platform::Directory& working);
+void ReadLastReport(GroupChecks& checks, const Shell::RunSettings& settings);
 
 // Builds marksOfKey from marks (PrepareGroupChecks does it; tests that fill
 // the marks themselves call it).

@@ -44,12 +44,17 @@ Shell::RunSummary RunChecker(Shell::ProgramState& state) {
     const bool listing = options.KeepSortedList;
     const bool checking = options.CheckDuplicates;
     CheckerRunTotals run;
+    // The groups marked not duplicates are read with the run's other inputs,
+    // before the gathering; the last report before DUPES.TXT is made anew.
+    GroupChecks checks;
+    if (checking) {
+        state.marks.Section = GatherSection;
+        checks = PrepareGroupChecks(state.settings, options, Shell::WorkingDirectoryOfRun(state.settings));
+    }
     if (listing || checking) GatherAndSort(state, options, run);
     if (checking) {
-        // The marks and the last report, read before DUPES.TXT is made anew.
         state.marks.Section = DuplicateSection;
-        const GroupChecks checks =
-            PrepareGroupChecks(state.settings, options, Shell::WorkingDirectoryOfRun(state.settings));
+        ReadLastReport(checks, state.settings);
         FindDuplicates(state, options, run, checks);
     }
     if (listing) WriteTitleList(state, options, run);
