@@ -14,6 +14,7 @@
 #include "platform/directory_lock.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/colour_file.h"
 #include "shell/apply_command_line.h"
@@ -82,6 +83,9 @@ struct CommandSettings {
 
 bool Prepare(const Shell::ProgramProfile& profile, const Shell::CommandLine& line, CommandSettings& held) {
     held.settings.profile = &profile;
+    // A signal ends the command with NOTDUPES.NEW removed (the review's
+    // terminal catches them again when it opens).
+    Platform::CatchSignalsWithoutTerminal();
     if (Shell::LockWorkingDirectory(held.locks) == Platform::LockResult::InUse) return false;
     held.settings.locks = &held.locks;
     Shell::LoadSavedSettings(held.settings);
@@ -91,6 +95,11 @@ bool Prepare(const Shell::ProgramProfile& profile, const Shell::CommandLine& lin
     held.settings.Utf8Reports = line.utf8Reports;
     if (held.settings.paths.OutputPath.empty()) held.settings.paths.OutputPath = ".\\";
     return true;
+}
+
+// A signal that came meanwhile let the command finish; it ends the program now.
+void EndIfInterrupted() {
+    if (Platform::InterruptRequested()) Platform::EndOnSignal();
 }
 
 int InUse(const Shell::ProgramProfile& profile) {
@@ -207,6 +216,7 @@ int MarkNotDuplicates(const Shell::ProgramProfile& profile, const Shell::Command
         }
         SaveMarks(working, marks);
         for (const std::string& text : told) Say(stdout, text);
+        EndIfInterrupted();
         return 0;
     } catch (const Platform::RunTimeError& failure) {
         Say(stderr, Shell::GenerationErrorText(profile, failure.number, failure.path));
@@ -240,6 +250,7 @@ int TakeMarksBack(const Shell::ProgramProfile& profile, const Shell::CommandLine
         }
         SaveMarks(working, kept);
         for (const std::string& text : told) Say(stdout, text);
+        EndIfInterrupted();
         return 0;
     } catch (const Platform::RunTimeError& failure) {
         Say(stderr, Shell::GenerationErrorText(profile, failure.number, failure.path));

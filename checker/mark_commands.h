@@ -25,7 +25,8 @@
 // and the like change the keys, --utf8 says the report is in UTF-8); the
 // arguments that are not options are the numbers. Each takes the working
 // directory's lock, shows no screen, and says on standard output what it
-// did, one line a group. Exit status 0; 1 with one line on standard error
+// did, one line a group. A signal lets the command finish (the file whole,
+// old or new) and then ends the program by that signal. Exit status 0; 1 with one line on standard error
 // and nothing changed for a number that names no group or mark, no
 // DUPES.TXT, a working directory in use, or a failed file step
 // ("pondrel: error 61: Disk full, file NOTDUPES.TXT"); 2 for
