@@ -49,8 +49,10 @@ inline constexpr int MostDatabases = 90;
 
 // Run: the screens or a batch run. Help, Version: print and end. History,
 // Restore: the kept indexes of one database (generationDirectory), listed or
-// one of them (generationNumber) put back; no run, no screen.
-enum class CommandAction { Run, Help, Version, History, Restore };
+// one of them (generationNumber) put back; no run, no screen. Program: an
+// action of the program's own (programAction, its long name), which takes
+// the arguments that are not options (databases) as its own.
+enum class CommandAction { Run, Help, Version, History, Restore, Program };
 
 // One setting of the options screen given on the command line: the field
 // (1-based, options-screen order) and the value as the field holds it ("Y",
@@ -79,6 +81,9 @@ struct ChoiceValue {
 //          or the text of the usage error; it may read the file the value
 //          names); without it the choice is not held.
 // The program lists its choices in its profile.
+// OneOf: --NAME=VALUE, one of its values. Flag: --NAME alone is "Y",
+// --no-NAME or --NAME=N "N" (its values then {"N", "Y"}, as a YesNo option
+// reads them). Text: any non-empty value its check accepts.
 enum class ChoiceKind { OneOf, Flag, Text };
 
 struct CommandChoice {
@@ -105,6 +110,7 @@ struct CommandLine {
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
     std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
+    std::string programAction{};           // Program: the action's long name
     bool operator==(const CommandLine&) const = default;
 };
 

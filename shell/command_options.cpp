@@ -195,9 +195,9 @@ std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>
     std::vector<CommandOption> options;
     for (const CommandChoice& choice : choices) {
         if (choice.kind == ChoiceKind::Flag) {
-            options.push_back({choice.longName, 0, OptionArgument::None, "", choice.help,
-                               [choice](CommandLine& line, const std::vector<std::string>&) {
-                                   line.choices.push_back({choice.longName, "Y"});
+            options.push_back({choice.longName, 0, OptionArgument::YesNo, "", choice.help,
+                               [choice](CommandLine& line, const std::vector<std::string>& values) {
+                                   line.choices.push_back({choice.longName, values[0]});
                                    return std::string();
                                }});
             continue;
@@ -226,9 +226,26 @@ std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>
     return options;
 }
 
+std::vector<CommandOption> ActionCommandOptions(const std::vector<ProgramAction>& actions) {
+    std::vector<CommandOption> options;
+    for (const ProgramAction& action : actions) {
+        const std::string name = action.longName;
+        options.push_back({name, 0, OptionArgument::None, action.valueName, action.help,
+                           [name](CommandLine& line, const std::vector<std::string>&) {
+                               if (line.action == CommandAction::Program)
+                                   return "'--" + line.programAction + "' and '--" + name + "' exclude each other";
+                               line.action = CommandAction::Program;
+                               line.programAction = name;
+                               return std::string();
+                           }});
+    }
+    return options;
+}
+
 std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile) {
     std::vector<CommandOption> options = CommonCommandOptions(profile);
     for (CommandOption& option : ChoiceCommandOptions(profile.choices)) options.push_back(std::move(option));
+    for (CommandOption& option : ActionCommandOptions(profile.actions)) options.push_back(std::move(option));
     for (CommandOption& option : SettingCommandOptions(profile.optionTable, profile.settingNames))
         options.push_back(std::move(option));
     return options;

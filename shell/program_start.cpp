@@ -30,6 +30,10 @@ int Act(const ProgramProfile& profile, const ParsedCommandLine& parsed) {
         Platform::CatchSignalsWithoutTerminal();
         if (parsed.line.quiet) Platform::DiscardStandardOutput();
         return RestoreFromCommandLine(profile, parsed.line);
+    case CommandAction::Program:
+        for (const ProgramAction& action : profile.actions)
+            if (action.longName == parsed.line.programAction) return action.run(profile, parsed.line);
+        return 2;
     case CommandAction::Run: break;
     }
     if (parsed.line.batch) {

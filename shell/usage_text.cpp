@@ -12,6 +12,7 @@ std::string OptionSpelling(const CommandOption& option) {
     text += "--" + option.longName;
     if (option.argument == OptionArgument::Required) text += (option.valueCount > 1 ? " " : "=") + option.valueName;
     if (option.argument == OptionArgument::YesNo) text += "[=Y|N]";
+    if (option.argument == OptionArgument::None && !option.valueName.empty()) text += " " + option.valueName;
     return text;
 }
 
@@ -67,10 +68,11 @@ std::string HelpText(const ProgramProfile& profile) {
     const std::string name = ProgramName(profile);
     const std::vector<SettingName>& names = profile.settingNames;
     const std::vector<CommandOption> common = [&profile] {
-        // The program's choices before --help and --version.
+        // The program's choices and actions before --help and --version.
         std::vector<CommandOption> options = CommonCommandOptions(profile);
         auto at = std::find_if(options.begin(), options.end(), [](const CommandOption& o) { return o.longName == "help"; });
         for (CommandOption& option : ChoiceCommandOptions(profile.choices)) at = options.insert(at, std::move(option)) + 1;
+        for (CommandOption& option : ActionCommandOptions(profile.actions)) at = options.insert(at, std::move(option)) + 1;
         return options;
     }();
     const std::vector<CommandOption> settings = SettingCommandOptions(profile.optionTable, names);

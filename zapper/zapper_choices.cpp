@@ -12,11 +12,14 @@ const char* const RenameName = "rename";
 }  // namespace
 
 Shell::CommandChoice CensusChoice() {
-    return {CensusName, "", {}, "count the recipes of every category into CATSTAT.TXT; change no database",
+    return {CensusName, "", {"N", "Y"}, "count the recipes of every category into CATSTAT.TXT; change no database",
             Shell::ChoiceKind::Flag};
 }
 
-bool IsCensusRun(const Shell::RunSettings& settings) { return settings.Choices.count(CensusName) != 0; }
+bool IsCensusRun(const Shell::RunSettings& settings) {
+    const auto found = settings.Choices.find(CensusName);
+    return found != settings.Choices.end() && found->second == "Y";
+}
 
 Shell::CommandChoice RenameChoice() {
     return {RenameName, "FILE", {}, "rename categories by the OLD = NEW lines of FILE before the rules",
