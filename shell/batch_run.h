@@ -21,7 +21,10 @@
 //   ReportBatchError(profile, section, n, file)
 //                                a run-time error that ended the run: one
 //                                line on standard error (BatchErrorText);
-//                                returns the exit status 1.
+//                                returns the exit status 1. A directory
+//                                in use (cause InUse) is "velmora: "DB\" is
+//                                in use by tazorin (pid 4242); nothing was
+//                                changed" and status 75 (database_locks.h).
 // Progress: every pass draws its progress into the grid, which in a batch
 // run nobody sees. Where the passes draw their headlines and counters
 // (BuildOnScreen and the sort screen in shell/work_file_screens.h,

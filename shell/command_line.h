@@ -23,7 +23,8 @@
 // is not looked at), as in GNU programs. More than 90 databases, or an
 // empty one, is a usage error. So are databases given with --history or
 // --restore (which name their one directory themselves), both of these
-// together, and --preview with --restore.
+// together, --preview with --restore, and --wait without --batch or
+// --restore.
 //
 // Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
 // "invalid option -- 'x'", "option '--output' requires an argument") or
@@ -71,6 +72,8 @@ struct CommandLine {
     std::optional<int> keepGenerations{};  // --keep=N, 0-99
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
+    bool wait = false;                     // --wait[=SECONDS]: a database in use is waited for
+    int waitSeconds = -1;                  // ... at most this long; -1: as long as it takes
     bool operator==(const CommandLine&) const = default;
 };
 
@@ -78,6 +81,7 @@ enum class OptionArgument {
     None,      // --name
     Required,  // --name=VALUE or --name VALUE; -x VALUE or -xVALUE (valueCount values)
     YesNo,     // --name[=Y|N] and --no-name
+    Optional,  // --name or --name=VALUE (long only; never the next argument)
 };
 
 struct CommandOption {

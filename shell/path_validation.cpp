@@ -146,17 +146,21 @@ void ValidateDatabasePath(ProgramState& state, const NamedEntries& named, int pa
         FailWithErrorText(state, screenRow);
         return;
     }
-    // Last, a shared lock on the directory, held from now on: another
-    // program that rewrites it, or works in it, has it in use.
-    bool free = true;
-    if (!state.screens.PathError && !Absorb(state.marks, [&] {
-            free = LockCheckedDatabase(state.settings, entry.directory.IsOpen() ? Platform::DuplicateDirectory(entry.directory)
-                                                                       : Platform::OpenDirectoryToLock(path));
+    // Last, whether a run holds the directory so that this program could
+    // not even read it: only tested, no lock is kept (a run takes its own at
+    // its start, database_locks.h). A batch run goes on to its start at
+    // once, where a database in use is refused or waited for.
+    bool inUse = false;
+    if (!state.screens.PathError && !state.settings.Batch && !Absorb(state.marks, [&] {
+            if (entry.directory.IsOpen())
+                inUse = HeldByARun(state.settings, entry.directory);
+            else
+                inUse = HeldByARun(state.settings, Platform::OpenDirectoryToLock(path));
         })) {
         FailWithErrorText(state, screenRow);
         return;
     }
-    if (!free) {
+    if (inUse) {
         FailWithBracketedText(state, screenRow, InUseText);
         return;
     }

@@ -34,10 +34,13 @@
 // their spelling; entries naming nothing are compared as texts. Each entry
 // is named once per check, and once for the whole F5 sweep
 // (platform/same_directory.h); a database's INDEX.MME, its directory check
-// and its lock go through the handle its entry opened. A database
-// path that passes all that is locked shared for the program
-// (database_locks.h) and so held from then on; one another program holds in
-// a conflicting way (rewriting it, or working in it) is in use. A failing
+// and its test lock go through the handle its entry opened. Last, a path that
+// passes all that is tested for a run of another program that holds it so
+// that no reader may share it (rewriting it, or working in it): that one is
+// in use. The test keeps no lock (database_locks.h, HeldByARun): locks
+// belong to runs, which take them at their start. A batch run leaves the
+// test to the start of its run, which refuses a database in use or waits
+// for it. A failing
 // file call is absorbed (section 1111): its number goes to
 // state.marks.LastError and the check goes on. An empty output path becomes ".\".
 //

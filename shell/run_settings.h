@@ -40,6 +40,12 @@ struct RunSettings {
     // 0-99).
     int KeepCount = DbFiles::DefaultKeepCount;
 
+    // A database in use at the start of the run is waited for (--wait), for
+    // at most WaitSeconds (-1: as long as it takes), instead of refused
+    // (database_locks.h).
+    bool WaitForLocks = false;
+    int WaitSeconds = -1;
+
     PathTable paths;
 
     // The option values in options-screen order ("Y"/"N", or velmora's 15
@@ -47,7 +53,7 @@ struct RunSettings {
     std::vector<std::string> optionValues;
 
     // The program's directory locks: its working directory, and the
-    // databases its path checks and its run took. RunProgram (flow.h) holds
+    // databases its run took. RunProgram (flow.h) holds
     // them from start-up to the end; settings made without it (tests of one
     // screen) have none and lock nothing. The locks change as the run takes
     // them; the pointer does not.

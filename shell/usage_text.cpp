@@ -12,6 +12,7 @@ std::string OptionSpelling(const CommandOption& option) {
     text += "--" + option.longName;
     if (option.argument == OptionArgument::Required) text += (option.valueCount > 1 ? " " : "=") + option.valueName;
     if (option.argument == OptionArgument::YesNo) text += "[=Y|N]";
+    if (option.argument == OptionArgument::Optional) text += "[=" + option.valueName + "]";
     return text;
 }
 
@@ -100,9 +101,11 @@ std::string HelpText(const ProgramProfile& profile) {
     text += "\n";
     text += profile.rewritesDatabases
                 ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history or\n"
-                  "--restore failed, 2 for a usage error or when the screens have no terminal.\n"
+                  "--restore failed, 2 for a usage error or when the screens have no terminal, 75\n"
+                  "when a batch run, --history or --restore found a database in use.\n"
                 : "Exit status: 0 after a run (or Esc), 1 when a path check or the run failed,\n"
-                  "2 for a usage error or when the screens have no terminal.\n";
+                  "2 for a usage error or when the screens have no terminal, 75 when a batch run\n"
+                  "found a database in use.\n";
     text += "\n"
             "Full documentation: man " +
             name + "\n";
