@@ -26,6 +26,7 @@ enum class FailureCause {
     Unstated,           // the number says it all
     InUse,              // another program holds a lock on the directory
     ChangedDuringRun,   // the index is no longer the file the run read
+    ReadOnly,           // the index or its directory may not be written
 };
 
 struct RunTimeError : std::runtime_error {

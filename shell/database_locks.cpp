@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/lock_holder.h"
 #include "platform/run_time_error.h"
@@ -48,6 +50,20 @@ const RunDatabase* LockAll(Platform::DirectoryLocks& locks, const std::vector<co
         return database;
     }
     return nullptr;
+}
+
+// A database whose index the run is to replace: INDEX.MME must not be
+// read-only, and the directory must take the new index.
+void CheckReplaceable(const RunDatabase& database) {
+    if (Platform::IdentityIn(database.directory, "INDEX.MME", Platform::Links::DoNotFollow).readOnly)
+        throw Platform::RunTimeError(Platform::ErrorPermissionDenied, Platform::DosPathIn(database.directory, "INDEX.MME"),
+                                     Platform::FailureCause::ReadOnly);
+    try {
+        Platform::CheckDirectoryTakesNewFile(database.directory);
+    } catch (const Platform::RunTimeError& failure) {
+        if (failure.number != Platform::ErrorPermissionDenied) throw;
+        throw Platform::RunTimeError(failure.number, database.path, Platform::FailureCause::ReadOnly);
+    }
 }
 
 void PrintTo(std::FILE* stream, const std::string& text) {
@@ -101,6 +117,9 @@ void LockDatabasesForRun(RunSettings& settings, Platform::LockKind kind) {
                 PrintTo(stderr, InUseText(*settings.profile, busy->path, &busy->directory) + "; waiting\n");
         });
     if (!taken) throw Platform::RunTimeError(Platform::ErrorPermissionDenied, busy->path, Platform::FailureCause::InUse);
+    // What the run could not do is told now, before it changes anything.
+    if (kind == Platform::LockKind::Exclusive)
+        for (const RunDatabase& database : databases) CheckReplaceable(database);
 }
 
 bool TakeLockWaiting(const std::function<bool()>& takeLock, bool wait, int seconds,

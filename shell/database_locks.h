@@ -53,7 +53,14 @@
 // otherwise (a file system that cannot lock directories 73).
 // LockDatabasesForRun throws RunTimeError 70 "Permission denied" with the
 // database's path and cause InUse for a database in use (once the wait, if
-// any, is over), before any database is changed. Settings without locks
+// any, is over), before any database is changed. A run that rewrites its
+// databases (an exclusive lock, no preview) is also told there, before it
+// changes anything, what it could not replace: an INDEX.MME without write
+// permission (the DOS read-only attribute), 70 with the index's path, or a
+// directory that does not take a new file, its own error (70 with the
+// database's path where it may not be written), both with cause ReadOnly.
+// A run that only reads asks for no write permission: it works on a
+// read-only copy. Settings without locks
 // (settings.locks null) lock nothing; DatabaseDirectory then opens the path
 // when asked (its failures as Platform::OpenDirectory's),
 // WorkingDirectoryOfRun the current directory
