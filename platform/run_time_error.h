@@ -28,6 +28,7 @@ enum class FailureCause {
     InUse,              // another program holds a lock on the directory
     ChangedDuringRun,   // the index is no longer the file the run read
     SymbolicLink,       // the parameter file is a symbolic link: nothing was written through it
+    ReadOnly,           // the index or its directory may not be written
 };
 
 struct RunTimeError : std::runtime_error {

@@ -7,6 +7,7 @@
 #include "platform/standard_output.h"
 #include "platform/progress_line.h"
 #include "shell/apply_command_line.h"
+#include "shell/database_locks.h"
 #include "shell/error_handler.h"
 #include "shell/message_table.h"
 #include "shell/parameter_file.h"
@@ -118,6 +119,10 @@ std::string BatchErrorText(const ProgramProfile& profile, int section, int numbe
 int ReportBatchError(const ProgramProfile& profile, int section, int number, std::string_view file,
                      Platform::FailureCause cause) {
     Platform::EndProgressLine();
+    if (cause == Platform::FailureCause::InUse) {
+        PrintTo(stderr, InUseText(profile, std::string(file)) + "; nothing was changed\n");
+        return ExitInUse;
+    }
     PrintTo(stderr, BatchErrorText(profile, section, number, file, cause) + "\n");
     return 1;
 }

@@ -28,7 +28,10 @@
 //   ReportBatchError(profile, section, n, file)
 //                                a run-time error that ended the run: one
 //                                line on standard error (BatchErrorText);
-//                                returns the exit status 1.
+//                                returns the exit status 1. A directory
+//                                in use (cause InUse) is "velmora: "DB\" is
+//                                in use by tazorin (pid 4242); nothing was
+//                                changed" and status 75 (database_locks.h).
 //   ReportBatchInterrupt(profile, databases)
 //                                a signal that stopped the run (flow.cpp, before
 //                                it ends the program by that signal): one line

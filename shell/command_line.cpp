@@ -108,6 +108,9 @@ struct Reader {
             Take(*option, {yesNo});
             return;
         }
+        case OptionArgument::Optional:
+            Take(*option, valueGiven ? std::vector<std::string>{std::string(value)} : std::vector<std::string>{});
+            return;
         case OptionArgument::Required:
             TakeValues(*option, valueGiven ? std::vector<std::string>{std::string(value)} : std::vector<std::string>{},
                        RequiresLong(*option));
@@ -169,6 +172,8 @@ struct Reader {
             result.error = "'--preview' and '--restore' exclude each other";
         else if (line.action == CommandAction::History && line.quiet)
             result.error = "'--quiet' and '--history' exclude each other";
+        else if (line.wait && !line.batch && line.action != CommandAction::Restore)
+            result.error = "'--wait' needs '--batch'";
     }
 };
 

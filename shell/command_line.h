@@ -24,8 +24,8 @@
 // is not looked at), as in GNU programs. More than 90 databases, or an
 // empty one, is a usage error. So are databases given with --history or
 // --restore (which name their one directory themselves), both of these
-// together, --preview with --restore, and --quiet with --history (whose
-// list is all it prints).
+// together, --preview with --restore, --quiet with --history (whose list
+// is all it prints), and --wait without --batch or --restore.
 //
 // Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
 // "invalid option -- 'x'", "option '--output' requires an argument") or
@@ -111,6 +111,8 @@ struct CommandLine {
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
     std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
     std::string programAction{};           // Program: the action's long name
+    bool wait = false;                     // --wait[=SECONDS]: a database in use is waited for
+    int waitSeconds = -1;                  // ... at most this long; -1: as long as it takes
     bool operator==(const CommandLine&) const = default;
 };
 
@@ -118,6 +120,7 @@ enum class OptionArgument {
     None,      // --name
     Required,  // --name=VALUE or --name VALUE; -x VALUE or -xVALUE (valueCount values)
     YesNo,     // --name[=Y|N] and --no-name
+    Optional,  // --name or --name=VALUE (long only; never the next argument)
 };
 
 struct CommandOption {

@@ -138,6 +138,16 @@ const std::vector<CommonOption>& CommonOptions() {
           },
           2},
          true},
+        {{"wait", 0, OptionArgument::Optional, "SECONDS",
+          "in a batch run, wait for a database another program uses, at most SECONDS (none: as long as it takes), instead of refusing it",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              const int seconds = values.empty() ? -1 : PlainNumber(values[0], 9);
+              if (!values.empty() && seconds < 0)
+                  return "invalid value '" + values[0] + "' for '--wait': give a number of seconds";
+              line.wait = true;
+              line.waitSeconds = seconds;
+              return std::string();
+          }}},
         {{"help", 'h', OptionArgument::None, "", "display this help and exit",
           [](CommandLine& line, const std::vector<std::string>&) {
               line.action = CommandAction::Help;
@@ -158,6 +168,10 @@ std::vector<CommandOption> CommonCommandOptions(const ProgramProfile& profile) {
     std::vector<CommandOption> options;
     for (const CommonOption& row : CommonOptions())
         if (!row.rewritingOnly || profile.rewritesDatabases) options.push_back(row.option);
+    // --restore waits as a batch run does.
+    for (CommandOption& option : options)
+        if (option.longName == "wait" && profile.rewritesDatabases)
+            option.help.replace(0, std::string("in a batch run").size(), "in a batch run or --restore");
     return options;
 }
 

@@ -42,6 +42,7 @@ std::string FailureCauseText(Platform::FailureCause cause) {
     case Platform::FailureCause::ChangedDuringRun:
         return "It was changed by another program during the run: it was kept as it is.";
     case Platform::FailureCause::SymbolicLink: return "It is a symbolic link: the settings were not saved.";
+    case Platform::FailureCause::ReadOnly: return "It is read-only: nothing in it was changed.";
     case Platform::FailureCause::Unstated: break;
     }
     return "";

@@ -128,6 +128,8 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
     state.settings.Quiet = line.batch && line.quiet;
     state.settings.Utf8Reports = line.utf8Reports;
     state.settings.Preview = line.preview;
+    state.settings.WaitForLocks = line.wait;
+    state.settings.WaitSeconds = line.waitSeconds;
     if (line.keepGenerations) state.settings.KeepCount = *line.keepGenerations;
     std::vector<DatabaseAtStart> databases;
     try {

@@ -14,6 +14,7 @@
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
 #include "shell/apply_command_line.h"
+#include "shell/database_locks.h"
 #include "shell/generation_history.h"
 #include "shell/message_table.h"
 #include "shell/usage_text.h"
@@ -60,12 +61,19 @@ int ReportFailure(const ProgramProfile& profile, const Platform::RunTimeError& f
 int Restore(const ProgramProfile& profile, const CommandLine& line, Database& database) {
     const std::string name = ProgramName(profile);
     const std::string& directory = database.path;
-    // The lock is on the handle the command opened.
+    // The lock is on the handle the command opened; with --wait it is
+    // tried again until the holder lets go.
     Platform::DirectoryLock lock;
-    if (Platform::TryLockDirectory(std::move(database.directory), Platform::LockKind::Exclusive, lock) ==
-        Platform::LockResult::InUse) {
-        PrintTo(stderr, name + ": " + Quoted(directory) + " is in use by another program; nothing was changed\n");
-        return 1;
+    const bool taken = TakeLockWaiting(
+        [&] {
+            return Platform::TryLockDirectory(Platform::DuplicateDirectory(database.directory),
+                                              Platform::LockKind::Exclusive, lock) == Platform::LockResult::Taken;
+        },
+        line.wait, line.waitSeconds,
+        [&] { PrintTo(stderr, InUseText(profile, directory, &database.directory) + "; waiting\n"); });
+    if (!taken) {
+        PrintTo(stderr, InUseText(profile, directory, &database.directory) + "; nothing was changed\n");
+        return ExitInUse;
     }
     const Platform::Directory& held = lock.directory;
     const int number = line.generationNumber;
@@ -109,10 +117,18 @@ int PrintHistory(const ProgramProfile& profile, const CommandLine& line) {
         std::optional<Database> database = DatabaseOrMessage(profile, line);
         if (!database) return 1;
         const std::string& directory = database->path;
-        const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(database->directory);
+        // Read under a shared lock: a run or a restore replacing the index
+        // (held exclusively) has it in use.
+        Platform::DirectoryLock lock;
+        if (Platform::TryLockDirectory(Platform::DuplicateDirectory(database->directory), Platform::LockKind::Shared,
+                                       lock) == Platform::LockResult::InUse) {
+            PrintTo(stderr, InUseText(profile, directory, &database->directory) + "; nothing was listed\n");
+            return ExitInUse;
+        }
+        const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(lock.directory);
         std::string text;
         for (const DbFiles::KeptGeneration& generation : kept) text += FormatHistoryLine(generation) + "\n";
-        for (const DbFiles::UnreadLine& line : DbFiles::ReadCatalogueLines(database->directory).unread)
+        for (const DbFiles::UnreadLine& line : DbFiles::ReadCatalogueLines(lock.directory).unread)
             text += FormatUnreadHistoryLine(line) + "\n";
         PrintTo(stdout, text);
         if (kept.empty())
@@ -132,6 +148,8 @@ int RestoreFromCommandLine(const ProgramProfile& profile, const CommandLine& lin
         status = Restore(profile, line, *database);
     } catch (const Platform::RunTimeError& failure) {
         status = ReportFailure(profile, failure);
+    } catch (const Platform::Interrupted&) {
+        // A signal ended the wait for the lock: nothing was changed.
     }
     if (Platform::InterruptRequested()) Platform::EndOnSignal();
     return status;

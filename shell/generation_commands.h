@@ -9,26 +9,33 @@
 // FormatHistoryLine (generation_history.h) a line, the original last, then
 // one FormatUnreadHistoryLine for each line of INDEX.GEN that cannot be
 // read (it takes no number: the numbers are the ones --restore takes). It
-// changes no file and takes no lock. Returns 0; when nothing is kept yet,
-// standard error says so (status 0), and standard output holds no more than
-// the lines that cannot be read.
+// changes no file, and reads under a shared lock on the directory, so that a
+// run or a restore that is replacing the index (an exclusive lock) has it in
+// use. Returns 0; when nothing is kept yet, standard error says so (status
+// 0), and standard output holds no more than the lines that cannot be read.
 //
 // RestoreFromCommandLine(profile, line) puts kept index
 // line.generationNumber back as INDEX.MME: it takes the directory's lock
 // exclusively first (platform/directory_lock.h), on the handle the command
 // opened for the directory (both commands open it once and reach every file
-// through it), then RestoreGeneration
+// through it); with --wait (line.wait) a lock in use is waited for, at most
+// line.waitSeconds, saying so once on standard error. Then RestoreGeneration
 // replaces the index as a run does, keeping the one it replaces as the
 // newest kept index (and the line.keepGenerations newest, default 5). One
 // line on standard output tells what was done. Returns 0, also when
 // INDEX.MME holds that index already (nothing is changed then). A signal
 // that arrives meanwhile lets the restore finish, then ends the program by
-// that signal.
+// that signal; one that arrives during the wait for the lock ends it at
+// once, with nothing changed.
 //
-// Failures: one line on standard error and status 1, with nothing changed:
+// A database in use: one line on standard error, the holder named where the
+// host tells it (else "another program", database_locks.h), status 75:
+//   velmora: "DB\" is in use by tazorin (pid 4242); nothing was changed
+//   velmora: "DB\" is in use by tazorin (pid 4242); nothing was listed
+// Other failures: one line on standard error and status 1, with nothing
+// changed:
 //   velmora: "DB\" is not a database: [Path not found]
 //   velmora: "DB\" is not a database: [INDEX.MME not found in this path]
-//   velmora: "DB\" is in use by another program; nothing was changed
 //   velmora: "DB\" has no kept index 7; velmora --history DB\ lists them
 //   velmora: error 70: Permission denied, file DB\INDEX.GEN
 // The last form is a run-time error of a file step; one that comes after the

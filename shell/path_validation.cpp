@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/same_directory.h"
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "shell/database_locks.h"
@@ -72,8 +73,8 @@ std::int64_t ProbeIndexLength(ProgramState& state, const Platform::NamedDirector
     return length;
 }
 
-// velmora and tazorin write INDEX.NEW beside INDEX.MME and rename it over
-// the index; pondrel only reads a database.
+// velmora and tazorin replace INDEX.MME (when their options say so);
+// pondrel only reads a database.
 bool RewritesDatabases(const ProgramState& state) { return state.settings.profile->rewritesDatabases; }
 
 // A failure of the entry: PathError set, the message kept in PathMessage
@@ -137,26 +138,40 @@ void ValidateDatabasePath(ProgramState& state, const NamedEntries& named, int pa
                  missing ? "[INDEX.MME not found in this path]" : "[INDEX.MME holds no recipes]");
         return;
     }
-    if (RewritesDatabases(state) && !Absorb(state.marks, [&] {
+    // velmora and tazorin replace INDEX.MME by renaming their new index over
+    // it, which would put a file in the place of a link: a link is refused
+    // here rather than at the end of a whole run. Whether the directory takes
+    // a new file is asked at the start of a run that writes there
+    // (database_locks.h), as only the options tell.
+    if (RewritesDatabases(state) && entry.directory.IsOpen()) {
+        bool link = false;
+        if (!Absorb(state.marks, [&] {
+                link = Platform::IdentityIn(entry.directory, IndexFileName, Platform::Links::DoNotFollow).kind ==
+                       Platform::FileKind::SymbolicLink;
+            })) {
+            FailWithErrorText(state, screenRow);
+            return;
+        }
+        if (link) {
+            if (!state.screens.PathError) Fail(state, screenRow, NotFoundColumn, "[INDEX.MME is a symbolic link]");
+            return;
+        }
+    }
+    // Last, whether a run holds the directory so that this program could
+    // not even read it: only tested, no lock is kept (a run takes its own at
+    // its start, database_locks.h). A batch run goes on to its start at
+    // once, where a database in use is refused or waited for.
+    bool inUse = false;
+    if (!state.screens.PathError && !state.settings.Batch && !Absorb(state.marks, [&] {
             if (entry.directory.IsOpen())
-                Platform::CheckDirectoryTakesNewFile(entry.directory);
+                inUse = HeldByARun(state.settings, entry.directory);
             else
-                Platform::CheckDirectoryTakesNewFile(path);
+                inUse = HeldByARun(state.settings, Platform::OpenDirectoryToLock(path));
         })) {
         FailWithErrorText(state, screenRow);
         return;
     }
-    // Last, a shared lock on the directory, held from now on: another
-    // program that rewrites it, or works in it, has it in use.
-    bool free = true;
-    if (!state.screens.PathError && !Absorb(state.marks, [&] {
-            free = LockCheckedDatabase(state.settings, entry.directory.IsOpen() ? Platform::DuplicateDirectory(entry.directory)
-                                                                       : Platform::OpenDirectoryToLock(path));
-        })) {
-        FailWithErrorText(state, screenRow);
-        return;
-    }
-    if (!free) {
+    if (inUse) {
         FailWithBracketedText(state, screenRow, InUseText);
         return;
     }

@@ -45,6 +45,12 @@ struct RunSettings {
     // 0-99).
     int KeepCount = DbFiles::DefaultKeepCount;
 
+    // A database in use at the start of the run is waited for (--wait), for
+    // at most WaitSeconds (-1: as long as it takes), instead of refused
+    // (database_locks.h).
+    bool WaitForLocks = false;
+    int WaitSeconds = -1;
+
     PathTable paths;
 
     // The program's command-line choices for this start (--match=near), by
@@ -57,7 +63,7 @@ struct RunSettings {
     std::vector<std::string> optionValues;
 
     // The program's directory locks: its working directory, and the
-    // databases its path checks and its run took. RunProgram (flow.h) holds
+    // databases its run took. RunProgram (flow.h) holds
     // them from start-up to the end; settings made without it (tests of one
     // screen) have none and lock nothing. The locks change as the run takes
     // them; the pointer does not.

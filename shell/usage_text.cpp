@@ -13,6 +13,7 @@ std::string OptionSpelling(const CommandOption& option) {
     if (option.argument == OptionArgument::Required) text += (option.valueCount > 1 ? " " : "=") + option.valueName;
     if (option.argument == OptionArgument::YesNo) text += "[=Y|N]";
     if (option.argument == OptionArgument::None && !option.valueName.empty()) text += " " + option.valueName;
+    if (option.argument == OptionArgument::Optional) text += "[=" + option.valueName + "]";
     return text;
 }
 
@@ -109,10 +110,11 @@ std::string HelpText(const ProgramProfile& profile) {
     text += profile.rewritesDatabases
                 ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history,\n"
                   "--restore or a write to standard output failed, 2 for a usage error or when\n"
-                  "the screens have no terminal.\n"
+                  "the screens have no terminal, 75 when a batch run, --history or --restore\n"
+                  "found a database in use.\n"
                 : "Exit status: 0 after a run (or Esc), 1 when a path check, the run or a write\n"
                   "to standard output failed, 2 for a usage error or when the screens have no\n"
-                  "terminal.\n";
+                  "terminal, 75 when a batch run found a database in use.\n";
     text += "\n"
             "Full documentation: man " +
             name + "\n";

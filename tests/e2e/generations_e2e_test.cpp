@@ -5,6 +5,8 @@
 // another program holds the database's lock. No parameter file is made.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -209,9 +211,12 @@ TEST(RestoreEndToEnd, RefusedWhileAnotherProgramHoldsTheDatabase) {
         ASSERT_EQ(Platform::TryLockDirectory("DB\\", kind, lock), Platform::LockResult::Taken);
         PipedEnd end = RunProgram("velmora", {"--restore", "./db/", "2"});
         ASSERT_TRUE(end.finished);
-        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(end.code, 75);
         EXPECT_EQ(end.out, "");
-        EXPECT_EQ(end.err, "velmora: \".\\DB\\\" is in use by another program; nothing was changed\n");
+        std::string holder = ReadWholeFile("/proc/self/comm");
+        holder.pop_back();
+        EXPECT_EQ(end.err, "velmora: \".\\DB\\\" is in use by " + holder + " (pid " + std::to_string(::getpid()) +
+                               "); nothing was changed\n");
         EXPECT_TRUE(Snapshot(database.scratch.path) == before);
     }
     // Once the lock is let go the same restore goes through.

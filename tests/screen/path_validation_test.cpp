@@ -305,6 +305,11 @@ TEST_F(PathValidation, DatabaseChecksCreateChangeAndDeleteNothing) {
             ::chmod("DB/INDEX.MME", mode);
         };
     };
+    auto linkedIndex = [] {
+        MakeDatabase("DB");
+        std::filesystem::rename("DB/INDEX.MME", "DB/REAL.MME");
+        std::filesystem::create_symlink("REAL.MME", "DB/INDEX.MME");
+    };
     auto readOnlyFileSystem = [](Platform::FileCall call, const std::string&) {
         return call == Platform::FileCall::Access ? EROFS : 0;
     };
@@ -341,14 +346,18 @@ TEST_F(PathValidation, DatabaseChecksCreateChangeAndDeleteNothing) {
          [] { std::filesystem::create_directories("DIR/INDEX.MME"); }, "DIR\\", "", false, nullptr, true,
          Bracketed(ProgramKind::Velmora, access), Shell::ErrorTextColumn(24)},
         {"read-only directory, pondrel", ProgramKind::Pondrel, readOnlyDirectory, "DB\\", "", true},
-        {"read-only directory, velmora", ProgramKind::Velmora, readOnlyDirectory, "DB\\", "", true, nullptr, true,
-         Bracketed(ProgramKind::Velmora, denied), Shell::ErrorTextColumn(17)},
-        {"read-only directory, tazorin", ProgramKind::Tazorin, readOnlyDirectory, "DB\\", "", true, nullptr, true,
-         Bracketed(ProgramKind::Tazorin, denied), Shell::ErrorTextColumn(17)},
+        // Write permission is asked by the run that writes, not by the check.
+        {"read-only directory, velmora", ProgramKind::Velmora, readOnlyDirectory, "DB\\", "", true},
+        {"read-only directory, tazorin", ProgramKind::Tazorin, readOnlyDirectory, "DB\\", "", true},
         {"read-only file system, pondrel", ProgramKind::Pondrel, database("DB"), "DB\\", "", false,
          readOnlyFileSystem},
         {"read-only file system, velmora", ProgramKind::Velmora, database("DB"), "DB\\", "", false,
-         readOnlyFileSystem, true, Bracketed(ProgramKind::Velmora, denied), Shell::ErrorTextColumn(17)},
+         readOnlyFileSystem},
+        {"INDEX.MME a symbolic link, velmora", ProgramKind::Velmora, linkedIndex, "DB\\", "", false, nullptr, true,
+         "[INDEX.MME is a symbolic link]", 42},
+        {"INDEX.MME a symbolic link, tazorin", ProgramKind::Tazorin, linkedIndex, "DB\\", "", false, nullptr, true,
+         "[INDEX.MME is a symbolic link]", 42},
+        {"INDEX.MME a symbolic link, pondrel", ProgramKind::Pondrel, linkedIndex, "DB\\"},
         {"read-only INDEX.MME, velmora", ProgramKind::Velmora, withIndexMode(0444), "DB\\", "", true},
         {"read-only INDEX.MME, pondrel", ProgramKind::Pondrel, withIndexMode(0444), "DB\\", "", true},
         {"unreadable INDEX.MME", ProgramKind::Pondrel, withIndexMode(0), "DB\\", "", true, nullptr, true,

@@ -65,6 +65,12 @@ TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
         {{"-bV", "-x"}, {.action = CommandAction::Version, .batch = true}},
         {{"-b"}, {.batch = true}},
         {{"--batch"}, {.batch = true}},
+        // --wait alone waits as long as it takes; --wait=SECONDS at most that long.
+        {{"-b", "--wait"}, {.batch = true, .wait = true, .waitSeconds = -1}},
+        {{"--wait=30", "-b"}, {.batch = true, .wait = true, .waitSeconds = 30}},
+        {{"--restore", "db", "2", "--wait=0"},
+         {.action = CommandAction::Restore, .generationDirectory = "db", .generationNumber = 2, .wait = true,
+          .waitSeconds = 0}},
         {{"--utf8"}, {.utf8Reports = true}},
         // The output directory in every spelling, alone and combined.
         {{"-o", "out/"}, {.outputGiven = true, .outputPath = "out/"}},
@@ -135,6 +141,10 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
         std::string error;
     };
     const Case cases[] = {
+        {{"--wait"}, "'--wait' needs '--batch'"},
+        {{"--history", "db", "--wait"}, "'--wait' needs '--batch'"},
+        {{"-b", "--wait=soon"}, "invalid value 'soon' for '--wait': give a number of seconds"},
+        {{"-b", "--wait="}, "invalid value '' for '--wait': give a number of seconds"},
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
         // No abbreviations: a later option must not change an old script.
