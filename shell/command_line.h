@@ -23,7 +23,9 @@
 // is not looked at), as in GNU programs. More than 90 databases, or an
 // empty one, is a usage error. So are databases given with --history or
 // --restore (which name their one directory themselves), both of these
-// together, and --preview with --restore.
+// together, and --preview with --restore. --diff DIR takes up to two more
+// arguments, the indexes it compares (diffIndexes); a third is a usage
+// error.
 //
 // Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
 // "invalid option -- 'x'", "option '--output' requires an argument") or
@@ -47,8 +49,9 @@ inline constexpr int MostDatabases = 90;
 
 // Run: the screens or a batch run. Help, Version: print and end. History,
 // Restore: the kept indexes of one database (generationDirectory), listed or
-// one of them (generationNumber) put back; no run, no screen.
-enum class CommandAction { Run, Help, Version, History, Restore };
+// one of them (generationNumber) put back; no run, no screen. Diff: two of
+// them compared (diffIndexes), no run, no screen.
+enum class CommandAction { Run, Help, Version, History, Restore, Diff };
 
 // One setting of the options screen given on the command line: the field
 // (1-based, options-screen order) and the value as the field holds it ("Y",
@@ -90,6 +93,7 @@ struct CommandLine {
     std::optional<int> keepGenerations{};  // --keep=N, 0-99
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
+    std::vector<std::string> diffIndexes{};  // --diff DIR [N [M]]: N and M as given
     std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
     bool operator==(const CommandLine&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/signals.h"
 #include "shell/command_options.h"
+#include "shell/diff_command.h"
 #include "shell/flow.h"
 #include "shell/generation_commands.h"
 #include "shell/usage_text.h"
@@ -32,6 +33,7 @@ int StartProgram(const ProgramProfile& profile, int argc, char** argv) {
     case CommandAction::Help: Print(stdout, HelpText(profile)); return std::ferror(stdout) ? 1 : 0;
     case CommandAction::Version: Print(stdout, VersionText(profile)); return std::ferror(stdout) ? 1 : 0;
     case CommandAction::History: return PrintHistory(profile, parsed.line);
+    case CommandAction::Diff: return DiffFromCommandLine(profile, parsed.line);
     case CommandAction::Restore:
         Platform::CatchSignalsWithoutTerminal();
         return RestoreFromCommandLine(profile, parsed.line);

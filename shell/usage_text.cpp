@@ -10,7 +10,9 @@ namespace {
 std::string OptionSpelling(const CommandOption& option) {
     std::string text = option.shortName ? std::string("  -") + option.shortName + ", " : std::string(6, ' ');
     text += "--" + option.longName;
-    if (option.argument == OptionArgument::Required) text += (option.valueCount > 1 ? " " : "=") + option.valueName;
+    // Several values, or optional ones after the first, follow a blank.
+    const bool words = option.valueCount > 1 || option.valueName.find(' ') != std::string::npos;
+    if (option.argument == OptionArgument::Required) text += (words ? " " : "=") + option.valueName;
     if (option.argument == OptionArgument::YesNo) text += "[=Y|N]";
     return text;
 }
@@ -107,6 +109,8 @@ std::string HelpText(const ProgramProfile& profile) {
     text += profile.rewritesDatabases
                 ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history or\n"
                   "--restore failed, 2 for a usage error or when the screens have no terminal.\n"
+                  "--diff: 0 when no recipe differs, 1 when some do, 2 for trouble, 75 when the\n"
+                  "database is in use by another program.\n"
                 : "Exit status: 0 after a run (or Esc), 1 when a path check or the run failed,\n"
                   "2 for a usage error or when the screens have no terminal.\n";
     text += "\n"
