@@ -1,11 +1,13 @@
 #include "dbfiles/index_difference.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "dbfiles/index_file.h"
+#include "platform/parallel_parts.h"
 #include "platform/run_time_error.h"
 
 namespace DbFiles {
@@ -30,27 +32,29 @@ bool operator<(const MatchEntry& a, const MatchEntry& b) {
     return a.key != b.key ? a.key < b.key : a.record < b.record;
 }
 
-// A word-at-a-time hash: each step is a bijection of the state, so two parts
-// of one length that differ in a single word never share a hash.
+// A word-at-a-time hash in four lanes: each step is a bijection of its
+// lane, and the lanes are summed by odd multipliers before a bijective mix,
+// so two parts of one length that differ in a single word never share a hash.
 std::uint64_t HashBytes(const std::uint8_t* bytes, std::size_t size, std::uint64_t seed) {
-    std::uint64_t a = seed, b = seed ^ 0x9e3779b97f4a7c15ull;
+    std::uint64_t lane[4] = {seed, seed ^ 0x9e3779b97f4a7c15ull, seed ^ 0xbf58476d1ce4e5b9ull,
+                             seed ^ 0x94d049bb133111ebull};
+    constexpr std::uint64_t Odd[4] = {0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull, 0x9e3779b97f4a7c15ull,
+                                      0xd6e8feb86659fd93ull};
     std::size_t at = 0;
-    for (; at + 16 <= size; at += 16) {
-        std::uint64_t x, y;
-        std::memcpy(&x, bytes + at, 8);
-        std::memcpy(&y, bytes + at + 8, 8);
-        a = (a ^ x) * 0xff51afd7ed558ccdull;
-        b = (b ^ y) * 0xc4ceb9fe1a85ec53ull;
-        a ^= a >> 31;
-        b ^= b >> 29;
-    }
-    for (; at < size; at += 8) {
+    for (; at + 32 <= size; at += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t x;
+            std::memcpy(&x, bytes + at + 8 * k, 8);
+            lane[k] = (lane[k] ^ x) * Odd[k];
+            lane[k] ^= lane[k] >> 31;
+        }
+    for (int k = 0; at < size; at += 8, ++k) {
         std::uint64_t x = 0;
         std::memcpy(&x, bytes + at, std::min<std::size_t>(8, size - at));
-        a = (a ^ x) * 0xff51afd7ed558ccdull;
-        a ^= a >> 31;
+        lane[k] = (lane[k] ^ x) * Odd[k];
+        lane[k] ^= lane[k] >> 31;
     }
-    std::uint64_t h = a ^ (b * 0x94d049bb133111ebull) ^ size;
+    std::uint64_t h = lane[0] + lane[1] * Odd[1] + lane[2] * Odd[2] + lane[3] * Odd[3] + size;
     h ^= h >> 32;
     h *= 0xd6e8feb86659fd93ull;
     h ^= h >> 32;
@@ -74,7 +78,7 @@ struct Side {
 template <typename T>
 void Allocate(std::vector<T>& vector, std::int64_t size) {
     try {
-        vector.reserve(static_cast<std::size_t>(size));
+        vector.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         throw Platform::RunTimeError(Platform::ErrorOutOfMemory);
     } catch (const std::length_error&) {
@@ -82,29 +86,74 @@ void Allocate(std::vector<T>& vector, std::int64_t size) {
     }
 }
 
-// Reads a side whole: the hashes of each recipe.
-void HashSide(const Platform::Directory& directory, std::string_view name, Side& side) {
+void OpenSide(const Platform::Directory& directory, std::string_view name, Side& side) {
     side.file = Platform::OpenFileIn(directory, name, Platform::OpenMode::Read);
     side.records = Platform::FileLength(side.file) / RecordSize;
     const std::int64_t recipes = std::max<std::int64_t>(0, side.records - 1);
     if (recipes > MostRecords) throw Platform::RunTimeError(Platform::ErrorOutOfMemory);
     Allocate(side.entries, recipes);
     Allocate(side.slots, recipes);
+}
+
+// Reads records first ... last of a side (2 or more) and hashes each.
+void HashRecords(Side& side, std::int64_t first, std::int64_t last) {
     std::vector<std::uint8_t> block(static_cast<std::size_t>(RecordsPerBlock * RecordSize));
-    for (std::int64_t first = 2; first <= side.records; first += RecordsPerBlock) {
-        const std::int64_t count = std::min(RecordsPerBlock, side.records - first + 1);
+    for (; first <= last; first += RecordsPerBlock) {
+        const std::int64_t count = std::min(RecordsPerBlock, last - first + 1);
         const std::size_t wanted = static_cast<std::size_t>(count * RecordSize);
         if (Platform::ReadAt(side.file, (first - 1) * RecordSize, block.data(), wanted) != wanted)
             throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
         for (std::int64_t i = 0; i < count; ++i) {
             const std::uint8_t* record = block.data() + i * RecordSize;
-            side.entries.push_back(
-                {HashBytes(record + MatchedBytesFirst, RecordSize - MatchedBytesFirst, 0x5bd1e995u),
-                 static_cast<std::uint32_t>(first + i)});
-            side.slots.push_back(HashBytes(record, MatchedBytesFirst, 0x27d4eb2fu) & ~MarkBits);
+            const std::size_t at = static_cast<std::size_t>(first + i - 2);
+            side.entries[at] = {HashBytes(record + MatchedBytesFirst, RecordSize - MatchedBytesFirst, 0x5bd1e995u),
+                                static_cast<std::uint32_t>(first + i)};
+            side.slots[at] = HashBytes(record, MatchedBytesFirst, 0x27d4eb2fu) & ~MarkBits;
         }
     }
-    std::sort(side.entries.begin(), side.entries.end());
+}
+
+// The entries put in place by the top byte of their key (in place, as an
+// American flag sort does); the bounds of the 256 buckets in `bounds`.
+void Distribute(std::vector<MatchEntry>& entries, std::array<std::size_t, 257>& bounds) {
+    std::array<std::size_t, 256> next{};
+    for (const MatchEntry& entry : entries) ++next[entry.key >> 56];
+    bounds[0] = 0;
+    for (int b = 0; b < 256; ++b) bounds[b + 1] = bounds[b] + next[b];
+    for (int b = 0; b < 256; ++b) next[b] = bounds[b];
+    for (int b = 0; b < 256; ++b)
+        while (next[b] < bounds[b + 1]) {
+            MatchEntry item = entries[next[b]];
+            for (std::size_t d = item.key >> 56; d != static_cast<std::size_t>(b); d = item.key >> 56)
+                std::swap(item, entries[next[d]++]);
+            entries[next[b]++] = item;
+        }
+}
+
+// Both sides read, hashed and sorted, in parts that run at the same time:
+// each side in halves, then the buckets of both shared out.
+void HashAndSort(Side& before, Side& after) {
+    constexpr std::size_t Parts = 4;
+    Side* sides[2] = {&before, &after};
+    Platform::RunInParts(Parts, [&](std::size_t part) {
+        Side& side = *sides[part / 2];
+        const std::int64_t recipes = side.records - 1;
+        const std::int64_t half = (recipes / 2 / RecordsPerBlock) * RecordsPerBlock;
+        if (part % 2 == 0)
+            HashRecords(side, 2, 1 + half);
+        else
+            HashRecords(side, 2 + half, side.records);
+    });
+    std::array<std::size_t, 257> bounds[2];
+    Platform::RunInParts(2, [&](std::size_t part) { Distribute(sides[part]->entries, bounds[part]); });
+    Platform::RunInParts(Parts, [&](std::size_t part) {
+        for (std::size_t k = part; k < 2 * 256; k += Parts) {
+            std::vector<MatchEntry>& entries = sides[k % 2]->entries;
+            const std::size_t b = k / 2;
+            std::sort(entries.begin() + static_cast<std::ptrdiff_t>(bounds[k % 2][b]),
+                      entries.begin() + static_cast<std::ptrdiff_t>(bounds[k % 2][b + 1]));
+        }
+    });
 }
 
 IndexRecord ReadOne(const Side& side, std::int64_t record) {
@@ -115,15 +164,17 @@ IndexRecord ReadOne(const Side& side, std::int64_t record) {
 }
 
 // Reads records of one side in rising record order: a whole block where the
-// next record asked for is near the last, a few where it is far.
+// records asked for come close together, a few where they are far apart, so
+// that a second look at scattered records does not read the whole index.
 struct SideReader {
     const Side& side;
     std::vector<std::uint8_t> block = std::vector<std::uint8_t>(static_cast<std::size_t>(RecordsPerBlock * RecordSize));
-    std::int64_t blockFirst = 0, blockCount = 0;
+    std::int64_t blockFirst = 0, blockCount = 0, last = 0;
 
     IndexRecord Record(std::int64_t record) {
+        const bool near = last > 0 && record - last <= RecordsPerJump;
+        last = record;
         if (record < blockFirst || record >= blockFirst + blockCount) {
-            const bool near = blockCount > 0 && record < blockFirst + blockCount + RecordsPerBlock;
             blockFirst = record;
             blockCount = std::min(near ? RecordsPerBlock : RecordsPerJump, side.records - record + 1);
             const std::size_t wanted = static_cast<std::size_t>(blockCount * RecordSize);
@@ -180,8 +231,9 @@ bool RecipesDiffer(const IndexRecord& before, const IndexRecord& after) {
 IndexDifferenceCounts CompareIndexes(const Platform::Directory& directory, std::string_view beforeName,
                                      std::string_view afterName, const IndexDifferenceSink& sink) {
     Side before, after;
-    HashSide(directory, beforeName, before);
-    HashSide(directory, afterName, after);
+    OpenSide(directory, beforeName, before);
+    OpenSide(directory, afterName, after);
+    HashAndSort(before, after);
     IndexDifferenceCounts counts;
     counts.recipesBefore = static_cast<std::int64_t>(before.slots.size());
     counts.recipesAfter = static_cast<std::int64_t>(after.slots.size());
