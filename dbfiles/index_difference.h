@@ -25,13 +25,15 @@
 // after, each in recipe-number order.
 //
 // Cost: each index is read once whole, each record of a changed pair or of
-// one side only once more. Memory: 20 bytes per recipe of each side (a
-// 64-bit hash of its matched bytes with its record number, sorted, and a
-// 64-bit hash of its first 123 bytes), so 40 MB for a million recipes
-// against a million; the hashes only pick the candidates, every reported
-// difference is read and compared byte for byte. Two matched-byte parts
-// that differ but share their hash (about one chance in 10^13 at a million
-// recipes a side) would be taken for one recipe.
+// one side only once more. Both indexes are read, hashed and sorted in parts
+// that run at the same time (platform/parallel_parts.h). Memory: 20 bytes
+// per recipe of each side (a 64-bit hash of its matched bytes with its
+// record number, sorted, and a 64-bit hash of its first 123 bytes), about
+// 40 MB for a million recipes against a million, and a block of records per
+// part. The hashes only pick the candidates: every reported difference is
+// read and compared byte for byte. Two matched-byte parts that differ but
+// share their hash (about one chance in ten million at a million recipes a
+// side) would be taken for one recipe.
 //
 // Failures throw Platform::RunTimeError: a missing file 53, a file error as
 // the file calls of platform/directory.h give them, no memory for the
