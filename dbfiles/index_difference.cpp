@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "dbfiles/index_file.h"
+#include "platform/host_files.h"
 #include "platform/parallel_parts.h"
 #include "platform/run_time_error.h"
 
