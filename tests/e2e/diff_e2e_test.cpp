@@ -200,13 +200,19 @@ TEST(DiffEndToEnd, TroubleAndADatabaseInUse) {
     EXPECT_TRUE(Snapshot(scratch.path) == before);
 }
 
-TEST(DiffEndToEnd, TitlesInCodePage437OrUtf8) {
+// Titles and categories in code page 437 or UTF-8; a blank category slot
+// inside the list, none at all, and a recipe of one side flagged for deletion.
+TEST(DiffEndToEnd, HowRecipesAreShown) {
     TestSupport::ScratchDirectory scratch;
-    TestSupport::WriteIndex("DB", {TestSupport::MakeHeader(1), MakeRecord("Cafe", {"Drinks"}, 0, 1)}, 0, "INDEX.ORG");
-    TestSupport::WriteIndex("DB", {TestSupport::MakeHeader(1), MakeRecord("Caf\x82", {"Dr\x84nks"}, 30000, 1)});
+    TestSupport::WriteIndex("DB", {TestSupport::MakeHeader(1), MakeRecord("Cafe", {"Drinks"}, 0, 1),
+                                   MakeRecord("Stew", {"Beef", "Main dish"}, 0, 2),
+                                   MakeRecord("Gone", {}, 30000, 3)},
+                            0, "INDEX.ORG");
+    TestSupport::WriteIndex("DB", {TestSupport::MakeHeader(1), MakeRecord("Caf\x82", {"Dr\x84nks"}, 30000, 1),
+                                   MakeRecord("Stew", {"", "Main dish"}, 0, 2)});
     struct Case {
         std::vector<std::string> extra;
-        std::string out;
+        std::string cafe;
     };
     const Case cases[] = {
         {{}, "~ 1 -> 1  title: Cafe -> Caf\x82\n~ 1 -> 1  categories: Drinks -> Dr\x84nks\n"},
@@ -217,9 +223,11 @@ TEST(DiffEndToEnd, TitlesInCodePage437OrUtf8) {
         arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
         PipedEnd end = RunProgram("velmora", arguments);
         EXPECT_EQ(end.code, 1) << end.err;
-        EXPECT_EQ(end.out, "--- DB/INDEX.ORG  kept index 1\n+++ DB/INDEX.MME\n" + c.out +
+        EXPECT_EQ(end.out, "--- DB/INDEX.ORG  kept index 1\n+++ DB/INDEX.MME\n" + c.cafe +
                                "~ 1 -> 1  deletion mark: 0 -> 30000 (flagged)\n"
-                               "1 changed, 0 only before, 0 only after, 0 only got a new number, 0 the same\n");
+                               "~ 2 -> 2  categories: Beef, Main dish -> -, Main dish\n"
+                               "- 3  Gone  [(none)]  flagged\n"
+                               "2 changed, 1 only before, 0 only after, 0 only got a new number, 0 the same\n");
     }
 }
 
