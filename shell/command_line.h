@@ -25,7 +25,9 @@
 // empty one, is a usage error. So are databases given with --history or
 // --restore (which name their one directory themselves), both of these
 // together, --preview with --restore, --quiet with --history (whose list
-// is all it prints), and --wait without --batch or --restore.
+// is all it prints), and --wait without --batch or --restore. --diff DIR
+// takes up to two more arguments, the indexes it compares (diffIndexes); a
+// third is a usage error.
 //
 // Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
 // "invalid option -- 'x'", "option '--output' requires an argument") or
@@ -49,10 +51,11 @@ inline constexpr int MostDatabases = 90;
 
 // Run: the screens or a batch run. Help, Version: print and end. History,
 // Restore: the kept indexes of one database (generationDirectory), listed or
-// one of them (generationNumber) put back; no run, no screen. Program: an
-// action of the program's own (programAction, its long name), which takes
-// the arguments that are not options (databases) as its own.
-enum class CommandAction { Run, Help, Version, History, Restore, Program };
+// one of them (generationNumber) put back; no run, no screen. Diff: two of
+// them compared (diffIndexes), no run, no screen. Program: an action of the
+// program's own (programAction, its long name), which takes the arguments
+// that are not options (databases) as its own.
+enum class CommandAction { Run, Help, Version, History, Restore, Diff, Program };
 
 // One setting of the options screen given on the command line: the field
 // (1-based, options-screen order) and the value as the field holds it ("Y",
@@ -109,6 +112,7 @@ struct CommandLine {
     std::optional<int> keepGenerations{};  // --keep=N, 0-99
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
+    std::vector<std::string> diffIndexes{};  // --diff DIR [N [M]]: N and M as given
     std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
     std::string programAction{};           // Program: the action's long name
     bool wait = false;                     // --wait[=SECONDS]: a database in use is waited for

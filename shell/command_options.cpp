@@ -56,10 +56,13 @@ int PlainNumber(const std::string& text, std::size_t maxDigits) {
     return number;
 }
 
-// --history and --restore: one of them, once.
+// --history, --restore and --diff: one of them, once.
 std::string TakeGenerationAction(CommandLine& line, CommandAction action, const std::string& directory) {
-    if (line.action == CommandAction::History || line.action == CommandAction::Restore)
-        return "only one '--history' or '--restore' is taken";
+    if (line.action == CommandAction::History || line.action == CommandAction::Restore ||
+        line.action == CommandAction::Diff)
+        return line.action == CommandAction::Diff || action == CommandAction::Diff
+                   ? "only one '--history', '--restore' or '--diff' is taken"
+                   : "only one '--history' or '--restore' is taken";
     if (directory.empty()) return "empty database directory";
     line.action = action;
     line.generationDirectory = directory;
@@ -148,6 +151,12 @@ const std::vector<CommonOption>& CommonOptions() {
               line.waitSeconds = seconds;
               return std::string();
           }}},
+        {{"diff", 0, OptionArgument::Required, "DIR [N [M]]",
+          "show what changed from kept index N of the database in DIR (1) to M (INDEX.MME), and exit",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              return TakeGenerationAction(line, CommandAction::Diff, values[0]);
+          }},
+         true},
         {{"help", 'h', OptionArgument::None, "", "display this help and exit",
           [](CommandLine& line, const std::vector<std::string>&) {
               line.action = CommandAction::Help;

@@ -6,6 +6,7 @@
 #include "platform/signals.h"
 #include "platform/standard_output.h"
 #include "shell/command_options.h"
+#include "shell/diff_command.h"
 #include "shell/flow.h"
 #include "shell/generation_commands.h"
 #include "shell/usage_text.h"
@@ -26,6 +27,7 @@ int Act(const ProgramProfile& profile, const ParsedCommandLine& parsed) {
     case CommandAction::Help: Print(stdout, HelpText(profile)); return 0;
     case CommandAction::Version: Print(stdout, VersionText(profile)); return 0;
     case CommandAction::History: return PrintHistory(profile, parsed.line);
+    case CommandAction::Diff: return DiffFromCommandLine(profile, parsed.line);
     case CommandAction::Restore:
         Platform::CatchSignalsWithoutTerminal();
         if (parsed.line.quiet) Platform::DiscardStandardOutput();

@@ -10,7 +10,9 @@ namespace {
 std::string OptionSpelling(const CommandOption& option) {
     std::string text = option.shortName ? std::string("  -") + option.shortName + ", " : std::string(6, ' ');
     text += "--" + option.longName;
-    if (option.argument == OptionArgument::Required) text += (option.valueCount > 1 ? " " : "=") + option.valueName;
+    // Several values, or optional ones after the first, follow a blank.
+    const bool words = option.valueCount > 1 || option.valueName.find(' ') != std::string::npos;
+    if (option.argument == OptionArgument::Required) text += (words ? " " : "=") + option.valueName;
     if (option.argument == OptionArgument::YesNo) text += "[=Y|N]";
     if (option.argument == OptionArgument::None && !option.valueName.empty()) text += " " + option.valueName;
     if (option.argument == OptionArgument::Optional) text += "[=" + option.valueName + "]";
@@ -111,7 +113,8 @@ std::string HelpText(const ProgramProfile& profile) {
                 ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history,\n"
                   "--restore or a write to standard output failed, 2 for a usage error or when\n"
                   "the screens have no terminal, 75 when a batch run, --history or --restore\n"
-                  "found a database in use.\n"
+                  "found a database in use. --diff: 0 when no recipe differs, 1 when some do,\n"
+                  "2 for trouble, 75 when the database is in use by another program.\n"
                 : "Exit status: 0 after a run (or Esc), 1 when a path check, the run or a write\n"
                   "to standard output failed, 2 for a usage error or when the screens have no\n"
                   "terminal, 75 when a batch run found a database in use.\n";

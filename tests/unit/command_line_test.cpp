@@ -124,6 +124,13 @@ TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
         {{"--restore", "db/", "1", "--keep=2"},
          {.action = CommandAction::Restore, .keepGenerations = 2, .generationDirectory = "db/", .generationNumber = 1}},
         {{"--history", "db/", "--help"}, {.action = CommandAction::Help, .generationDirectory = "db/"}},
+        // --diff: the directory, then up to two indexes wherever they stand.
+        {{"--diff", "db/"}, {.action = CommandAction::Diff, .generationDirectory = "db/"}},
+        {{"--diff=db/", "3"}, {.action = CommandAction::Diff, .generationDirectory = "db/", .diffIndexes = {"3"}}},
+        {{"2", "--utf8", "--diff", "db/", "INDEX.MME"},
+         {.action = CommandAction::Diff, .utf8Reports = true, .generationDirectory = "db/",
+          .diffIndexes = {"2", "INDEX.MME"}}},
+        {{"--diff", "db/", "--", "-1"}, {.action = CommandAction::Diff, .generationDirectory = "db/", .diffIndexes = {"-1"}}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -201,6 +208,12 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
         {{"-q", "--history", "db/"}, "'--quiet' and '--history' exclude each other"},
         {{"--quiet=Y"}, "option '--quiet' doesn't allow an argument"},
         {{"--no-defaults"}, "unrecognized option '--no-defaults'"},
+        {{"--diff"}, "option '--diff' requires an argument"},
+        {{"--diff="}, "empty database directory"},
+        {{"--diff", "db/", "1", "2", "3"}, "'--diff' compares two indexes, not more: '3'"},
+        {{"--diff", "db/", "1", ""}, "empty database path"},
+        {{"--diff", "a/", "--history", "b/"}, "only one '--history', '--restore' or '--diff' is taken"},
+        {{"--restore", "a/", "1", "--diff", "b/"}, "only one '--history', '--restore' or '--diff' is taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? std::string() : c.arguments.front());
