@@ -1,7 +1,8 @@
-// The terms the programs are distributed under, in the three places that
-// state them: the title screen, --version and the file LICENSE at the root
-// of the source tree. Each sentence of the title screen's terms is in
-// LICENSE, and --version gives the copyright line of LICENSE and the terms.
+// The terms the programs are distributed under, in the places that state
+// them: the title screen, --version, the file LICENSE at the root of the
+// source tree and the copyright file of the Debian package. Each sentence of
+// the title screen's terms is in LICENSE and in the copyright file, and
+// --version gives the copyright line of LICENSE and the terms.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,9 @@ std::string Flowed(const std::string& text) {
 }
 
 std::string LicenceFile() { return TestSupport::ReadWholeFile(std::string(RECIPE_SOURCE_DIR) + "/LICENSE"); }
+std::string CopyrightFile() {
+    return TestSupport::ReadWholeFile(std::string(RECIPE_SOURCE_DIR) + "/packaging/copyright");
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -44,6 +48,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(LicenceTerms, TheTitleScreensTermsAreThoseOfLicense) {
     const std::string licence = Flowed(LicenceFile());
+    const std::string copyright = Flowed(CopyrightFile());
     for (TestSupport::ProgramKind kind :
          {TestSupport::ProgramKind::Velmora, TestSupport::ProgramKind::Tazorin, TestSupport::ProgramKind::Pondrel}) {
         const Shell::ProgramProfile profile = TestSupport::ProfileFor(kind);
@@ -62,6 +67,7 @@ TEST(LicenceTerms, TheTitleScreensTermsAreThoseOfLicense) {
             end = end == std::string::npos ? terms.size() : end + 1;
             const std::string sentence = terms.substr(start, end - start);
             EXPECT_NE(licence.find(sentence), std::string::npos) << sentence;
+            EXPECT_NE(copyright.find(sentence), std::string::npos) << sentence;
             start = end + 1;
         }
     }
