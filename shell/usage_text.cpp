@@ -124,7 +124,15 @@ std::string HelpText(const ProgramProfile& profile) {
     return text;
 }
 
-std::string VersionText(const ProgramProfile& profile) { return ProgramName(profile) + " " + VersionString + "\n"; }
+// The copyright and the terms of the title screen, as the file LICENSE
+// states them.
+std::string VersionText(const ProgramProfile& profile) {
+    return ProgramName(profile) + " " + VersionString +
+           "\n"
+           "Copyright (C) 2026-2027 The recipe-tools authors\n"
+           "This program is free: use it and pass it on, unchanged and complete.\n"
+           "It may not be sold. It comes with no warranty of any kind.\n";
+}
 
 std::string UsageErrorText(const ProgramProfile& profile, const std::string& error) {
     const std::string name = ProgramName(profile);

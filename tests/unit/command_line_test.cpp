@@ -388,7 +388,7 @@ TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
         std::size_t start = 0;
         for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
             EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
-        EXPECT_EQ(Shell::VersionText(program.profile), program.name + " 1.00\n");
+        EXPECT_EQ(Shell::VersionText(program.profile).rfind(program.name + " 1.00\n", 0), 0u);
         EXPECT_EQ(Shell::UsageErrorText(program.profile, "invalid option -- 'x'"),
                   program.name + ": invalid option -- 'x'\nTry '" + program.name + " --help'.\n");
     }
