@@ -41,6 +41,8 @@ std::string FailureCauseText(Platform::FailureCause cause) {
     case Platform::FailureCause::InUse: return "It is in use by another program: nothing in it was changed.";
     case Platform::FailureCause::ChangedDuringRun:
         return "It was changed by another program during the run: it was kept as it is.";
+    case Platform::FailureCause::TwoNames:
+        return "Its name stands for two files that differ only in letter case: neither was used.";
     case Platform::FailureCause::Unstated: break;
     }
     return "";
@@ -105,6 +107,7 @@ bool Absorb(RunMarks& marks, const std::function<void()>& step) {
         return true;
     } catch (const Platform::RunTimeError& failure) {
         marks.LastError = failure.number;
+        marks.LastNames = failure.cause == Platform::FailureCause::TwoNames ? failure.names : std::vector<std::string>{};
         return false;
     }
 }

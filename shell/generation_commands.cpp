@@ -42,7 +42,8 @@ std::optional<Database> DatabaseOrMessage(const ProgramProfile& profile, const C
     database.path = HeldPath(line.generationDirectory);
     std::string reason;
     try {
-        database.directory = Platform::OpenDirectory(database.path);
+        database.directory =
+            Platform::OpenDirectory(SpelledPath(line.generationDirectory), Platform::NameMatch::Exact);
     } catch (const Platform::RunTimeError& failure) {
         if (failure.number != Platform::ErrorPathNotFound) throw;
         reason = "[" + MessageText(Platform::ErrorPathNotFound) + "]";
