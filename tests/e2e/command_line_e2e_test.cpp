@@ -309,6 +309,68 @@ TEST(CommandLineEndToEnd, BatchWithAFailingPathChangesNothing) {
     }
 }
 
+// Directories and indexes whose names differ only in letter case, beside
+// the working directory: a path given on the command line finds its own
+// spelling first, else its one entry in any case; a name that stands for two
+// entries refuses the run, naming both, and changes nothing; an index found
+// in lower case is rewritten under that name.
+TEST(CommandLineEndToEnd, PathsAreLookedUpAsTheyWereSpelled) {
+    struct Case {
+        std::string program;
+        std::string argument;
+        std::string rewritten;  // the directory whose index the run replaces; "" when refused
+        std::string err;        // the refusal
+    };
+    const Case cases[] = {
+        {"velmora", "../db/", "db", ""},
+        {"velmora", "../DB", "DB", ""},
+        {"tazorin", "../db", "db", ""},
+        {"velmora", "../Lower/", "lower", ""},
+        {"velmora", "../Db/", "", "velmora: database 1 \"..\\DB\\\": [Two names: DB and db]\n"},
+        {"tazorin", "../two/", "", "tazorin: database 1 \"..\\TWO\\\": [Two names: INDEX.MME and index.mme]\n"},
+        {"pondrel", "../DB/", "", ""},
+    };
+    const std::vector<std::string> categories = {"Soups", "Pies"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + " " + c.argument);
+        TestSupport::ScratchDirectory scratch;
+        fs::create_directories(scratch.path + "/work");
+        for (const char* directory : {"db", "DB", "two", "lower"}) {
+            TestSupport::WriteIndex(scratch.path + "/" + directory,
+                                    {MakeHeader(), MakeRecord("Pie", {"Pies"}), MakeRecord("Apple soup", {"Soup"})});
+            TestSupport::WriteCategoryFile(scratch.path + "/" + directory, categories);
+        }
+        fs::copy_file(scratch.path + "/two/INDEX.MME", scratch.path + "/two/index.mme");
+        fs::rename(scratch.path + "/lower/INDEX.MME", scratch.path + "/lower/index.mme");
+        const auto before = Snapshot(scratch.path);
+        PipedEnd end = RunWithoutTerminal(c.program, scratch.path + "/work", {"-b", c.argument});
+        ASSERT_TRUE(end.finished);
+        EXPECT_EQ(end.code, c.err.empty() ? 0 : 1) << end.err;
+        if (!c.err.empty()) {
+            EXPECT_EQ(end.err, c.err);
+            EXPECT_TRUE(Snapshot(scratch.path) == before);
+            continue;
+        }
+        // Only the directory named changed, and its index kept its name.
+        auto after = Snapshot(scratch.path);
+        for (const auto& [name, bytes] : before) {
+            const bool inRewritten = !c.rewritten.empty() && name.rfind(c.rewritten + "/", 0) == 0;
+            if (name.rfind("work/", 0) == 0) continue;
+            if (!inRewritten) {
+                EXPECT_EQ(after.at(name), bytes) << name;
+            }
+        }
+        if (c.rewritten.empty()) continue;
+        const std::string index = c.rewritten + (c.rewritten == "lower" ? "/index.mme" : "/INDEX.MME");
+        ASSERT_TRUE(after.count(index)) << index;
+        EXPECT_NE(after.at(index), before.at(index)) << index;
+        EXPECT_TRUE(after.count(c.rewritten + "/INDEX.BAK"));
+        if (c.rewritten == "lower") {
+            EXPECT_FALSE(after.count("lower/INDEX.MME")) << "no second name beside index.mme";
+        }
+    }
+}
+
 TEST(CommandLineEndToEnd, Utf8ReportsGoBackThroughIconvToTheDefaultOnes) {
     const char* const reports[] = {"TITLES.TXT", "CAT.TXT", "NOCAT.TXT", "DUPES.TXT"};
     for (const Fixture& fixture : Fixtures()) {
