@@ -6,14 +6,13 @@
 // the host path, name by name. A DOS name (a path typed, a path the programs
 // hold in upper case, a file name of the programs) stands for an entry in any
 // letter case: the one entry equal to it without regard to case is taken.
-// The directories of a path the user spelled himself (NameMatch::Exact: a
-// path of the command line) are matched exactly first, and only where no
-// entry has exactly that name without regard to case. Either way, where two
-// entries are equal to a name without regard to case (db and DB, INDEX.MME
-// and index.mme) and neither is the exact spelling asked for, the name
-// stands for neither: RunTimeError 75 with cause TwoNames, naming the two. A
-// name not found keeps the spelling asked for, so a new file is created that
-// way.
+// The directories of a path as the user spelled it (NameMatch::Exact: a path
+// of the command line) take the entry of exactly their name when there is
+// one, and are matched as DOS names where there is none. Where two entries
+// are equal to a name without regard to case (db and DB, INDEX.MME and
+// index.mme) and neither was taken by its exact spelling, the name stands for
+// neither: RunTimeError 75 with cause TwoNames, naming the two. A name not
+// found keeps the spelling asked for, so a new file is created that way.
 //
 // Every operation that fails throws RunTimeError with the message-table number
 // of the failure (see ErrorNumberForErrno) and the DOS path it was given. ENOENT is error 53 "File not
@@ -53,10 +52,9 @@ std::string DosForm(std::string_view path);
 // Many resolutions in a row (the checks of a path list, the locks of a run):
 // while a KeptListings lives, a directory listed to match a name without
 // regard to case is listed once, and the resolutions after it match names in
-// that listing, so that paths under one parent list it once between them.
-// A DOS name is always matched in a listing (another spelling of it may be
-// there too).
-// Only for a stretch that creates, renames and removes nothing, on one
+// that listing, so that paths under one parent list it once between them
+// (a DOS name is always matched in a listing: another spelling of it may be
+// there too). Only for a stretch that creates, renames and removes nothing, on one
 // thread; one inside another adds nothing.
 struct KeptListings {
     bool owner = false;

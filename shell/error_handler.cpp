@@ -42,7 +42,7 @@ std::string FailureCauseText(Platform::FailureCause cause) {
     case Platform::FailureCause::ChangedDuringRun:
         return "It was changed by another program during the run: it was kept as it is.";
     case Platform::FailureCause::TwoNames:
-        return "Its name stands for two files that differ only in letter case: neither was used.";
+        return "Its name stands for two files that differ only in case: neither was used.";
     case Platform::FailureCause::Unstated: break;
     }
     return "";

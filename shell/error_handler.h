@@ -23,7 +23,7 @@
 //     cause), what it was:
 //       It is in use by another program: nothing in it was changed.
 //       It was changed by another program during the run: it was kept as it is.
-//       Its name stands for two files that differ only in letter case: neither was used.
+//       Its name stands for two files that differ only in case: neither was used.
 //     and the program must end (exit status 1). Files are owned by RAII
 //     objects, so they are closed while the error travels to the top loop.
 //
