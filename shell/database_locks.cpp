@@ -94,10 +94,12 @@ void LockDatabasesForRun(RunSettings& settings, Platform::LockKind kind) {
     {
         // Paths under one parent list it once between them.
         Platform::KeptListings listings;
-        WalkPathTable(settings.paths, [&databases](int, int, const std::string& path) {
+        WalkPathTable(settings.paths, [&databases, &settings](int, int, const std::string& path) {
             RunDatabase database{path, {}, nullptr};
             try {
-                database.directory = Platform::OpenDirectoryToLock(path);
+                // A path the command line spelled is found in that spelling.
+                const PathLookup lookup = LookupOf(settings.paths, path);
+                database.directory = Platform::OpenDirectoryUnasked(lookup.path, lookup.match);
             } catch (const Platform::RunTimeError&) {
                 database.failure = std::current_exception();
             }

@@ -35,16 +35,22 @@ struct Database {
 };
 
 // The directory opened when it holds an INDEX.MME; else nothing, after the
-// path screen's message for it, in brackets, on standard error.
+// path screen's message for it, in brackets, on standard error (a name of
+// the path that stands for two directories too).
 std::optional<Database> DatabaseOrMessage(const ProgramProfile& profile, const CommandLine& line) {
     Database database;
     database.path = HeldPath(line.generationDirectory);
     std::string reason;
     try {
-        database.directory = Platform::OpenDirectory(database.path);
+        database.directory =
+            Platform::OpenDirectory(SpelledPath(line.generationDirectory), Platform::NameMatch::Exact);
     } catch (const Platform::RunTimeError& failure) {
-        if (failure.number != Platform::ErrorPathNotFound) throw;
-        reason = "[" + MessageText(Platform::ErrorPathNotFound) + "]";
+        if (failure.cause == Platform::FailureCause::TwoNames)
+            reason = "[Two names: " + failure.names.at(0) + " and " + failure.names.at(1) + "]";
+        else if (failure.number == Platform::ErrorPathNotFound)
+            reason = "[" + MessageText(Platform::ErrorPathNotFound) + "]";
+        else
+            throw;
     }
     if (reason.empty() && Platform::FileSizeIn(database.directory, "INDEX.MME") < 0)
         reason = "[INDEX.MME not found in this path]";

@@ -1,8 +1,8 @@
 // --history DIR and --restore DIR N: the kept indexes of one database
 // (dbfiles/index_generations.h), from the command line. Neither needs a
 // terminal, shows a screen, or reads or makes a parameter file; both take
-// the directory as a database argument is taken (HeldPath) and end with the
-// exit status they return.
+// the directory as a database argument is taken (HeldPath, looked up in the
+// spelling given) and end with the exit status they return.
 //
 // PrintHistory(profile, line) lists the kept indexes of the database in
 // line.generationDirectory on standard output, newest first, one

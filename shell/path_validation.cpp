@@ -27,6 +27,9 @@ constexpr int NotFoundColumn = 42;
 const std::string CurrentDirectory = ".\\";
 const std::string IndexFileName = "INDEX.MME";
 const std::string InUseText = "In use by another program";
+// The widest "Two names: ..." text: the message then starts in column 26,
+// right of every label.
+constexpr int TwoNamesWidth = 48;
 
 // Every entry of the path table, each named once (platform/same_directory.h):
 // the directory it names opened, or its text. The duplicate check compares
@@ -43,8 +46,11 @@ NamedEntries NameEntries(const PathTable& table) {
     for (int p = 1; p <= PathPages; ++p)
         for (int r = 1; r <= PathRows; ++r) {
             const std::string& path = PathAt(table, p, r);
-            if (!path.empty())
-                named.entries[static_cast<std::size_t>((p - 1) * PathRows + r - 1)] = Platform::NameDirectory(path);
+            if (!path.empty()) {
+                const PathLookup lookup = LookupOf(table, path);
+                named.entries[static_cast<std::size_t>((p - 1) * PathRows + r - 1)] =
+                    Platform::NameDirectory(lookup.path, lookup.match);
+            }
         }
     return named;
 }
@@ -94,7 +100,22 @@ void FailWithBracketedText(ProgramState& state, int screenRow, const std::string
     state.screens.PathMessage.erase(0, state.screens.PathMessage.find('['));
 }
 
+// "Two names: db and DB", each name cut to its start and "..." where the
+// text would be wider than width (0: any width).
+std::string TwoNamesText(const std::vector<std::string>& names, int width) {
+    std::string first = names.at(0), second = names.at(1);
+    const std::size_t room = width > 0 ? static_cast<std::size_t>(width - 16) / 2 : std::string::npos;
+    for (std::string* name : {&first, &second})
+        if (name->size() > room) *name = name->substr(0, room - 3) + "...";
+    return "Two names: " + first + " and " + second;
+}
+
 void FailWithErrorText(ProgramState& state, int screenRow) {
+    if (!state.marks.LastNames.empty()) {
+        FailWithBracketedText(state, screenRow, TwoNamesText(state.marks.LastNames, TwoNamesWidth));
+        state.screens.PathMessage = "[" + TwoNamesText(state.marks.LastNames, 0) + "]";
+        return;
+    }
     FailWithBracketedText(state, screenRow, MessageText(state.marks.LastError));
 }
 
@@ -118,7 +139,10 @@ void ValidateOutputPath(ProgramState& state) {
         WriteNormal(state.colours, OutputRow, state.settings.profile->outputFieldStart,
                     state.settings.profile->outputInCurrentDirectory);
     state.marks.LastError = 0;
-    if (!Absorb(state.marks, [&] { Platform::CheckFileCanBeWritten(output + state.settings.profile->reportFileName); }))
+    const PathLookup lookup = LookupOf(state.settings.paths, output);
+    if (!Absorb(state.marks, [&] {
+            Platform::CheckFileCanBeWritten(lookup.path + state.settings.profile->reportFileName, lookup.match);
+        }))
         FailWithErrorText(state, OutputRow);
 }
 

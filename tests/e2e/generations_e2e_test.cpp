@@ -116,6 +116,9 @@ TEST(HistoryEndToEnd, ADirectoryThatIsNoDatabaseOrKeepsNothing) {
     TestSupport::ScratchDirectory scratch;
     fs::create_directory("EMPTY");
     TestSupport::WriteIndex("FRESH", Version(0));
+    // Two of one name: as spelled, the one; in another spelling, neither.
+    TestSupport::WriteIndex("Twice", Version(0));
+    TestSupport::WriteIndex("twice", Version(0));
     const auto before = Snapshot(scratch.path);
     struct Case {
         std::vector<std::string> arguments;
@@ -129,6 +132,9 @@ TEST(HistoryEndToEnd, ADirectoryThatIsNoDatabaseOrKeepsNothing) {
         {{"--history", "fresh"}, 0, "velmora: no replaced index of \"FRESH\\\" is kept yet\n"},
         {{"--restore", "nowhere", "1"}, 1, "velmora: \"NOWHERE\\\" is not a database: [Path not found]\n"},
         {{"--restore", "fresh", "1"}, 1, "velmora: \"FRESH\\\" has no kept index 1; velmora --history FRESH\\ lists them\n"},
+        {{"--history", "twice"}, 0, "velmora: no replaced index of \"TWICE\\\" is kept yet\n"},
+        {{"--history", "TWICE/"}, 1, "velmora: \"TWICE\\\" is not a database: [Two names: Twice and twice]\n"},
+        {{"--restore", "twicE", "1"}, 1, "velmora: \"TWICE\\\" is not a database: [Two names: Twice and twice]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1]);

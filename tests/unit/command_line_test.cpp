@@ -376,6 +376,39 @@ TEST(ApplyCommandLine, DatabasesReplaceTheWholeListAsThePathScreenHoldsThem) {
         EXPECT_EQ(Shell::PathAt(state.settings.paths, entry / 10 + 1, entry % 10 + 1), "") << entry;
 }
 
+// The spellings given are kept for the lookups; a path given in two
+// spellings, and every path not given, is looked up as held, a DOS path.
+TEST(ApplyCommandLine, PathsAreLookedUpInTheSpellingGiven) {
+    const ProgramCase velmora = Programs()[0];
+    Shell::ProgramState state = LoadedState(velmora.profile);
+    Shell::ApplyCommandLine(state.settings, {.outputGiven = true,
+                                             .outputPath = "../Out",
+                                             .databases = {"../db/", "Main", "c:\\mm", "two/", "TWO", "../db/"}});
+    struct Case {
+        std::string held;
+        std::string looked;
+        Platform::NameMatch match;
+    };
+    const Case cases[] = {
+        {"..\\OUT\\", "../Out\\", Platform::NameMatch::Exact},
+        {"..\\DB\\", "../db/", Platform::NameMatch::Exact},
+        {"MAIN\\", "Main\\", Platform::NameMatch::Exact},
+        {"C:\\MM\\", "c:\\mm\\", Platform::NameMatch::Exact},
+        {"TWO\\", "TWO\\", Platform::NameMatch::Dos},
+        {"SAVED\\", "SAVED\\", Platform::NameMatch::Dos},
+    };
+    for (const Case& c : cases) {
+        const Shell::PathLookup lookup = Shell::LookupOf(state.settings.paths, c.held);
+        EXPECT_EQ(lookup.path, c.looked) << c.held;
+        EXPECT_EQ(lookup.match, c.match) << c.held;
+    }
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 4), "TWO\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 5), "TWO\\");
+    // A later start's command line keeps none of them.
+    Shell::ApplyCommandLine(state.settings, {});
+    EXPECT_EQ(Shell::LookupOf(state.settings.paths, "..\\DB\\").match, Platform::NameMatch::Dos);
+}
+
 TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const ProgramCase& program : Programs()) {
         SCOPED_TRACE(program.name);
