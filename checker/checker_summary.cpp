@@ -29,6 +29,13 @@ Shell::RunSummary CheckerSummary(const Shell::RunSettings& settings, const Check
                                             : 0.0;
         lines.push_back(Shell::GroupDigits(run.duplicatesFound) + " out of " + Shell::GroupDigits(run.titlesRead) +
                         " Titles (i.e.: " + Shell::FormatPicture("##.## %) are potential duplicates.", percent));
+        if (run.marksInForce || run.newMarked) lines.push_back("");
+        if (run.marksInForce) {
+            lines.push_back("Groups marked not duplicates, left out: " + Shell::GroupDigits(run.groupsLeftOut));
+            lines.push_back("Marked groups back with new titles    : " + Shell::GroupDigits(run.groupsBack));
+        }
+        if (run.newMarked)
+            lines.push_back("Groups new since the last report      : " + Shell::GroupDigits(run.newGroups));
         lines.push_back("");
         lines.push_back("A report has been saved in: " +
                         Shell::ReportDisplayName(settings.paths.OutputPath, DuplicatesReportName));

@@ -2,7 +2,10 @@
 // the plain header from row 4 (shell/run_summary.h): the sorted-list line
 // when KeepSortedList is on; the duplicates part when CheckDuplicates is on
 // (the count, the titles read, the percentage to two places, and where the
-// report was saved). Report names are bare for an output path beginning
+// report was saved; between the last two, when marks were in force or
+// --mark-new given, an empty line and the groups left out as marked not
+// duplicates and those back with new titles, and the groups marked new).
+// Report names are bare for an output path beginning
 // ".\", otherwise the output path in upper case and the name. A preview
 // (-n) ends with an empty line and "This was a preview: no database has
 // been changed." as in the other programs, although pondrel changes no

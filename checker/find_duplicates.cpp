@@ -5,6 +5,7 @@
 
 #include "checker/checker_sections.h"
 #include "checker/duplicate_match.h"
+#include "checker/group_checks.h"
 #include "checker/near_groups.h"
 #include "checker/settings_lines.h"
 #include "checker/words_sort.h"
@@ -86,10 +87,12 @@ void ShowState(std::string_view head, std::string_view last, const Platform::Pro
     Platform::WriteAt(20, 42, Shell::FormatPicture("   ###.##%", Percent(counts.running, counts.total)));
 }
 
-void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::string_view line) {
-    entry.clear();
-    DbFiles::AppendReportEntry(entry, line);
-    Platform::WriteLine(report, entry);
+void KeepGroupCounts(const GroupWriter& groups, CheckerRunTotals& run) {
+    run.marksInForce = groups.checks->haveMarks;
+    run.newMarked = groups.checks->markNew;
+    run.groupsLeftOut = groups.groupsLeftOut;
+    run.groupsBack = groups.groupsBack;
+    run.newGroups = groups.newGroups;
 }
 
 // The search of --match=near (near_groups.h), from the first line read:
@@ -98,14 +101,14 @@ void WriteEntry(Platform::BufferedWriter& report, std::string& entry, std::strin
 // The duplicates on the screen are the exact ones until the last frame,
 // which shows the count of the groups written.
 void FindNearDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run,
-                        Platform::BufferedReader& sorted, Platform::BufferedWriter& report, std::string& head,
+                        Platform::BufferedReader& sorted, GroupWriter& groups, std::string& head,
                         const Platform::Directory& working) {
+    Platform::BufferedWriter& report = *groups.report;
     const bool subset = options.SubsetMatches;
     NearSearch search = StartNearSearch(working, run.titlesGathered);
     std::int64_t titlesRead = 1;
     std::int64_t duplicates = 0;
     std::string line;
-    std::string entry;
     Platform::Progress progress = Shell::PassProgress(
         state.settings, [&](const Platform::ProgressCounts& counts) { ShowState(head, line, counts); });
     Platform::StartProgressStep(progress, run.titlesGathered);
@@ -123,9 +126,11 @@ void FindNearDuplicates(Shell::ProgramState& state, const CheckerOptions& option
             Platform::StopIfInterrupted();
         }
         FindSlips(search);
+        std::int64_t leftOut = 0;
         duplicates = WriteNearGroups(
-            search, subset, [&](std::string_view groupLine) { WriteEntry(report, entry, groupLine); },
-            [&] { Platform::WriteLine(report, " "); });
+            search, subset, [&](std::string_view groupLine) { AddGroupLine(groups, groupLine); },
+            [&] { leftOut += EndGroup(groups); });
+        duplicates -= leftOut;
     });
     Platform::CountProgress(progress, titlesRead, duplicates);
     Platform::EndProgressStep(progress);
@@ -134,11 +139,13 @@ void FindNearDuplicates(Shell::ProgramState& state, const CheckerOptions& option
     Platform::Finish(report);
     run.titlesRead = titlesRead;
     run.duplicatesFound = duplicates;
+    KeepGroupCounts(groups, run);
 }
 
 }  // namespace
 
-void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run) {
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run,
+                    const GroupChecks& checks) {
     state.marks.Section = DuplicateSection;
     Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     Platform::EndLine();
@@ -159,6 +166,7 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     Platform::BufferedReader sorted = Platform::OpenTextFileIn(working, input);
     Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, DuplicatesReportName);
     WriteReportHead(report, options);
+    GroupWriter groups{&report, &checks};
 
     const bool subset = options.SubsetMatches;
     std::int64_t duplicates = 0;
@@ -171,7 +179,7 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     }
     DrawFrames();
     if (options.Match == MatchMethod::Near) {
-        FindNearDuplicates(state, options, run, sorted, report, head, working);
+        FindNearDuplicates(state, options, run, sorted, groups, head, working);
         return;
     }
 
@@ -188,7 +196,6 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     // After the first pass the line read last is the one that became the
     // head, so both title rows show the head's title.
     std::int64_t passes = 0;
-    std::string entry;
     // The progress fields are drawn when a frame is due (the first pass at
     // once) and after the loop, as the last pass began: its head is then in
     // 'line'. So the final screen is the same as with a draw per pass.
@@ -205,15 +212,15 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
             ++passes;
             readLine();
             if (LinesMatch(head, line, subset)) {
-                WriteEntry(report, entry, head);
+                AddGroupLine(groups, head);
                 while (LinesMatch(head, line, subset)) {
-                    WriteEntry(report, entry, line);
+                    AddGroupLine(groups, line);
                     ++duplicates;
                     if (!haveNext) break;
                     readLine();
                     Platform::StopIfInterrupted();
                 }
-                Platform::WriteLine(report, " ");
+                duplicates -= EndGroup(groups);
             }
             // The next head; 'line' now holds the head this pass started with.
             head.swap(line);
@@ -227,6 +234,7 @@ void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, C
     Platform::Finish(report);
     run.titlesRead = titlesRead;
     run.duplicatesFound = duplicates;
+    KeepGroupCounts(groups, run);
 }
 
 }  // namespace Checker

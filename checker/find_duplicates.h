@@ -7,9 +7,12 @@
 // any of the ignore or subset settings is on), the settings lines, the
 // column heading, then per group the head's entry, its members' entries and a
 // line holding one space, and last "<n> potential duplicates found".
+// checks (group_checks.h) leave out the groups marked not duplicates and
+// mark what is new; the count and the screen then leave out the members of
+// the groups left out. Without marks and --mark-new it changes nothing.
 //
 // Counts left in run: titlesRead (lines read) and duplicatesFound (members
-// after their heads); run.titlesGathered is the base of the screen
+// after their heads), and the counts of the checks; run.titlesGathered is the base of the screen
 // percentages. TMP001.SRT is left in place.
 //
 // Section 3400 (set here). Failures throw Platform::RunTimeError: a missing
@@ -24,12 +27,14 @@
 
 #include "checker/checker_options.h"
 #include "checker/checker_run_totals.h"
+#include "checker/group_checks.h"
 #include "shell/program_state.h"
 
 namespace Checker {
 
 inline const std::string DuplicatesReportName = "DUPES.TXT";
 
-void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run);
+void FindDuplicates(Shell::ProgramState& state, const CheckerOptions& options, CheckerRunTotals& run,
+                    const GroupChecks& checks = GroupChecks{});
 
 }  // namespace Checker

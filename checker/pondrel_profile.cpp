@@ -4,6 +4,7 @@
 #include "checker/checker_options.h"
 #include "checker/checker_sections.h"
 #include "checker/checker_setting_names.h"
+#include "checker/mark_commands.h"
 #include "checker/match_method.h"
 #include "checker/run_checker.h"
 
@@ -31,7 +32,8 @@ Shell::ProgramProfile PondrelProfile() {
     p.defaultOptionValues = ValuesOf(CheckerOptions{});
     p.optionTable = CheckerOptionTable();
     p.settingNames = CheckerSettingNames();
-    p.choices = {MatchChoice()};
+    p.choices = {MatchChoice(), MarkNewChoice()};
+    p.actions = MarkActions();
     p.runDriver = RunChecker;
     return p;
 }

@@ -6,6 +6,7 @@
 #include "checker/checker_summary.h"
 #include "checker/comparison_key.h"
 #include "checker/find_duplicates.h"
+#include "checker/group_checks.h"
 #include "checker/title_list.h"
 #include "dbfiles/work_file.h"
 #include "shell/database_locks.h"
@@ -43,8 +44,19 @@ Shell::RunSummary RunChecker(Shell::ProgramState& state) {
     const bool listing = options.KeepSortedList;
     const bool checking = options.CheckDuplicates;
     CheckerRunTotals run;
+    // The groups marked not duplicates are read with the run's other inputs,
+    // before the gathering; the last report before DUPES.TXT is made anew.
+    GroupChecks checks;
+    if (checking) {
+        state.marks.Section = GatherSection;
+        checks = PrepareGroupChecks(state.settings, options, Shell::WorkingDirectoryOfRun(state.settings));
+    }
     if (listing || checking) GatherAndSort(state, options, run);
-    if (checking) FindDuplicates(state, options, run);
+    if (checking) {
+        state.marks.Section = DuplicateSection;
+        ReadLastReport(checks, state.settings);
+        FindDuplicates(state, options, run, checks);
+    }
     if (listing) WriteTitleList(state, options, run);
     state.marks.Section = DriverSection;
     const Shell::RunSummary summary = CheckerSummary(state.settings, options, run);

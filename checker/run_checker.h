@@ -5,7 +5,8 @@
 //
 // RunChecker(state) saves the parameter file, locks the databases shared
 // (shell/database_locks.h), gathers and sorts the titles,
-// writes DUPES.TXT and TITLES.TXT as the settings ask, draws the summary and
+// writes DUPES.TXT (leaving out the groups marked not duplicates, marking
+// what is new: group_checks.h) and TITLES.TXT as the settings ask, draws the summary and
 // returns it (checker_summary.h); the program then ends.
 #pragma once
 

@@ -33,17 +33,8 @@ constexpr const char* IndexName = "INDEX.MME";
 constexpr const char* BackupName = "INDEX.BAK";
 constexpr const char* NewIndexName = "INDEX.NEW";
 
-// More spellings of one name than this in one directory is not believable.
-constexpr int MaxBackupSpellings = 64;
-
 // Removes every file named INDEX.BAK whatever its case.
-void RemoveBackups(const Platform::Directory& directory) {
-    for (int i = 0; i < MaxBackupSpellings; ++i) {
-        if (Platform::FileSizeIn(directory, BackupName) < 0) return;
-        Platform::DeleteFileIn(directory, BackupName);
-    }
-    throw Platform::RunTimeError(Platform::ErrorPathFileAccess);
-}
+void RemoveBackups(const Platform::Directory& directory) { Platform::DeleteEverySpellingIn(directory, BackupName); }
 
 // Where there are no hard links: the index copied and synced as the backup;
 // a copy that fails is removed rather than left looking like a backup.

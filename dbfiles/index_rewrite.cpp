@@ -27,13 +27,14 @@ RewriteOutcome RewriteDatabaseIndex(const Platform::Directory& directory, const 
         return RewriteOutcome::NoWholeRecord;
     }
     IndexAsRead asRead = TakeIndexAsRead(oldIndex.file, read);
-    NewIndex newIndex = OpenNewIndex(directory);
+    // A preview's new index goes to no file: nothing is written beside the index.
+    NewIndex newIndex = mode == RewriteMode::Preview ? OpenCountedIndex() : OpenNewIndex(directory);
     CompareWithIndex(newIndex, oldIndex.file);
     body(oldIndex, newIndex);
     FinishNewIndex(newIndex);
     Platform::StopIfInterrupted();
     if (!StillNamedIndex(directory, asRead)) FailChanged(directory);
-    // A preview stops short of the replacement; the owner removes INDEX.NEW.
+    // A preview stops short of the replacement.
     if (mode == RewriteMode::Preview) {
         CloseIndex(oldIndex);
         return RewriteOutcome::Previewed;

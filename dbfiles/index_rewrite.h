@@ -22,9 +22,12 @@
 //      NoWholeRecord.
 //   2. INDEX.NEW is created; its owner (new_index.h) removes it
 //      again on every way out but the commit. What is written is compared
-//      with INDEX.MME as it goes.
+//      with INDEX.MME as it goes. In RewriteMode::Preview the new index goes
+//      to no file (OpenCountedIndex): its records are compared and counted
+//      as they are written, and nothing is created in the directory.
 //   3. body(old, out) writes the new index's records.
-//   4. INDEX.NEW is finished (flushed, synced, closed, its length checked).
+//   4. INDEX.NEW is finished (flushed, synced, closed, its length checked;
+//      a preview's only counted).
 //      The old index stays open into the replacement (step 8).
 //   5. An interrupt that came meanwhile stops the rewrite here
 //      (Platform::StopIfInterrupted): the replacement is not begun.
@@ -32,9 +35,9 @@
 //      manager, a user or another program changed or replaced it
 //      meanwhile, it is kept with that change, INDEX.NEW is removed and the
 //      rewrite fails (below).
-//      In RewriteMode::Preview the rewrite ends here: INDEX.NEW is removed
-//      (its owner drops it), the database is left exactly as it was, and
-//      the outcome is Previewed.
+//      In RewriteMode::Preview the rewrite ends here: the database is left
+//      exactly as it was, nothing was written into its directory, and the
+//      outcome is Previewed.
 //   7. A new index that holds exactly the bytes of the old one replaces
 //      nothing: INDEX.NEW is removed, INDEX.MME and INDEX.BAK stay as they
 //      are and no generation is kept; what a killed replacement left of the
@@ -72,7 +75,7 @@ enum class RewriteOutcome {
     Replaced,       // INDEX.NEW replaced INDEX.MME, which is now INDEX.BAK
     Unchanged,      // the new index was the old one byte for byte: nothing replaced
     NoWholeRecord,  // INDEX.MME shorter than one record: left alone
-    Previewed,      // the whole new index written and dropped: nothing changed
+    Previewed,      // the whole new index written to no file and dropped: nothing changed
 };
 
 // Replace: the new index takes the place of INDEX.MME. Preview: everything

@@ -19,6 +19,10 @@ constexpr std::size_t CompareBlock = 64 * 1024;
 constexpr const char* NewIndexName = "INDEX.NEW";
 
 void RequireOpen(const NewIndex& index) {
+    if (index.counted) {
+        if (index.finished) throw Platform::RunTimeError(Platform::ErrorInternal);
+        return;
+    }
     if (!index.temp.live || !index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
 }
 
@@ -49,7 +53,7 @@ void CompareWritten(NewIndex& index, const void* bytes, std::size_t size) {
 void FlushRecords(NewIndex& index) {
     if (index.buffer.empty()) return;
     CompareWritten(index, index.buffer.data(), index.buffer.size());
-    Platform::WriteAll(index.temp.file, index.buffer.data(), index.buffer.size());
+    if (!index.counted) Platform::WriteAll(index.temp.file, index.buffer.data(), index.buffer.size());
     index.buffer.clear();
 }
 
@@ -59,6 +63,13 @@ NewIndex OpenNewIndex(const Platform::Directory& directory) {
     NewIndex index;
     index.directory = Platform::DuplicateDirectory(directory);
     index.temp = Platform::CreateTempFile(directory, NewIndexName);
+    index.buffer.reserve(RecordsPerBlock * RecordSize);
+    return index;
+}
+
+NewIndex OpenCountedIndex() {
+    NewIndex index;
+    index.counted = true;
     index.buffer.reserve(RecordsPerBlock * RecordSize);
     return index;
 }
@@ -87,7 +98,7 @@ void WriteRecords(NewIndex& index, const IndexRecord* records, std::size_t count
     RequireOpen(index);
     FlushRecords(index);
     CompareWritten(index, records, count * sizeof(IndexRecord));
-    Platform::WriteAll(index.temp.file, records, count * sizeof(IndexRecord));
+    if (!index.counted) Platform::WriteAll(index.temp.file, records, count * sizeof(IndexRecord));
     index.recordsWritten += static_cast<std::int64_t>(count);
 }
 
@@ -104,6 +115,10 @@ void FinishNewIndex(NewIndex& index) {
     index.sameAsIndex = index.comparedIndex != nullptr && index.bytesWritten == index.indexLength;
     index.comparedIndex = nullptr;
     index.compareBuffer = {};
+    if (index.counted) {
+        index.finished = true;
+        return;
+    }
     Platform::SyncFile(index.temp.file);
     std::int64_t length = Platform::FileLength(index.temp.file);
     Platform::CloseTempFile(index.temp);
@@ -113,12 +128,12 @@ void FinishNewIndex(NewIndex& index) {
 bool SameAsIndex(const NewIndex& index) { return index.sameAsIndex; }
 
 void CommitNewIndex(NewIndex& index, const GenerationKeeping* keeping, IndexAsRead* read) {
-    if (!index.temp.live || index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    if (index.counted || !index.temp.live || index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
     ReplaceIndex(index.directory, index.temp, keeping, read);
 }
 
 void DiscardNewIndex(NewIndex& index) {
-    if (!index.temp.live || index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
+    if (index.counted || !index.temp.live || index.temp.file.IsOpen()) throw Platform::RunTimeError(Platform::ErrorInternal);
     Platform::DiscardTempFile(index.temp);
 }
 

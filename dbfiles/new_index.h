@@ -10,6 +10,11 @@
 // replace (CompareWithIndex before the first record, SameAsIndex after the
 // finish):
 //   DiscardNewIndex(out);                    // INDEX.NEW removed, nothing replaced
+// A preview's new index goes to no file (OpenCountedIndex): every record is
+// compared and counted as it is written, and the finish checks nothing on
+// disk; it can be neither committed nor discarded, and nothing is written
+// into the database directory, so a preview needs no room and no write
+// permission there.
 // Programs do not call this sequence themselves: RewriteDatabaseIndex
 // (index_rewrite.h) runs it around their record transform.
 //
@@ -61,6 +66,8 @@ struct NewIndex {
     std::int64_t bytesWritten = 0;
     bool sameAsIndex = false;
     std::vector<std::uint8_t> compareBuffer;
+    bool counted = false;  // a preview's: no file, the records only compared and counted
+    bool finished = false;
 
     NewIndex() = default;
     NewIndex(NewIndex&& other) noexcept = default;
@@ -72,6 +79,10 @@ struct NewIndex {
 // Creates the directory's INDEX.NEW new and empty (one left by an earlier
 // run is removed first).
 NewIndex OpenNewIndex(const Platform::Directory& directory);
+
+// A new index that goes to no file, for a preview: written, compared and
+// finished as INDEX.NEW is, and then only dropped.
+NewIndex OpenCountedIndex();
 
 // INDEX.NEW made a copy of another file of the directory, byte for byte,
 // and finished (synced and closed), to be committed or let go: the restore

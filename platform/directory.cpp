@@ -77,15 +77,24 @@ namespace {
 
 // The directory resolved and opened; the fault hook is asked when `asked`.
 // Failures name the DOS path given unless `named` is false.
-Directory OpenResolved(std::string_view dosDirectory, bool asked, bool named) {
+Directory OpenResolved(std::string_view dosDirectory, NameMatch match, bool asked, bool named) {
     Directory directory;
-    directory.dosPath = dosDirectory;
+    // Looked up with a final "\": every name of it is a directory's.
+    std::string spelled(dosDirectory);
+    if (!spelled.empty() && spelled.back() != '\\' && spelled.back() != '/' && spelled.back() != ':') spelled += '\\';
+    directory.dosPath = match == NameMatch::Exact ? DosForm(spelled) : std::string(dosDirectory);
     if (directory.dosPath.empty() ||
         (directory.dosPath.back() != '\\' && directory.dosPath.back() != '/' && directory.dosPath.back() != ':'))
         directory.dosPath += '\\';
-    directory.hostPath = ResolveDosPath(dosDirectory);
+    const std::string reported =
+        !named ? std::string() : match == NameMatch::Exact ? directory.dosPath : std::string(dosDirectory);
+    try {
+        directory.hostPath = ResolveDosPath(spelled, match);
+    } catch (RunTimeError& failure) {
+        failure.path = reported;
+        throw;
+    }
     if (directory.hostPath.empty()) directory.hostPath = ".";
-    const std::string reported = named ? std::string(dosDirectory) : std::string();
     if (asked && !Allowed(FileCall::Open, directory.hostPath)) Fail(errno, directory.hostPath, reported);
     directory.descriptor = ::open(directory.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory.descriptor < 0) {
@@ -113,9 +122,13 @@ Directory OpenCurrentDirectory() {
     return directory;
 }
 
-Directory OpenDirectory(std::string_view dosDirectory) { return OpenResolved(dosDirectory, true, true); }
+Directory OpenDirectory(std::string_view dosDirectory, NameMatch match) {
+    return OpenResolved(dosDirectory, match, true, true);
+}
 
-Directory OpenDirectoryUnasked(std::string_view dosDirectory) { return OpenResolved(dosDirectory, false, false); }
+Directory OpenDirectoryUnasked(std::string_view dosDirectory, NameMatch match) {
+    return OpenResolved(dosDirectory, match, false, false);
+}
 
 Directory DuplicateDirectory(const Directory& directory) {
     Directory copy;
@@ -149,29 +162,48 @@ std::string HostPathIn(const Directory& directory, std::string_view nameOnDisk) 
     return directory.hostPath + "/" + std::string(nameOnDisk);
 }
 
-std::string NameOnDisk(const Directory& directory, std::string_view name) {
-    std::string asked(name);
-    if (HoldsNul(name) || asked.empty() || asked == "." || asked == "..") return asked;
-    struct stat info;
-    if (::fstatat(directory.descriptor, asked.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return asked;
+namespace {
+
+// The names in the directory; false when it cannot be listed.
+bool ListNames(const Directory& directory, std::vector<std::string>& names) {
     int listing = ::openat(directory.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return asked;
+    if (listing < 0) return false;
     DIR* handle = ::fdopendir(listing);
     if (!handle) {
         ::close(listing);
-        return asked;
+        return false;
     }
-    std::string best;
-    bool found = false;
-    while (dirent* entry = ::readdir(handle)) {
-        std::string_view entryName(entry->d_name);
-        if (HostCalls::EqualIgnoringCase(entryName, name) && (!found || entryName < best)) {
-            best = entryName;
-            found = true;
-        }
-    }
+    while (dirent* entry = ::readdir(handle)) names.emplace_back(entry->d_name);
     ::closedir(handle);
-    return found ? best : asked;
+    return true;
+}
+
+}  // namespace
+
+std::string NameOnDisk(const Directory& directory, std::string_view name) {
+    std::string asked(name);
+    if (HoldsNul(name) || asked.empty() || asked == "." || asked == "..") return asked;
+    // Listed every time: the name may be there in another spelling too, and
+    // where the file system ignores case a look by the name would find the
+    // entry without telling its spelling.
+    std::vector<std::string> names;
+    if (!ListNames(directory, names)) return asked;
+    bool found = false;
+    return HostCalls::MatchName(names, asked, false, DosPathIn(directory, name), found);
+}
+
+int DeleteEverySpellingIn(const Directory& directory, std::string_view name) {
+    CheckName(directory, name);
+    std::vector<std::string> names;
+    if (!ListNames(directory, names)) FailIn(errno, directory, name);
+    int removed = 0;
+    for (const std::string& entryName : names) {
+        if (entryName == "." || entryName == ".." || !HostCalls::EqualIgnoringCase(entryName, name)) continue;
+        if (!Allowed(FileCall::Delete, HostPathIn(directory, entryName))) FailIn(errno, directory, name);
+        if (::unlinkat(directory.descriptor, entryName.c_str(), 0) == 0) ++removed;
+        else if (errno != ENOENT) FailIn(errno, directory, name);
+    }
+    return removed;
 }
 
 File OpenFileIn(const Directory& directory, std::string_view name, OpenMode mode) {

@@ -12,12 +12,16 @@
 // link) opens the same inode.
 //
 // Names inside it: NameOnDisk(dir, name) is the spelling of the entry that
-// `name` stands for. The name as asked for is tried first (one look); only
-// when no entry has exactly that name is the directory listed once, and the
-// first entry equal without regard to case (in byte order) is taken. A name
-// found nowhere keeps its spelling, so a new file is created as asked. The
-// operations below take names as the programs spell them (INDEX.MME) and
-// find the entry through NameOnDisk.
+// `name` stands for. The names of the programs are DOS names (INDEX.MME):
+// the directory is listed and the one entry equal to the name without
+// regard to case is taken, so that an operation goes to that entry under
+// its own spelling (also where the file system ignores case, so that a
+// rename over index.mme leaves the name index.mme). Two such entries
+// (INDEX.MME and index.mme) are RunTimeError 75 with cause TwoNames, naming
+// both: the name stands for neither. A name found nowhere keeps its
+// spelling, so a new file is created as asked. The operations below take
+// names as the programs spell them (INDEX.MME) and find the entry through
+// NameOnDisk.
 //
 // Calling sequence:
 //   Platform::Directory dir = Platform::OpenDirectory(".\\DESSERTS\\");
@@ -61,8 +65,11 @@ struct Directory {
 
 // Opens the directory a DOS path names ("\" at the end or not). A missing
 // directory, or a file in its place, is error 76; one that may not be read,
-// 70.
-Directory OpenDirectory(std::string_view dosDirectory);
+// 70; a name of it that stands for two entries, 75 (TwoNames). match: how
+// its names are matched (host_files.h); with Exact, dosDirectory is the
+// path as the user spelled it, and dosPath its DOS form ("../db" is
+// "..\DB\"), which names it in reports.
+Directory OpenDirectory(std::string_view dosDirectory, NameMatch match = NameMatch::Dos);
 
 // The current directory, where the programs keep their own files (the
 // parameter file, the work files): dosPath is empty, so its files are named
@@ -74,7 +81,7 @@ Directory OpenCurrentDirectory();
 // OpenDirectory without asking the fault hook, for the directory locks and
 // the test of "the same directory", which only take hold of what a path
 // names; its failures name no path.
-Directory OpenDirectoryUnasked(std::string_view dosDirectory);
+Directory OpenDirectoryUnasked(std::string_view dosDirectory, NameMatch match = NameMatch::Dos);
 
 // A second handle on the same directory (its own descriptor).
 Directory DuplicateDirectory(const Directory& directory);
@@ -111,9 +118,13 @@ FileIdentity IdentityIn(const Directory& directory, std::string_view name, Links
 // Removes a file; a missing one is error 53 / is passed over (returns false).
 void DeleteFileIn(const Directory& directory, std::string_view name);
 bool DeleteFileInIfExists(const Directory& directory, std::string_view name);
+// Removes every entry equal to the name without regard to case (each a file:
+// a directory among them is error 75); returns how many it removed.
+int DeleteEverySpellingIn(const Directory& directory, std::string_view name);
 
 // renameat(2) within the directory: replaces the target in one step. The
-// target keeps the spelling it has on disk when it exists.
+// target keeps the spelling it has on disk when it exists: the rename names
+// the entry by that spelling.
 void RenameIn(const Directory& directory, std::string_view from, std::string_view to);
 
 // linkat(2) within the directory; false (no throw) where the file system has

@@ -1,6 +1,7 @@
 #include "platform/directory_lock.h"
 
 #include <sys/file.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,6 +57,21 @@ LockResult TryLockDirectory(Directory directory, LockKind kind, DirectoryLock& l
     lock.directory = std::move(directory);
     lock.kind = kind;
     return LockResult::Taken;
+}
+
+LockResult TestLock(const Directory& directory, LockKind kind) {
+    if (!Flock(directory.descriptor, kind)) return LockResult::InUse;
+    ::flock(directory.descriptor, LOCK_UN);
+    return LockResult::Taken;
+}
+
+void PauseBeforeNextTry(int triesSoFar) {
+    long milliseconds = 10;
+    for (int i = 1; i < triesSoFar && milliseconds < 250; ++i) milliseconds *= 2;
+    if (milliseconds > 250) milliseconds = 250;
+    const struct timespec pause = {0, milliseconds * 1000000L};
+    // Without SA_RESTART a signal's handler ends the sleep with EINTR.
+    ::nanosleep(&pause, nullptr);
 }
 
 LockResult LockDirectory(DirectoryLocks& locks, std::string_view dosDirectory, LockKind kind) {

@@ -25,16 +25,20 @@
 // Calling sequence, before anything is created or changed:
 //   Platform::DirectoryLocks locks;                  // lives until the end
 //   if (LockDirectory(locks, ".\\", LockKind::Exclusive) == LockResult::InUse) ...
-//   for each database path:
-//       if (LockDirectory(locks, path, kind) == LockResult::InUse) ...  // refuse it
-//   ReleaseLocksExcept(locks, {the directories the run works on...});  // the rest let go
+//   a path check, which takes no lock:
+//       if (TestLock(directory, LockKind::Shared) == LockResult::InUse) ...  // a run holds it
+//   at the start of a run, for each database path:
+//       if (LockDirectory(locks, path, kind) == LockResult::InUse) ...  // refuse it, or
+//       ReleaseLocksExcept(locks, {...}); PauseBeforeNextTry(tries++); ... // wait and try again
 //   const Platform::Directory& dir = *LockedDirectory(locks, path);     // the run's handle
 //   ... the run ...
 //   ReleaseLocks(locks) or the end of the program.
 //
-// Failures: a lock is never waited for. A directory that another program
+// Failures: a lock is never waited for here; a caller that waits tries
+// again after PauseBeforeNextTry. A directory that another program
 // has locked in a conflicting way is LockResult::InUse, a result and not an
-// exception, so that the caller can name the database. A directory that
+// exception, so that the caller can name the database (lock_holder.h tells
+// who holds it). A directory that
 // cannot be opened throws RunTimeError without a path: missing (or not a
 // directory) 76, no permission to read it 70; a file system that cannot lock
 // a directory 73. Opening a directory to lock it does not ask the fault hook
@@ -70,6 +74,17 @@ Directory OpenDirectoryToLock(std::string_view dosDirectory);
 // InUse `lock` holds nothing.
 LockResult TryLockDirectory(std::string_view dosDirectory, LockKind kind, DirectoryLock& lock);
 LockResult TryLockDirectory(Directory directory, LockKind kind, DirectoryLock& lock);
+
+// Whether a lock of that kind could be taken on the directory now: the lock
+// is taken without waiting and let go at once, on the handle given (one
+// that holds no lock of its own: letting go would drop that one too).
+// InUse when another descriptor holds the directory in the way.
+LockResult TestLock(const Directory& directory, LockKind kind);
+
+// The pause before the next try of a lock that is waited for: 10 ms after
+// the first try, doubling to a quarter of a second. A signal that arrives
+// ends it early (the caller then looks at InterruptRequested, signals.h).
+void PauseBeforeNextTry(int triesSoFar);
 
 // The locks of one program: one per directory, and a handle for every
 // spelling that was locked (its own descriptor on the same directory).

@@ -24,6 +24,7 @@ FileIdentity IdentityOfStat(const struct stat& info) {
     identity.size = info.st_size;
     identity.modifiedSeconds = info.st_mtim.tv_sec;
     identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    identity.readOnly = (info.st_mode & S_IWUSR) == 0;
     return identity;
 }
 

@@ -44,6 +44,7 @@ struct FileIdentity {
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    bool readOnly = false;  // its owner may not write it: the DOS read-only attribute
 };
 
 // The file a DOS path names: through symbolic links (Follow) or the entry

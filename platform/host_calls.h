@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_files.h"
 
@@ -20,5 +21,13 @@ bool Allowed(FileCall call, const std::string& hostPath);
 
 // Case-insensitive equality of two names (ASCII letters).
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+// The entry of a directory listing that `name` stands for: with `exact`, an
+// entry of exactly that name when there is one; else the one entry equal to
+// it without regard to case; the name itself when there is none (found
+// false). Two or more such entries are RunTimeError 75, cause TwoNames,
+// naming dosPath and the first two in byte order.
+std::string MatchName(const std::vector<std::string>& listing, const std::string& name, bool exact,
+                      std::string_view dosPath, bool& found);
 
 }  // namespace Platform::HostCalls

@@ -48,6 +48,24 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string MatchName(const std::vector<std::string>& listing, const std::string& name, bool exact,
+                      std::string_view dosPath, bool& found) {
+    found = true;
+    if (exact && std::find(listing.begin(), listing.end(), name) != listing.end()) return name;
+    std::vector<std::string> matches;
+    for (const std::string& entryName : listing)
+        if (EqualIgnoringCase(entryName, name)) matches.push_back(entryName);
+    if (matches.size() == 1) return matches.front();
+    if (matches.empty()) {
+        found = false;
+        return name;
+    }
+    std::sort(matches.begin(), matches.end());
+    RunTimeError twoNames(ErrorPathFileAccess, std::string(dosPath), FailureCause::TwoNames);
+    twoNames.names = {matches[0], matches[1]};
+    throw twoNames;
+}
+
 [[noreturn]] void Fail(int errorNumber, const std::string& hostPath, std::string_view dosPath) {
     bool directoryMissing = false;
     if (errorNumber == ENOENT) {
@@ -64,7 +82,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 namespace {
 
 using HostCalls::Allowed;
-using HostCalls::EqualIgnoringCase;
 using HostCalls::Fail;
 
 // A NUL byte would end the host path early, so that the path named another
@@ -89,31 +106,33 @@ bool ListDirectory(const std::string& directory, std::vector<std::string>& names
     return true;
 }
 
-// The entry of a directory that names `name` without regard to case, or the
-// name itself when there is none; found tells whether an entry was there
-// (the name as asked for, or one in the listing).
-std::string MatchEntry(const std::string& directory, const std::string& name, bool& found) {
+// The entry of a directory that `name` stands for (HostCalls::MatchName),
+// or the name itself when there is none; found tells whether an entry was
+// there. An exact name that is there is taken without a listing.
+std::string MatchEntry(const std::string& directory, const std::string& name, bool exact, std::string_view dosPath,
+                       bool& found) {
     found = true;
+    if (name == "." || name == "..") return name;
     std::string candidate = directory == "/" ? "/" + name : directory + "/" + name;
-    if (name == "." || name == ".." || Exists(candidate)) return name;
-    found = false;
+    if (exact && Exists(candidate)) return name;
     std::vector<std::string> listed;
     const std::vector<std::string>* names = &listed;
     if (keptListings) {
         auto kept = keptListings->find(directory);
         if (kept == keptListings->end()) {
-            if (!ListDirectory(directory, listed)) return name;
+            if (!ListDirectory(directory, listed)) {
+                found = Exists(candidate);
+                return name;
+            }
             kept = keptListings->emplace(directory, std::move(listed)).first;
         }
         names = &kept->second;
     } else if (!ListDirectory(directory, listed)) {
+        // A directory that may be searched but not read: the name as asked.
+        found = Exists(candidate);
         return name;
     }
-    const std::string* best = nullptr;
-    for (const std::string& entryName : *names)
-        if (EqualIgnoringCase(entryName, name) && (!best || entryName < *best)) best = &entryName;
-    found = best != nullptr;
-    return best ? *best : name;
+    return HostCalls::MatchName(*names, name, exact, dosPath, found);
 }
 
 // Only regular files are opened: a FIFO would block the open or the reads
@@ -172,11 +191,21 @@ int ErrorNumberForErrno(int errorNumber, bool directoryMissing) {
     }
 }
 
-std::string ResolveDosPath(std::string_view dosPath) {
+std::string DosForm(std::string_view path) {
+    std::string dos(path);
+    for (char& c : dos) {
+        if (c == '/') c = '\\';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return dos;
+}
+
+std::string ResolveDosPath(std::string_view dosPath, NameMatch match) {
     if (HoldsNul(dosPath)) throw RunTimeError(ErrorBadFilename);
     std::string path(dosPath);
     for (char& c : path)
         if (c == '/') c = '\\';
+    const std::string reported = match == NameMatch::Exact ? DosForm(dosPath) : std::string(dosPath);
     std::string start = ".";
     std::size_t first = 0;
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
@@ -196,6 +225,12 @@ std::string ResolveDosPath(std::string_view dosPath) {
         if (name == "." && start == "." && names.empty()) continue;
         names.push_back(std::move(name));
     }
+    // The names matched exactly first: the directories of a spelled path.
+    std::size_t exactNames = 0;
+    if (match == NameMatch::Exact) {
+        exactNames = names.size();
+        if (exactNames > 0 && path.back() != '\\') --exactNames;
+    }
     auto join = [](const std::string& directory, const std::string& name) {
         return directory == "/" ? "/" + name : directory + "/" + name;
     };
@@ -203,16 +238,19 @@ std::string ResolveDosPath(std::string_view dosPath) {
         if (hostPath.size() > 2 && hostPath.compare(0, 2, "./") == 0) hostPath.erase(0, 2);
         return hostPath;
     };
-    // The path as given first: when it names an entry, every name in it is
-    // spelled as on disk, and the names need not be matched one by one.
     std::string current = start;
-    for (const std::string& name : names) current = join(current, name);
-    if (names.size() > 1 && Exists(current)) return finished(current);
-    current = start;
+    std::size_t done = 0;
+    // The spelled directories as given first: when they name an entry, each
+    // of them is spelled as on disk, and they need not be matched one by one.
+    if (exactNames > 1) {
+        for (std::size_t i = 0; i < exactNames; ++i) current = join(current, names[i]);
+        if (Exists(current)) done = exactNames;
+        else current = start;
+    }
     bool missing = false;
-    for (const std::string& name : names) {
+    for (std::size_t i = done; i < names.size(); ++i) {
         bool found = false;
-        std::string matched = missing ? name : MatchEntry(current, name, found);
+        std::string matched = missing ? names[i] : MatchEntry(current, names[i], i < exactNames, reported, found);
         current = join(current, matched);
         if (!found) missing = true;
     }
@@ -504,8 +542,10 @@ void CheckDirectoryTakesNewFile(std::string_view dosDirectory) {
         Fail(errno, hostPath, dosDirectory);
 }
 
-void CheckFileCanBeWritten(std::string_view dosPath) {
-    const std::string hostPath = ResolveDosPath(dosPath);
+void CheckFileCanBeWritten(std::string_view spelledPath, NameMatch match) {
+    const std::string hostPath = ResolveDosPath(spelledPath, match);
+    const std::string dosForm = match == NameMatch::Exact ? DosForm(spelledPath) : std::string(spelledPath);
+    const std::string_view dosPath = dosForm;
     struct stat info;
     if (!Allowed(FileCall::Stat, hostPath)) Fail(errno, hostPath, dosPath);
     if (::stat(hostPath.c_str(), &info) != 0) {

@@ -3,10 +3,16 @@
 // Every name the programs use is a DOS path: "\" (or "/") separates names,
 // ".\" or a path without a leading separator starts at the current directory,
 // a drive prefix such as "C:" names the root directory. ResolveDosPath() finds
-// the host path: the path as given is tried whole first; otherwise each name
-// is matched against the directory's entries exactly first, then without
-// regard to case (the first match in byte order). A name not found keeps the
-// spelling asked for, so a new file is created that way.
+// the host path, name by name. A DOS name (a path typed, a path the programs
+// hold in upper case, a file name of the programs) stands for an entry in any
+// letter case: the one entry equal to it without regard to case is taken.
+// The directories of a path as the user spelled it (NameMatch::Exact: a path
+// of the command line) take the entry of exactly their name when there is
+// one, and are matched as DOS names where there is none. Where two entries
+// are equal to a name without regard to case (db and DB, INDEX.MME and
+// index.mme) and neither was taken by its exact spelling, the name stands for
+// neither: RunTimeError 75 with cause TwoNames, naming the two. A name not
+// found keeps the spelling asked for, so a new file is created that way.
 //
 // Every operation that fails throws RunTimeError with the message-table number
 // of the failure (see ErrorNumberForErrno) and the DOS path it was given. ENOENT is error 53 "File not
@@ -30,14 +36,25 @@
 
 namespace Platform {
 
+// How the names of a path are matched (see above). Exact applies to the
+// directories of the path: every name of a path that ends in "\", every name
+// but the last of one that does not (the last is then a file name of the
+// programs, a DOS name).
+enum class NameMatch { Dos, Exact };
+
 // The host path of a DOS path (the file need not exist).
-std::string ResolveDosPath(std::string_view dosPath);
+std::string ResolveDosPath(std::string_view dosPath, NameMatch match = NameMatch::Dos);
+
+// A path in the DOS form the programs hold: "/" as "\", letters a-z in upper
+// case.
+std::string DosForm(std::string_view path);
 
 // Many resolutions in a row (the checks of a path list, the locks of a run):
 // while a KeptListings lives, a directory listed to match a name without
 // regard to case is listed once, and the resolutions after it match names in
-// that listing, so that paths under one parent list it once between them.
-// Only for a stretch that creates, renames and removes nothing, on one
+// that listing, so that paths under one parent list it once between them
+// (a DOS name is always matched in a listing: another spelling of it may be
+// there too). Only for a stretch that creates, renames and removes nothing, on one
 // thread; one inside another adds nothing.
 struct KeptListings {
     bool owner = false;
@@ -159,8 +176,9 @@ void CheckDirectoryTakesNewFile(std::string_view dosDirectory);
 // CheckFileCanBeWritten: the file can be opened for writing, created when
 // missing: an existing one is a regular file writable by this process (a
 // directory, FIFO or device is error 75); for a missing one its directory
-// takes a new file.
-void CheckFileCanBeWritten(std::string_view dosPath);
+// takes a new file. match: as for ResolveDosPath; an error names the path in
+// its DOS form.
+void CheckFileCanBeWritten(std::string_view dosPath, NameMatch match = NameMatch::Dos);
 
 // The host path of the directory that holds a DOS file path.
 std::string HostDirectoryOf(std::string_view dosPath);

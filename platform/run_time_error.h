@@ -14,12 +14,14 @@
 // cause says what the failure means where the number's text alone would not
 // tell the user (the error report adds a line for it): a directory another
 // program holds, an index that changed under the run, a parameter file that
-// is a symbolic link.
+// is a symbolic link, a name that stands for two entries of its directory
+// (names then holds the two, db and DB).
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Platform {
 
@@ -28,12 +30,15 @@ enum class FailureCause {
     InUse,              // another program holds a lock on the directory
     ChangedDuringRun,   // the index is no longer the file the run read
     SymbolicLink,       // the parameter file is a symbolic link: nothing was written through it
+    ReadOnly,           // the index or its directory may not be written
+    TwoNames,           // two entries differ from the name only in letter case
 };
 
 struct RunTimeError : std::runtime_error {
     int number;
     std::string path;
     FailureCause cause;
+    std::vector<std::string> names;  // TwoNames: the two entries, in byte order
     explicit RunTimeError(int errorNumber, std::string dosPath = {}, FailureCause failureCause = FailureCause::Unstated)
         : std::runtime_error("run-time error " + std::to_string(errorNumber)),
           number(errorNumber),

@@ -8,17 +8,25 @@
 
 namespace Platform {
 
-NamedDirectory NameDirectory(std::string_view dosPath) {
+NamedDirectory NameDirectory(std::string_view dosPath, NameMatch match) {
     NamedDirectory named;
     if (dosPath.find('\0') == std::string_view::npos) {
         try {
-            named.directory = OpenDirectoryUnasked(dosPath);
+            named.directory = OpenDirectoryUnasked(dosPath, match);
             return named;
         } catch (const RunTimeError&) {
             // Named by its text below.
         }
     }
-    const std::string hostPath = ResolveDosPath(dosPath);
+    std::string hostPath;
+    try {
+        hostPath = ResolveDosPath(dosPath, match);
+    } catch (const RunTimeError& failure) {
+        if (failure.cause != FailureCause::TwoNames) throw;
+        // A name that stands for two entries: the path names neither.
+        named.text = DosForm(dosPath);
+        return named;
+    }
     std::error_code failed;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(hostPath, failed);
     named.text = failed ? hostPath : resolved.string();

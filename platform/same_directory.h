@@ -12,7 +12,9 @@
 //
 // A caller that compares many paths (the duplicate check of a path list)
 // names each once and compares the results. A path that holds a NUL byte
-// throws RunTimeError 64, as ResolveDosPath does.
+// throws RunTimeError 64, as ResolveDosPath does. One with a name that
+// stands for two entries is named by its DOS form. match: as for
+// OpenDirectory (directory.h).
 #pragma once
 
 #include <string>
@@ -27,7 +29,7 @@ struct NamedDirectory {
     std::string text;     // when it does not
 };
 
-NamedDirectory NameDirectory(std::string_view dosPath);
+NamedDirectory NameDirectory(std::string_view dosPath, NameMatch match = NameMatch::Dos);
 
 bool SameDirectory(const NamedDirectory& first, const NamedDirectory& second);
 

@@ -29,17 +29,30 @@ std::string HeldPath(std::string_view argument) {
     return path;
 }
 
+std::string SpelledPath(std::string_view argument) {
+    std::string path(argument);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    return path;
+}
+
 void ApplyCommandLine(RunSettings& settings, const CommandLine& line) {
     NoteGivenPaths(line);
     for (const SettingValue& setting : line.settings) SetField(settings, setting.field, setting.value);
     for (const ChoiceValue& choice : line.choices) settings.Choices[choice.name] = choice.value;
-    if (line.outputGiven) settings.paths.OutputPath = HeldPath(line.outputPath);
+    PathTable& paths = settings.paths;
+    paths.Spellings.clear();
+    if (line.outputGiven) {
+        paths.OutputPath = HeldPath(line.outputPath);
+        KeepSpelling(paths, paths.OutputPath, SpelledPath(line.outputPath));
+    }
     if (line.databases.empty()) return;
     for (int page = 1; page <= PathPages; ++page)
-        for (int row = 1; row <= PathRows; ++row) PathAt(settings.paths, page, row).clear();
-    for (std::size_t i = 0; i < line.databases.size() && i < static_cast<std::size_t>(PathPages * PathRows); ++i)
-        PathAt(settings.paths, static_cast<int>(i) / PathRows + 1, static_cast<int>(i) % PathRows + 1) =
-            HeldPath(line.databases[i]);
+        for (int row = 1; row <= PathRows; ++row) PathAt(paths, page, row).clear();
+    for (std::size_t i = 0; i < line.databases.size() && i < static_cast<std::size_t>(PathPages * PathRows); ++i) {
+        std::string& entry = PathAt(paths, static_cast<int>(i) / PathRows + 1, static_cast<int>(i) % PathRows + 1);
+        entry = HeldPath(line.databases[i]);
+        KeepSpelling(paths, entry, SpelledPath(line.databases[i]));
+    }
 }
 
 }  // namespace Shell

@@ -11,9 +11,11 @@
 //   DATABASE   the whole list of database paths: page 1 row 1 onward in the
 //              order given, every other row empty (the saved list is not
 //              changed here: only a save of the settings writes it).
-// Paths are held as the path screen holds them (HeldPath); their spelling is
-// noted for the messages (NoteGivenPaths, given_path.h). Nothing is
-// checked here: the path checks come afterwards, as for paths typed.
+// Paths are held as the path screen holds them (HeldPath), and the spelling
+// each was given in is kept beside it for the lookups (PathTable::Spellings:
+// "../db/" is held "..\DB\" and looked up as ../db) and noted for the
+// messages (NoteGivenPaths, given_path.h). Nothing is checked here: the path
+// checks come afterwards, as for paths typed.
 #pragma once
 
 #include <string>
@@ -29,5 +31,9 @@ void ApplyCommandLine(RunSettings& settings, const CommandLine& line);
 // A path argument as the path table holds it: "/" read as "\", letters a-z
 // in upper case, a final "\" added when missing. Any length.
 std::string HeldPath(std::string_view argument);
+
+// A path argument as it is looked up: as given, a final "\" added when it
+// has no separator at the end.
+std::string SpelledPath(std::string_view argument);
 
 }  // namespace Shell

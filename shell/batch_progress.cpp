@@ -10,7 +10,7 @@
 namespace Shell {
 
 void ReportBatchStep(const RunSettings& settings, std::string_view what) {
-    if (!settings.Batch) return;
+    if (!settings.Batch || settings.Quiet) return;
     Platform::StartProgressLine(ProgramName(*settings.profile) + ": " + WithGivenPaths(what, settings));
 }
 
@@ -28,7 +28,7 @@ BatchBar BatchBarOf(const Platform::ProgressCounts& counts, std::string_view cou
 Platform::Progress PassProgress(const RunSettings& settings, Platform::ProgressSink screen, std::string counted) {
     Platform::ProgressSinks sinks;
     sinks.screen = std::move(screen);
-    if (settings.Batch) {
+    if (settings.Batch && !settings.Quiet) {
         sinks.line = [counted = std::move(counted)](const Platform::ProgressCounts& counts) {
             const BatchBar bar = BatchBarOf(counts, counted);
             Platform::ShowProgressBar(bar.percent, bar.counts);

@@ -3,7 +3,7 @@
 // standard error (platform/progress_line.h).
 //
 // ReportBatchStep(settings, what) starts a pass over a database, or a step of a
-// run: in a batch run (settings.Batch) the line "velmora: " + what, on its own
+// run: in a batch run (settings.Batch, unless settings.Quiet) the line "velmora: " + what, on its own
 // line when standard error is not a terminal and as the text of the one
 // progress line when it is; on the screens nothing. The texts follow the
 // headlines of the progress screens, one each:

@@ -4,8 +4,10 @@
 
 #include "platform/file_identity.h"
 #include "platform/host_files.h"
+#include "platform/standard_output.h"
 #include "platform/progress_line.h"
 #include "shell/apply_command_line.h"
+#include "shell/database_locks.h"
 #include "shell/error_handler.h"
 #include "shell/generation_keeping.h"
 #include "shell/given_path.h"
@@ -13,16 +15,14 @@
 #include "shell/parameter_file.h"
 #include "shell/path_validation.h"
 #include "shell/program_profile.h"
+#include "shell/settings_line.h"
 #include "shell/usage_text.h"
 
 namespace Shell {
 
 namespace {
 
-void PrintTo(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
+void PrintTo(std::FILE* stream, const std::string& text) { Platform::Print(stream, text); }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -43,6 +43,10 @@ void LoadSavedSettings(RunSettings& settings) {
         LoadParameterFile(settings);
         return;
     }
+    LoadDefaultSettings(settings);
+}
+
+void LoadDefaultSettings(RunSettings& settings) {
     settings.optionValues = settings.profile->defaultOptionValues;
     settings.paths = CreatePathTable();
     settings.paths.OutputPath = ".\\";
@@ -53,7 +57,10 @@ bool StartBatch(ProgramState& state, const CommandLine& line) {
     state.marks.Section = SectionStartUp;
     CheckMessageTable();
     state.settings.paths = CreatePathTable();
-    LoadSavedSettings(state.settings);
+    if (line.defaults)
+        LoadDefaultSettings(state.settings);
+    else
+        LoadSavedSettings(state.settings);
     ApplyCommandLine(state.settings, line);
     state.screens.ActiveWindow = Window::Output;
     state.screens.CurrentOption = 1;
@@ -68,6 +75,7 @@ bool StartBatch(ProgramState& state, const CommandLine& line) {
         PrintTo(stderr, NoDatabaseText(*state.settings.profile) + "\n");
         return false;
     }
+    if (!state.settings.Quiet) PrintTo(stdout, SettingsLineText(state.settings) + "\n");
     return true;
 }
 
@@ -116,6 +124,10 @@ std::string BatchErrorText(const ProgramProfile& profile, int section, int numbe
 int ReportBatchError(const ProgramProfile& profile, int section, int number, std::string_view file,
                      Platform::FailureCause cause) {
     Platform::EndProgressLine();
+    if (cause == Platform::FailureCause::InUse) {
+        PrintTo(stderr, InUseText(profile, std::string(file)) + "; nothing was changed\n");
+        return ExitInUse;
+    }
     PrintTo(stderr, BatchErrorText(profile, section, number, file, cause) + "\n");
     return 1;
 }

@@ -10,13 +10,17 @@
 //
 // Calling sequence (flow.cpp, with settings.Batch set):
 //   StartBatch(state, line)      section 1: the message table, the saved
-//                                settings (LoadSavedSettings), then the
+//                                settings (LoadSavedSettings; with
+//                                --defaults LoadDefaultSettings), then the
 //                                command line; then the path checks. False
 //                                when a path fails: its message and the entry
 //                                are on standard error (PathFailureText);
 //                                false too when no database takes part (none
 //                                saved, none given): NoDatabaseText is on
 //                                standard error. No file is changed then.
+//                                When they pass, a run that is not quiet
+//                                prints on standard output the settings
+//                                it runs with (settings_line.h).
 //   the run driver               as on the screens.
 //   PrintBatchSummary(summary, settings)
 //                                the summary the run driver returned, as
@@ -30,7 +34,10 @@
 //   ReportBatchError(profile, section, n, file)
 //                                a run-time error that ended the run: one
 //                                line on standard error (BatchErrorText);
-//                                returns the exit status 1.
+//                                returns the exit status 1. A directory
+//                                in use (cause InUse) is "velmora: "DB\" is
+//                                in use by tazorin (pid 4242); nothing was
+//                                changed" and status 75 (database_locks.h).
 //   ReportBatchInterrupt(profile, databases)
 //                                a signal that stopped the run (flow.cpp, before
 //                                it ends the program by that signal): one line
@@ -75,6 +82,10 @@ int ReportBatchError(const ProgramProfile& profile, int section, int number, std
 // and changes no file; a file that ends early is read as far as it goes, as
 // at start-up. Throws as LoadParameterFile does.
 void LoadSavedSettings(RunSettings& settings);
+
+// Those defaults alone, whatever is saved (--defaults). Reads no file but
+// looks at the size of INDEX.MME; throws nothing.
+void LoadDefaultSettings(RunSettings& settings);
 
 // "velmora: database 2 "main/": [Path not found]" for the entry that
 // ValidateAll left the cursor on ("output directory" for the output path).

@@ -108,6 +108,9 @@ struct Reader {
             Take(*option, {yesNo});
             return;
         }
+        case OptionArgument::Optional:
+            Take(*option, valueGiven ? std::vector<std::string>{std::string(value)} : std::vector<std::string>{});
+            return;
         case OptionArgument::Required:
             TakeValues(*option, valueGiven ? std::vector<std::string>{std::string(value)} : std::vector<std::string>{},
                        RequiresLong(*option));
@@ -157,16 +160,24 @@ struct Reader {
                 ReadShort(std::string_view(argument).substr(1));
         }
         if (Failed() || Ended()) return;
-        const CommandLine& line = result.line;
-        const bool generations = line.action == CommandAction::History || line.action == CommandAction::Restore;
+        CommandLine& line = result.line;
+        if (line.action == CommandAction::Diff && line.databases.size() <= 2) line.databases.swap(line.diffIndexes);
+        const bool generations = line.action == CommandAction::History || line.action == CommandAction::Restore ||
+                                 line.action == CommandAction::Diff;
         if (line.databases.size() > static_cast<std::size_t>(MostDatabases))
             result.error = "too many databases: " + std::to_string(line.databases.size()) + " given, at most " +
                            std::to_string(MostDatabases);
         else if (generations && !line.databases.empty())
-            result.error = std::string("'--") + (line.action == CommandAction::History ? "history" : "restore") +
-                           "' takes no database: '" + line.databases.front() + "'";
+            result.error = line.action == CommandAction::Diff
+                               ? "'--diff' compares two indexes, not more: '" + line.databases.back() + "'"
+                               : std::string("'--") + (line.action == CommandAction::History ? "history" : "restore") +
+                                     "' takes no database: '" + line.databases.front() + "'";
         else if (line.action == CommandAction::Restore && line.preview)
             result.error = "'--preview' and '--restore' exclude each other";
+        else if (line.action == CommandAction::History && line.quiet)
+            result.error = "'--quiet' and '--history' exclude each other";
+        else if (line.wait && !line.batch && line.action != CommandAction::Restore)
+            result.error = "'--wait' needs '--batch'";
     }
 };
 

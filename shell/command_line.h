@@ -3,7 +3,8 @@
 //
 // ParseCommandLine(options, arguments) reads the arguments after the
 // program's name into a CommandLine record, or gives the text of the first
-// usage error. It touches nothing outside the record: no file, no terminal.
+// usage error. It touches nothing outside the record: no file, no terminal
+// (only a program's own check of a Text choice may read the file it names).
 //   --name                a long option, written in full (no abbreviations,
 //                         so that a later option cannot change what an
 //                         abbreviation in a script meant);
@@ -23,7 +24,10 @@
 // is not looked at), as in GNU programs. More than 90 databases, or an
 // empty one, is a usage error. So are databases given with --history or
 // --restore (which name their one directory themselves), both of these
-// together, and --preview with --restore.
+// together, --preview with --restore, --quiet with --history (whose list
+// is all it prints), and --wait without --batch or --restore. --diff DIR
+// takes up to two more arguments, the indexes it compares (diffIndexes); a
+// third is a usage error.
 //
 // Usage errors read like GNU getopt's ("unrecognized option '--bogus'",
 // "invalid option -- 'x'", "option '--output' requires an argument") or
@@ -47,8 +51,11 @@ inline constexpr int MostDatabases = 90;
 
 // Run: the screens or a batch run. Help, Version: print and end. History,
 // Restore: the kept indexes of one database (generationDirectory), listed or
-// one of them (generationNumber) put back; no run, no screen.
-enum class CommandAction { Run, Help, Version, History, Restore };
+// one of them (generationNumber) put back; no run, no screen. Diff: two of
+// them compared (diffIndexes), no run, no screen. Program: an action of the
+// program's own (programAction, its long name), which takes the arguments
+// that are not options (databases) as its own.
+enum class CommandAction { Run, Help, Version, History, Restore, Diff, Program };
 
 // One setting of the options screen given on the command line: the field
 // (1-based, options-screen order) and the value as the field holds it ("Y",
@@ -68,14 +75,27 @@ struct ChoiceValue {
 };
 
 // A setting of a program that only the command line gives, for one start:
-// it has no field on the options screen and is never saved. --NAME=VALUE
-// (or --NAME VALUE) takes one of values; without the option the first of
-// them holds. The program lists its choices in its profile.
+// it has no field on the options screen and is never saved. By its kind:
+//   OneOf  --NAME=VALUE (or --NAME VALUE) takes one of values; without the
+//          option the first of them holds;
+//   Flag   --NAME alone, held as the value "Y"; without it the choice is
+//          not held;
+//   Text   --NAME=VALUE takes any value that check accepts (check returns ""
+//          or the text of the usage error; it may read the file the value
+//          names); without it the choice is not held.
+// The program lists its choices in its profile.
+// OneOf: --NAME=VALUE, one of its values. Flag: --NAME alone is "Y",
+// --no-NAME or --NAME=N "N" (its values then {"N", "Y"}, as a YesNo option
+// reads them). Text: any non-empty value its check accepts.
+enum class ChoiceKind { OneOf, Flag, Text };
+
 struct CommandChoice {
     std::string longName;             // "match"
     std::string valueName;            // for --help: "METHOD"
     std::vector<std::string> values;  // the values taken, the default first
     std::string help;                 // its line in --help
+    ChoiceKind kind = ChoiceKind::OneOf;
+    std::function<std::string(const std::string& value)> check{};  // Text only; none: any value
 };
 
 struct CommandLine {
@@ -87,11 +107,17 @@ struct CommandLine {
     std::vector<std::string> databases{};  // as given, in order
     std::vector<SettingValue> settings{};  // in command-line order
     bool preview = false;                  // -n: the passes run, no index is replaced
+    bool quiet = false;                    // -q: nothing on standard output, no progress
+    bool defaults = false;                 // --defaults: the saved settings and paths are not read
     std::optional<int> keepGenerations{};  // --keep=N, 0-99
     std::string generationDirectory{};     // --history DIR, --restore DIR N: as given
     int generationNumber = 0;              // --restore DIR N: N, 1 or more
     std::string generationName{};          // --restore DIR NAME: "INDEX.ORG", "INDEX.004" (upper case)
+    std::vector<std::string> diffIndexes{};  // --diff DIR [N [M]]: N and M as given
     std::vector<ChoiceValue> choices{};    // the program's choices, in command-line order
+    std::string programAction{};           // Program: the action's long name
+    bool wait = false;                     // --wait[=SECONDS]: a database in use is waited for
+    int waitSeconds = -1;                  // ... at most this long; -1: as long as it takes
     bool operator==(const CommandLine&) const = default;
 };
 
@@ -99,6 +125,7 @@ enum class OptionArgument {
     None,      // --name
     Required,  // --name=VALUE or --name VALUE; -x VALUE or -xVALUE (valueCount values)
     YesNo,     // --name[=Y|N] and --no-name
+    Optional,  // --name or --name=VALUE (long only; never the next argument)
 };
 
 struct CommandOption {

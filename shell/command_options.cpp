@@ -69,10 +69,13 @@ std::string KeptFileName(const std::string& value) {
     return name;
 }
 
-// --history and --restore: one of them, once.
+// --history, --restore and --diff: one of them, once.
 std::string TakeGenerationAction(CommandLine& line, CommandAction action, const std::string& directory) {
-    if (line.action == CommandAction::History || line.action == CommandAction::Restore)
-        return "only one '--history' or '--restore' is taken";
+    if (line.action == CommandAction::History || line.action == CommandAction::Restore ||
+        line.action == CommandAction::Diff)
+        return line.action == CommandAction::Diff || action == CommandAction::Diff
+                   ? "only one '--history', '--restore' or '--diff' is taken"
+                   : "only one '--history' or '--restore' is taken";
     if (directory.empty()) return "empty database directory";
     line.action = action;
     line.generationDirectory = directory;
@@ -102,6 +105,23 @@ const std::vector<CommonOption>& CommonOptions() {
           "run as usual, but replace no index: change no database",
           [](CommandLine& line, const std::vector<std::string>&) {
               line.preview = true;
+              return std::string();
+          }}},
+        {{"dry-run", 0, OptionArgument::None, "", "the same as -n, --preview",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.preview = true;
+              return std::string();
+          }}},
+        {{"quiet", 'q', OptionArgument::None, "",
+          "print nothing when all goes well; errors still go to standard error",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.quiet = true;
+              return std::string();
+          }}},
+        {{"defaults", 0, OptionArgument::None, "",
+          "start from the default settings and paths, not the saved ones",
+          [](CommandLine& line, const std::vector<std::string>&) {
+              line.defaults = true;
               return std::string();
           }}},
         {{"keep", 0, OptionArgument::Required, "N",
@@ -136,6 +156,22 @@ const std::vector<CommonOption>& CommonOptions() {
           },
           2},
          true},
+        {{"wait", 0, OptionArgument::Optional, "SECONDS",
+          "in a batch run, wait for a database another program uses, at most SECONDS (none: as long as it takes), instead of refusing it",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              const int seconds = values.empty() ? -1 : PlainNumber(values[0], 9);
+              if (!values.empty() && seconds < 0)
+                  return "invalid value '" + values[0] + "' for '--wait': give a number of seconds";
+              line.wait = true;
+              line.waitSeconds = seconds;
+              return std::string();
+          }}},
+        {{"diff", 0, OptionArgument::Required, "DIR [N [M]]",
+          "show what changed from kept index N of the database in DIR (1) to M (INDEX.MME), and exit",
+          [](CommandLine& line, const std::vector<std::string>& values) {
+              return TakeGenerationAction(line, CommandAction::Diff, values[0]);
+          }},
+         true},
         {{"help", 'h', OptionArgument::None, "", "display this help and exit",
           [](CommandLine& line, const std::vector<std::string>&) {
               line.action = CommandAction::Help;
@@ -156,6 +192,10 @@ std::vector<CommandOption> CommonCommandOptions(const ProgramProfile& profile) {
     std::vector<CommandOption> options;
     for (const CommonOption& row : CommonOptions())
         if (!row.rewritingOnly || profile.rewritesDatabases) options.push_back(row.option);
+    // --restore waits as a batch run does.
+    for (CommandOption& option : options)
+        if (option.longName == "wait" && profile.rewritesDatabases)
+            option.help.replace(0, std::string("in a batch run").size(), "in a batch run or --restore");
     return options;
 }
 
@@ -192,6 +232,24 @@ std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const
 std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>& choices) {
     std::vector<CommandOption> options;
     for (const CommandChoice& choice : choices) {
+        if (choice.kind == ChoiceKind::Flag) {
+            options.push_back({choice.longName, 0, OptionArgument::YesNo, "", choice.help,
+                               [choice](CommandLine& line, const std::vector<std::string>& values) {
+                                   line.choices.push_back({choice.longName, values[0]});
+                                   return std::string();
+                               }});
+            continue;
+        }
+        if (choice.kind == ChoiceKind::Text) {
+            options.push_back({choice.longName, 0, OptionArgument::Required, choice.valueName, choice.help,
+                               [choice](CommandLine& line, const std::vector<std::string>& values) {
+                                   if (values[0].empty()) return "empty value for '--" + choice.longName + "'";
+                                   std::string error = choice.check ? choice.check(values[0]) : std::string();
+                                   if (error.empty()) line.choices.push_back({choice.longName, values[0]});
+                                   return error;
+                               }});
+            continue;
+        }
         options.push_back({choice.longName, 0, OptionArgument::Required, choice.valueName, choice.help,
                            [choice](CommandLine& line, const std::vector<std::string>& values) {
                                for (const std::string& value : choice.values)
@@ -206,9 +264,26 @@ std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>
     return options;
 }
 
+std::vector<CommandOption> ActionCommandOptions(const std::vector<ProgramAction>& actions) {
+    std::vector<CommandOption> options;
+    for (const ProgramAction& action : actions) {
+        const std::string name = action.longName;
+        options.push_back({name, 0, OptionArgument::None, action.valueName, action.help,
+                           [name](CommandLine& line, const std::vector<std::string>&) {
+                               if (line.action == CommandAction::Program)
+                                   return "'--" + line.programAction + "' and '--" + name + "' exclude each other";
+                               line.action = CommandAction::Program;
+                               line.programAction = name;
+                               return std::string();
+                           }});
+    }
+    return options;
+}
+
 std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile) {
     std::vector<CommandOption> options = CommonCommandOptions(profile);
     for (CommandOption& option : ChoiceCommandOptions(profile.choices)) options.push_back(std::move(option));
+    for (CommandOption& option : ActionCommandOptions(profile.actions)) options.push_back(std::move(option));
     for (CommandOption& option : SettingCommandOptions(profile.optionTable, profile.settingNames))
         options.push_back(std::move(option));
     return options;

@@ -2,7 +2,8 @@
 // per setting of its options screen.
 //
 // CommonCommandOptions(profile): -h/--help, -V/--version, -b/--batch,
-// -o/--output=DIR, --utf8 and -n/--preview, which all three take, and
+// -q/--quiet, --defaults, -o/--output=DIR, --utf8 and -n/--preview (also
+// --dry-run), which all three take, and
 // --keep=N, --history DIR and --restore DIR N, which only the programs that
 // rewrite databases take (velmora and tazorin: profile.rewritesDatabases).
 // --keep takes 0 to 99 (DbFiles::MaxKeepCount) as plain digits; --restore's
@@ -20,7 +21,12 @@
 //
 // ChoiceCommandOptions(choices): for each CommandChoice of the profile,
 // --NAME=VALUE taking one of its values, spelled exactly; any other value
-// is a usage error naming the values taken.
+// is a usage error naming the values taken. A Flag choice is read as a
+// YesNo option (--NAME, --no-NAME, --NAME=Y|N); a Text choice takes any
+// non-empty value its check accepts.
+//
+// ActionCommandOptions(actions): for each ProgramAction, --NAME, which makes
+// the line's action Program; two of them are a usage error.
 #pragma once
 
 #include <string>
@@ -38,8 +44,11 @@ std::vector<CommandOption> SettingCommandOptions(const OptionTable& table, const
 
 std::vector<CommandOption> ChoiceCommandOptions(const std::vector<CommandChoice>& choices);
 
-// The three lists for the program (its profile, its option table and
-// profile.settingNames): the common options, its choices, its settings.
+std::vector<CommandOption> ActionCommandOptions(const std::vector<ProgramAction>& actions);
+
+// The lists for the program (its profile, its option table and
+// profile.settingNames): the common options, its choices, its actions, its
+// settings.
 std::vector<CommandOption> ProgramCommandOptions(const ProgramProfile& profile);
 
 // A field's label as a sentence: "Generate and keep a sorted list of recipes"

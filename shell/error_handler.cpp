@@ -42,6 +42,9 @@ std::string FailureCauseText(Platform::FailureCause cause) {
     case Platform::FailureCause::ChangedDuringRun:
         return "It was changed by another program during the run: it was kept as it is.";
     case Platform::FailureCause::SymbolicLink: return "It is a symbolic link: the settings were not saved.";
+    case Platform::FailureCause::ReadOnly: return "It is read-only: nothing in it was changed.";
+    case Platform::FailureCause::TwoNames:
+        return "Its name stands for two files that differ only in case: neither was used.";
     case Platform::FailureCause::Unstated: break;
     }
     return "";
@@ -106,6 +109,7 @@ bool Absorb(RunMarks& marks, const std::function<void()>& step) {
         return true;
     } catch (const Platform::RunTimeError& failure) {
         marks.LastError = failure.number;
+        marks.LastNames = failure.cause == Platform::FailureCause::TwoNames ? failure.names : std::vector<std::string>{};
         return false;
     }
 }

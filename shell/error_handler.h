@@ -26,6 +26,7 @@
 //       It is in use by another program: nothing in it was changed.
 //       It was changed by another program during the run: it was kept as it is.
 //       It is a symbolic link: the settings were not saved.
+//       Its name stands for two files that differ only in case: neither was used.
 //     and the program must end (exit status 1). Files are owned by RAII
 //     objects, so they are closed while the error travels to the top loop.
 //
@@ -60,7 +61,8 @@ void DrawErrorReport(ProgramState& state, int number, std::string_view path = {}
                      Platform::FailureCause cause = Platform::FailureCause::Unstated);
 
 // Runs step; a RunTimeError it throws is absorbed: marks.LastError is set to
-// its number and false returned. True when the step succeeded.
+// its number (marks.LastNames to the two entries a name stood for, else
+// none) and false returned. True when the step succeeded.
 bool Absorb(RunMarks& marks, const std::function<void()>& step);
 
 }  // namespace Shell

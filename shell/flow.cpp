@@ -9,6 +9,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "shell/abort.h"
 #include "shell/apply_command_line.h"
@@ -39,7 +40,9 @@ constexpr int RestartLimit = 3;
 using Platform::ErrorOutOfMemory;
 
 // Start-up steps 1 to 11, in section 1, the command line taken in after the
-// parameter file. Esc at the prompt unwinds.
+// parameter file (after the defaults instead with --defaults: the parameter
+// file is then neither read nor made until the screens save). Esc at the
+// prompt unwinds.
 void StartUp(ProgramState& state, const CommandLine& line) {
     state.marks.Section = SectionStartUp;
     Platform::SetColour(7, 0);
@@ -50,8 +53,12 @@ void StartUp(ProgramState& state, const CommandLine& line) {
     DrawTitleScreen(*state.settings.profile, state.colours);
     CheckMessageTable();
     state.settings.paths = CreatePathTable();
-    EnsureParameterFile(state.settings);
-    LoadParameterFile(state.settings);
+    if (line.defaults) {
+        LoadDefaultSettings(state.settings);
+    } else {
+        EnsureParameterFile(state.settings);
+        LoadParameterFile(state.settings);
+    }
     ApplyCommandLine(state.settings, line);
     state.screens.ActiveWindow = Window::Output;
     WaitAnyKey(state.colours, state.marks);
@@ -120,8 +127,11 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
     state.settings.locks = &locks;
     state.settings.optionValues = profile.defaultOptionValues;
     state.settings.Batch = line.batch;
+    state.settings.Quiet = line.batch && line.quiet;
     state.settings.Utf8Reports = line.utf8Reports;
     state.settings.Preview = line.preview;
+    state.settings.WaitForLocks = line.wait;
+    state.settings.WaitSeconds = line.waitSeconds;
     if (line.keepGenerations) state.settings.KeepCount = *line.keepGenerations;
     std::vector<DatabaseAtStart> databases;
     try {
@@ -137,7 +147,7 @@ int RunOnce(const ProgramProfile& profile, const CommandLine& line, Platform::Di
             state.marks.AbortRequested = true;
         }
         const RunSummary summary = RunDriver(state, databases);
-        if (state.settings.Batch) PrintBatchSummary(summary, state.settings);
+        if (state.settings.Batch && !state.settings.Quiet) PrintBatchSummary(summary, state.settings);
         // A signal that came after the last record of the run: the run is
         // complete, and the program still ends by that signal.
         if (Platform::InterruptRequested()) EndInterrupted(state, databases);
@@ -204,7 +214,11 @@ int RunProgram(const ProgramProfile& profile, const CommandLine& line) {
 
 int StartProgram(const ProgramProfile& profile, const CommandLine& line) {
     if (!Platform::OpenTerminal()) {
-        std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName(profile).c_str());
+        const std::string name = ProgramName(profile);
+        std::fprintf(stderr,
+                     "%s: standard input and output must be a terminal; to run without the screens, "
+                     "use '%s -b' (see '%s --help')\n",
+                     name.c_str(), name.c_str(), name.c_str());
         return 2;
     }
     int status = 0;
@@ -215,10 +229,7 @@ int StartProgram(const ProgramProfile& profile, const CommandLine& line) {
     // Once the screen is gone: the kept indexes the run dropped.
     const std::string dropped = DroppedGenerationsText(
         DroppedGenerations(), line.keepGenerations.value_or(DbFiles::DefaultKeepCount));
-    if (!dropped.empty()) {
-        std::fwrite(dropped.data(), 1, dropped.size(), stdout);
-        std::fflush(stdout);
-    }
+    if (!dropped.empty()) Platform::Print(stdout, dropped);
     return status;
 }
 

@@ -16,8 +16,8 @@
 // (ReportBatchInterrupt, batch_run.h). A signal that came after the last
 // record of the run ends the program the same way once the run is complete
 // (its summary shown or printed). Returns the exit status. Without a terminal on
-// standard input and output it prints one line to standard error and
-// returns 2. A working directory another program of the suite holds ends
+// standard input and output it prints one line to standard error, which
+// names -b for a run without the screens, and returns 2. A working directory another program of the suite holds ends
 // the program at once with the error report (70 "Permission denied",
 // section 1, the path ".\", "It is in use by another program: nothing in
 // it was changed."), exit status 1, no file read or written. The locks the

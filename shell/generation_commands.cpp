@@ -9,10 +9,12 @@
 #include "platform/directory.h"
 #include "platform/directory_lock.h"
 #include "platform/host_files.h"
+#include "platform/standard_output.h"
 #include "platform/local_time.h"
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
 #include "shell/apply_command_line.h"
+#include "shell/database_locks.h"
 #include "shell/generation_history.h"
 #include "shell/generation_keeping.h"
 #include "shell/given_path.h"
@@ -23,10 +25,7 @@ namespace Shell {
 
 namespace {
 
-void PrintTo(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
+void PrintTo(std::FILE* stream, const std::string& text) { Platform::Print(stream, text); }
 
 std::string Quoted(const std::string& directory) { return "\"" + directory + "\""; }
 
@@ -39,7 +38,8 @@ struct Database {
 };
 
 // The directory opened when it holds an INDEX.MME; else nothing, after the
-// path screen's message for it, in brackets, on standard error.
+// path screen's message for it, in brackets, on standard error (a name of
+// the path that stands for two directories too).
 std::optional<Database> DatabaseOrMessage(const ProgramProfile& profile, const CommandLine& line) {
     Database database;
     NoteGivenPaths(line);
@@ -47,10 +47,15 @@ std::optional<Database> DatabaseOrMessage(const ProgramProfile& profile, const C
     database.given = GivenPath(database.path);
     std::string reason;
     try {
-        database.directory = Platform::OpenDirectory(database.path);
+        database.directory =
+            Platform::OpenDirectory(SpelledPath(line.generationDirectory), Platform::NameMatch::Exact);
     } catch (const Platform::RunTimeError& failure) {
-        if (failure.number != Platform::ErrorPathNotFound) throw;
-        reason = "[" + MessageText(Platform::ErrorPathNotFound) + "]";
+        if (failure.cause == Platform::FailureCause::TwoNames)
+            reason = "[Two names: " + failure.names.at(0) + " and " + failure.names.at(1) + "]";
+        else if (failure.number == Platform::ErrorPathNotFound)
+            reason = "[" + MessageText(Platform::ErrorPathNotFound) + "]";
+        else
+            throw;
     }
     if (reason.empty() && Platform::FileSizeIn(database.directory, "INDEX.MME") < 0)
         reason = "[INDEX.MME not found in this path]";
@@ -68,12 +73,19 @@ int ReportFailure(const ProgramProfile& profile, const Platform::RunTimeError& f
 int Restore(const ProgramProfile& profile, const CommandLine& line, Database& database) {
     const std::string name = ProgramName(profile);
     const std::string& directory = database.given;
-    // The lock is on the handle the command opened.
+    // The lock is on the handle the command opened; with --wait it is
+    // tried again until the holder lets go.
     Platform::DirectoryLock lock;
-    if (Platform::TryLockDirectory(std::move(database.directory), Platform::LockKind::Exclusive, lock) ==
-        Platform::LockResult::InUse) {
-        PrintTo(stderr, name + ": " + Quoted(directory) + " is in use by another program; nothing was changed\n");
-        return 1;
+    const bool taken = TakeLockWaiting(
+        [&] {
+            return Platform::TryLockDirectory(Platform::DuplicateDirectory(database.directory),
+                                              Platform::LockKind::Exclusive, lock) == Platform::LockResult::Taken;
+        },
+        line.wait, line.waitSeconds,
+        [&] { PrintTo(stderr, InUseText(profile, database.path, &database.directory) + "; waiting\n"); });
+    if (!taken) {
+        PrintTo(stderr, InUseText(profile, database.path, &database.directory) + "; nothing was changed\n");
+        return ExitInUse;
     }
     const Platform::Directory& held = lock.directory;
     const int number =
@@ -127,11 +139,19 @@ int PrintHistory(const ProgramProfile& profile, const CommandLine& line) {
         std::optional<Database> database = DatabaseOrMessage(profile, line);
         if (!database) return 1;
         const std::string& directory = database->given;
-        const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(database->directory);
+        // Read under a shared lock: a run or a restore replacing the index
+        // (held exclusively) has it in use.
+        Platform::DirectoryLock lock;
+        if (Platform::TryLockDirectory(Platform::DuplicateDirectory(database->directory), Platform::LockKind::Shared,
+                                       lock) == Platform::LockResult::InUse) {
+            PrintTo(stderr, InUseText(profile, database->path, &database->directory) + "; nothing was listed\n");
+            return ExitInUse;
+        }
+        const std::vector<DbFiles::KeptGeneration> kept = DbFiles::ListGenerations(lock.directory);
         std::string text = HistoryHeading() + "\n" +
-                           FormatCurrentHistoryLine(Platform::FileSizeIn(database->directory, "INDEX.MME")) + "\n";
+                           FormatCurrentHistoryLine(Platform::FileSizeIn(lock.directory, "INDEX.MME")) + "\n";
         for (const DbFiles::KeptGeneration& generation : kept) text += FormatHistoryLine(generation) + "\n";
-        for (const DbFiles::UnreadLine& line : DbFiles::ReadCatalogueLines(database->directory).unread)
+        for (const DbFiles::UnreadLine& line : DbFiles::ReadCatalogueLines(lock.directory).unread)
             text += FormatUnreadHistoryLine(line) + "\n";
         PrintTo(stdout, text);
         if (kept.empty())
@@ -151,6 +171,8 @@ int RestoreFromCommandLine(const ProgramProfile& profile, const CommandLine& lin
         status = Restore(profile, line, *database);
     } catch (const Platform::RunTimeError& failure) {
         status = ReportFailure(profile, failure);
+    } catch (const Platform::Interrupted&) {
+        // A signal ended the wait for the lock: nothing was changed.
     }
     if (Platform::InterruptRequested()) Platform::EndOnSignal();
     return status;

@@ -13,6 +13,17 @@ std::string& PathAt(PathTable& table, int page, int row) { return table.Paths[pa
 
 const std::string& PathAt(const PathTable& table, int page, int row) { return table.Paths[page - 1][row - 1]; }
 
+void KeepSpelling(PathTable& table, const std::string& heldPath, const std::string& spelling) {
+    auto [kept, added] = table.Spellings.emplace(heldPath, spelling);
+    if (!added && kept->second != spelling) kept->second.clear();
+}
+
+PathLookup LookupOf(const PathTable& table, const std::string& heldPath) {
+    auto kept = table.Spellings.find(heldPath);
+    if (kept == table.Spellings.end() || kept->second.empty()) return {heldPath, Platform::NameMatch::Dos};
+    return {kept->second, Platform::NameMatch::Exact};
+}
+
 void NormaliseEntry(PathTable& table, int page, int row) {
     std::string& entry = PathAt(table, page, row);
     if (entry == ".\\INDEX.MME") entry = ".\\";

@@ -6,11 +6,21 @@
 // number is (page - 1) * 10 + row. Every pass walks the table in that order,
 // calls NormaliseEntry() on every entry and works on those for which
 // TakesPart() holds (WalkPathTable does exactly that).
+//
+// A path the command line gave is held in that form too, and the spelling
+// it was given in is kept beside it (Spellings), for the lookups: the
+// directories named as the user spelled them are found under exactly that
+// spelling first (db beside DB is db). A path typed on the path screen or
+// read from the parameter file is a DOS path, matched in any letter case.
+// LookupOf tells the file calls which of the two a path of the table is.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+
+#include "platform/host_files.h"
 
 namespace Shell {
 
@@ -20,6 +30,17 @@ inline constexpr int PathRows = 10;
 struct PathTable {
     std::string Paths[PathPages][PathRows];  // [page - 1][row - 1]
     std::string OutputPath;
+    // By the path as held: the spelling the command line gave it in; "" for
+    // one given in two spellings (db and DB are both "DB\"), which is then
+    // looked up as a DOS path. Not saved: the parameter file holds the paths.
+    std::map<std::string, std::string> Spellings;
+};
+
+// How the file calls look up a path of the table: the spelling the command
+// line gave (Exact), or the path as held (Dos).
+struct PathLookup {
+    std::string path;
+    Platform::NameMatch match = Platform::NameMatch::Dos;
 };
 
 // 90 empty paths and an empty output path.
@@ -28,6 +49,12 @@ PathTable CreatePathTable();
 // Access by 1-based page and row.
 std::string& PathAt(PathTable& table, int page, int row);
 const std::string& PathAt(const PathTable& table, int page, int row);
+
+// Keeps the spelling a held path was given in (see Spellings).
+void KeepSpelling(PathTable& table, const std::string& heldPath, const std::string& spelling);
+
+// The lookup of a held path (an entry, the output path).
+PathLookup LookupOf(const PathTable& table, const std::string& heldPath);
 
 // An entry that is exactly ".\INDEX.MME" becomes ".\".
 void NormaliseEntry(PathTable& table, int page, int row);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/same_directory.h"
+#include "platform/file_identity.h"
 #include "platform/host_files.h"
 #include "platform/run_time_error.h"
 #include "shell/database_locks.h"
@@ -26,6 +27,9 @@ constexpr int NotFoundColumn = 42;
 const std::string CurrentDirectory = ".\\";
 const std::string IndexFileName = "INDEX.MME";
 const std::string InUseText = "In use by another program";
+// The widest "Two names: ..." text: the message then starts in column 26,
+// right of every label.
+constexpr int TwoNamesWidth = 48;
 
 // Every entry of the path table, each named once (platform/same_directory.h):
 // the directory it names opened, or its text. The duplicate check compares
@@ -42,8 +46,11 @@ NamedEntries NameEntries(const PathTable& table) {
     for (int p = 1; p <= PathPages; ++p)
         for (int r = 1; r <= PathRows; ++r) {
             const std::string& path = PathAt(table, p, r);
-            if (!path.empty())
-                named.entries[static_cast<std::size_t>((p - 1) * PathRows + r - 1)] = Platform::NameDirectory(path);
+            if (!path.empty()) {
+                const PathLookup lookup = LookupOf(table, path);
+                named.entries[static_cast<std::size_t>((p - 1) * PathRows + r - 1)] =
+                    Platform::NameDirectory(lookup.path, lookup.match);
+            }
         }
     return named;
 }
@@ -72,8 +79,8 @@ std::int64_t ProbeIndexLength(ProgramState& state, const Platform::NamedDirector
     return length;
 }
 
-// velmora and tazorin write INDEX.NEW beside INDEX.MME and rename it over
-// the index; pondrel only reads a database.
+// velmora and tazorin replace INDEX.MME (when their options say so);
+// pondrel only reads a database.
 bool RewritesDatabases(const ProgramState& state) { return state.settings.profile->rewritesDatabases; }
 
 // A failure of the entry: PathError set, the message kept in PathMessage
@@ -93,7 +100,22 @@ void FailWithBracketedText(ProgramState& state, int screenRow, const std::string
     state.screens.PathMessage.erase(0, state.screens.PathMessage.find('['));
 }
 
+// "Two names: db and DB", each name cut to its start and "..." where the
+// text would be wider than width (0: any width).
+std::string TwoNamesText(const std::vector<std::string>& names, int width) {
+    std::string first = names.at(0), second = names.at(1);
+    const std::size_t room = width > 0 ? static_cast<std::size_t>(width - 16) / 2 : std::string::npos;
+    for (std::string* name : {&first, &second})
+        if (name->size() > room) *name = name->substr(0, room - 3) + "...";
+    return "Two names: " + first + " and " + second;
+}
+
 void FailWithErrorText(ProgramState& state, int screenRow) {
+    if (!state.marks.LastNames.empty()) {
+        FailWithBracketedText(state, screenRow, TwoNamesText(state.marks.LastNames, TwoNamesWidth));
+        state.screens.PathMessage = "[" + TwoNamesText(state.marks.LastNames, 0) + "]";
+        return;
+    }
     FailWithBracketedText(state, screenRow, MessageText(state.marks.LastError));
 }
 
@@ -117,7 +139,10 @@ void ValidateOutputPath(ProgramState& state) {
         WriteNormal(state.colours, OutputRow, state.settings.profile->outputFieldStart,
                     state.settings.profile->outputInCurrentDirectory);
     state.marks.LastError = 0;
-    if (!Absorb(state.marks, [&] { Platform::CheckFileCanBeWritten(output + state.settings.profile->reportFileName); }))
+    const PathLookup lookup = LookupOf(state.settings.paths, output);
+    if (!Absorb(state.marks, [&] {
+            Platform::CheckFileCanBeWritten(lookup.path + state.settings.profile->reportFileName, lookup.match);
+        }))
         FailWithErrorText(state, OutputRow);
 }
 
@@ -137,26 +162,40 @@ void ValidateDatabasePath(ProgramState& state, const NamedEntries& named, int pa
                  missing ? "[INDEX.MME not found in this path]" : "[INDEX.MME holds no recipes]");
         return;
     }
-    if (RewritesDatabases(state) && !Absorb(state.marks, [&] {
+    // velmora and tazorin replace INDEX.MME by renaming their new index over
+    // it, which would put a file in the place of a link: a link is refused
+    // here rather than at the end of a whole run. Whether the directory takes
+    // a new file is asked at the start of a run that writes there
+    // (database_locks.h), as only the options tell.
+    if (RewritesDatabases(state) && entry.directory.IsOpen()) {
+        bool link = false;
+        if (!Absorb(state.marks, [&] {
+                link = Platform::IdentityIn(entry.directory, IndexFileName, Platform::Links::DoNotFollow).kind ==
+                       Platform::FileKind::SymbolicLink;
+            })) {
+            FailWithErrorText(state, screenRow);
+            return;
+        }
+        if (link) {
+            if (!state.screens.PathError) Fail(state, screenRow, NotFoundColumn, "[INDEX.MME is a symbolic link]");
+            return;
+        }
+    }
+    // Last, whether a run holds the directory so that this program could
+    // not even read it: only tested, no lock is kept (a run takes its own at
+    // its start, database_locks.h). A batch run goes on to its start at
+    // once, where a database in use is refused or waited for.
+    bool inUse = false;
+    if (!state.screens.PathError && !state.settings.Batch && !Absorb(state.marks, [&] {
             if (entry.directory.IsOpen())
-                Platform::CheckDirectoryTakesNewFile(entry.directory);
+                inUse = HeldByARun(state.settings, entry.directory);
             else
-                Platform::CheckDirectoryTakesNewFile(path);
+                inUse = HeldByARun(state.settings, Platform::OpenDirectoryToLock(path));
         })) {
         FailWithErrorText(state, screenRow);
         return;
     }
-    // Last, a shared lock on the directory, held from now on: another
-    // program that rewrites it, or works in it, has it in use.
-    bool free = true;
-    if (!state.screens.PathError && !Absorb(state.marks, [&] {
-            free = LockCheckedDatabase(state.settings, entry.directory.IsOpen() ? Platform::DuplicateDirectory(entry.directory)
-                                                                       : Platform::OpenDirectoryToLock(path));
-        })) {
-        FailWithErrorText(state, screenRow);
-        return;
-    }
-    if (!free) {
+    if (inUse) {
         FailWithBracketedText(state, screenRow, InUseText);
         return;
     }

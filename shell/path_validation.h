@@ -20,6 +20,8 @@
 //                                  file errors
 //   no INDEX.MME                  "[INDEX.MME not found in this path]" at 42
 //   an empty INDEX.MME            "[INDEX.MME holds no recipes]" at 42
+//   INDEX.MME a symbolic link     "[INDEX.MME is a symbolic link]" at 42
+//   (velmora, tazorin)
 //   database path ".\" that passes "   [INDEX.MME in current directory]" at 24
 //   empty first entry, no usable  " [Please enter at least one database
 //   .\INDEX.MME                    location]" at column 24 of row 9
@@ -28,16 +30,22 @@
 // directory must take the report file (TITLES.TXT, CAT.TXT, DUPES.TXT), or
 // an existing one must be a writable regular file; a database directory must
 // hold INDEX.MME as a regular file that can be opened for reading and holds
-// at least one byte, and for velmora and tazorin, which write INDEX.NEW and
-// rename it over the index, the directory must take a new file. Two entries
+// at least one byte, and for velmora and tazorin, which replace the index by
+// renaming a new one over it, INDEX.MME must not be a symbolic link
+// ("[INDEX.MME is a symbolic link]" at 42). Write permission is not asked
+// here: only the options tell whether the run writes into a database
+// directory, and the start of the run asks it (database_locks.h). Two entries
 // are duplicates when they name one directory (device and inode), whatever
 // their spelling; entries naming nothing are compared as texts. Each entry
 // is named once per check, and once for the whole F5 sweep
 // (platform/same_directory.h); a database's INDEX.MME, its directory check
-// and its lock go through the handle its entry opened. A database
-// path that passes all that is locked shared for the program
-// (database_locks.h) and so held from then on; one another program holds in
-// a conflicting way (rewriting it, or working in it) is in use. A failing
+// and its test lock go through the handle its entry opened. Last, a path that
+// passes all that is tested for a run of another program that holds it so
+// that no reader may share it (rewriting it, or working in it): that one is
+// in use. The test keeps no lock (database_locks.h, HeldByARun): locks
+// belong to runs, which take them at their start. A batch run leaves the
+// test to the start of its run, which refuses a database in use or waits
+// for it. A failing
 // file call is absorbed (section 1111): its number goes to
 // state.marks.LastError and the check goes on. An empty output path becomes ".\".
 //

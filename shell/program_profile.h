@@ -25,6 +25,18 @@ namespace Shell {
 
 inline const std::string VersionString = "1.00";
 
+struct ProgramProfile;
+
+// A command of the program's own (--NAME, no value of its own): the
+// arguments that are not options are its arguments (line.databases). run
+// does it without the screens' flow and returns the exit status.
+struct ProgramAction {
+    std::string longName;   // "review"
+    std::string valueName;  // for --help: "N...", or empty
+    std::string help;       // its line in --help
+    int (*run)(const ProgramProfile& profile, const CommandLine& line) = nullptr;
+};
+
 struct ProgramProfile {
     std::string shortName;          // "VELM"
     std::string displayName;        // "Velmora"
@@ -44,6 +56,7 @@ struct ProgramProfile {
     OptionTable optionTable;
     std::vector<SettingName> settingNames;  // the command-line names of its fields
     std::vector<CommandChoice> choices;     // settings only the command line gives (command_line.h)
+    std::vector<ProgramAction> actions;     // commands of its own (--review)
     // The run driver, entered after the screens (and after an Esc there, with
     // state.marks.AbortRequested set). It runs the passes the settings ask
     // for, draws the summary and returns it (run_summary.h: a batch run

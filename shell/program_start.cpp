@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/signals.h"
+#include "platform/standard_output.h"
 #include "shell/command_options.h"
+#include "shell/diff_command.h"
 #include "shell/flow.h"
 #include "shell/generation_commands.h"
 #include "shell/usage_text.h"
@@ -13,35 +15,50 @@ namespace Shell {
 
 namespace {
 
-void Print(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
+using Platform::Print;
 
-}  // namespace
-
-int StartProgram(const ProgramProfile& profile, int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    const ParsedCommandLine parsed = ParseCommandLine(ProgramCommandOptions(profile), arguments);
+// The action of the command line, its exit status.
+int Act(const ProgramProfile& profile, const ParsedCommandLine& parsed) {
     if (!parsed.error.empty()) {
         Print(stderr, UsageErrorText(profile, parsed.error));
         return 2;
     }
     switch (parsed.line.action) {
-    // A failed write (a full disk behind the redirection) is status 1.
-    case CommandAction::Help: Print(stdout, HelpText(profile)); return std::ferror(stdout) ? 1 : 0;
-    case CommandAction::Version: Print(stdout, VersionText(profile)); return std::ferror(stdout) ? 1 : 0;
+    case CommandAction::Help: Print(stdout, HelpText(profile)); return 0;
+    case CommandAction::Version: Print(stdout, VersionText(profile)); return 0;
     case CommandAction::History: return PrintHistory(profile, parsed.line);
+    case CommandAction::Diff: return DiffFromCommandLine(profile, parsed.line);
     case CommandAction::Restore:
         Platform::CatchSignalsWithoutTerminal();
+        if (parsed.line.quiet) Platform::DiscardStandardOutput();
         return RestoreFromCommandLine(profile, parsed.line);
+    case CommandAction::Program:
+        for (const ProgramAction& action : profile.actions)
+            if (action.longName == parsed.line.programAction) return action.run(profile, parsed.line);
+        return 2;
     case CommandAction::Run: break;
     }
     if (parsed.line.batch) {
         Platform::CatchSignalsWithoutTerminal();
+        if (parsed.line.quiet) Platform::DiscardStandardOutput();
         return RunProgram(profile, parsed.line);
     }
     return StartProgram(profile, parsed.line);
+}
+
+}  // namespace
+
+int StartProgram(const ProgramProfile& profile, int argc, char** argv) {
+    Platform::GuardStandardStreams();
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    const ParsedCommandLine parsed = ParseCommandLine(ProgramCommandOptions(profile), arguments);
+    const int status = Act(profile, parsed);
+    // What was printed on standard output and lost (a full disk behind the
+    // redirection, a closed descriptor) fails the program, as in GNU tools.
+    if (!Platform::StandardOutputFailed()) return status;
+    const std::string cause = Platform::StandardOutputFailure();
+    Print(stderr, ProgramName(profile) + ": write error" + (cause.empty() ? "" : ": " + cause) + "\n");
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace Shell

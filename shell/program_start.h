@@ -10,7 +10,11 @@
 // file (generation_commands.h). Otherwise a batch run (-b) starts with the signal
 // handling of the terminal backend but without the terminal; every other
 // start goes to the screens (flow.h), exactly as without arguments when
-// there are none. Returns the exit status.
+// there are none. -q with -b or --restore sends standard output to
+// /dev/null. Returns the exit status; when anything written to standard
+// output was lost (a full disk, a closed descriptor: platform/
+// standard_output.h), "velmora: write error: CAUSE" on standard error and
+// status 1 instead of 0.
 #pragma once
 
 #include "shell/program_profile.h"

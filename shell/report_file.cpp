@@ -41,7 +41,8 @@ Platform::Directory OpenReportDirectory(const RunSettings& settings, const Repor
                                         const std::string& reportPath) {
     if (place.directory.empty()) return WorkingDirectoryOfRun(settings);
     try {
-        return Platform::OpenDirectoryUnasked(place.directory);
+        const PathLookup lookup = LookupOf(settings.paths, place.directory);
+        return Platform::OpenDirectoryUnasked(lookup.path, lookup.match);
     } catch (const Platform::RunTimeError& failure) {
         throw Platform::RunTimeError(failure.number, reportPath, failure.cause);
     }

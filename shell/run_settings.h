@@ -29,6 +29,10 @@ struct RunSettings {
     // file and nothing waits for a key.
     bool Batch = false;
 
+    // A batch run that reports nothing but its errors (-q, --quiet): no
+    // progress, no settings line, no summary.
+    bool Quiet = false;
+
     // Reports written in UTF-8 instead of code page 437 (--utf8).
     bool Utf8Reports = false;
 
@@ -40,6 +44,12 @@ struct RunSettings {
     // replaces besides the original (dbfiles/index_generations.h; --keep=N,
     // 0-99).
     int KeepCount = DbFiles::DefaultKeepCount;
+
+    // A database in use at the start of the run is waited for (--wait), for
+    // at most WaitSeconds (-1: as long as it takes), instead of refused
+    // (database_locks.h).
+    bool WaitForLocks = false;
+    int WaitSeconds = -1;
 
     PathTable paths;
 
@@ -53,7 +63,7 @@ struct RunSettings {
     std::vector<std::string> optionValues;
 
     // The program's directory locks: its working directory, and the
-    // databases its path checks and its run took. RunProgram (flow.h) holds
+    // databases its run took. RunProgram (flow.h) holds
     // them from start-up to the end; settings made without it (tests of one
     // screen) have none and lock nothing. The locks change as the run takes
     // them; the pointer does not.

@@ -10,8 +10,12 @@ namespace {
 std::string OptionSpelling(const CommandOption& option) {
     std::string text = option.shortName ? std::string("  -") + option.shortName + ", " : std::string(6, ' ');
     text += "--" + option.longName;
-    if (option.argument == OptionArgument::Required) text += (option.valueCount > 1 ? " " : "=") + option.valueName;
+    // Several values, or optional ones after the first, follow a blank.
+    const bool words = option.valueCount > 1 || option.valueName.find(' ') != std::string::npos;
+    if (option.argument == OptionArgument::Required) text += (words ? " " : "=") + option.valueName;
     if (option.argument == OptionArgument::YesNo) text += "[=Y|N]";
+    if (option.argument == OptionArgument::None && !option.valueName.empty()) text += " " + option.valueName;
+    if (option.argument == OptionArgument::Optional) text += "[=" + option.valueName + "]";
     return text;
 }
 
@@ -67,10 +71,11 @@ std::string HelpText(const ProgramProfile& profile) {
     const std::string name = ProgramName(profile);
     const std::vector<SettingName>& names = profile.settingNames;
     const std::vector<CommandOption> common = [&profile] {
-        // The program's choices before --help and --version.
+        // The program's choices and actions before --help and --version.
         std::vector<CommandOption> options = CommonCommandOptions(profile);
         auto at = std::find_if(options.begin(), options.end(), [](const CommandOption& o) { return o.longName == "help"; });
         for (CommandOption& option : ChoiceCommandOptions(profile.choices)) at = options.insert(at, std::move(option)) + 1;
+        for (CommandOption& option : ActionCommandOptions(profile.actions)) at = options.insert(at, std::move(option)) + 1;
         return options;
     }();
     const std::vector<CommandOption> settings = SettingCommandOptions(profile.optionTable, names);
@@ -105,17 +110,29 @@ std::string HelpText(const ProgramProfile& profile) {
                             " characters that are neither letters nor digits.");
     text += "\n";
     text += profile.rewritesDatabases
-                ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history or\n"
-                  "--restore failed, 2 for a usage error or when the screens have no terminal.\n"
-                : "Exit status: 0 after a run (or Esc), 1 when a path check or the run failed,\n"
-                  "2 for a usage error or when the screens have no terminal.\n";
+                ? "Exit status: 0 after a run (or Esc), 1 when a path check, the run, --history,\n"
+                  "--restore or a write to standard output failed, 2 for a usage error or when\n"
+                  "the screens have no terminal, 75 when a batch run, --history or --restore\n"
+                  "found a database in use. --diff: 0 when no recipe differs, 1 when some do,\n"
+                  "2 for trouble, 75 when the database is in use by another program.\n"
+                : "Exit status: 0 after a run (or Esc), 1 when a path check, the run or a write\n"
+                  "to standard output failed, 2 for a usage error or when the screens have no\n"
+                  "terminal, 75 when a batch run found a database in use.\n";
     text += "\n"
             "Full documentation: man " +
             name + "\n";
     return text;
 }
 
-std::string VersionText(const ProgramProfile& profile) { return ProgramName(profile) + " " + VersionString + "\n"; }
+// The copyright and the terms of the title screen, as the file LICENSE
+// states them.
+std::string VersionText(const ProgramProfile& profile) {
+    return ProgramName(profile) + " " + VersionString +
+           "\n"
+           "Copyright (C) 2026-2027 The recipe-tools authors\n"
+           "This program is free: use it and pass it on, unchanged and complete.\n"
+           "It may not be sold. It comes with no warranty of any kind.\n";
+}
 
 std::string UsageErrorText(const ProgramProfile& profile, const std::string& error) {
     const std::string name = ProgramName(profile);

@@ -5,7 +5,8 @@
 // arguments act, the common options with the program's choices (command-line
 // only, from its profile), the program's settings (from its option
 // table and setting names) and the exit statuses; lines end in "\n".
-// VersionText(profile): "velmora 1.00\n".
+// VersionText(profile): "velmora 1.00\n", then the copyright line and the
+// two lines of the terms it is distributed under.
 // UsageErrorText(profile, error): "velmora: ERROR\nTry 'velmora --help'.\n".
 // ProgramName(profile): the name the program is started by, the display name
 // in lower case.

@@ -30,13 +30,17 @@ namespace {
 // entry already named is passed over: sorting it again would replace the
 // backup of its original index with the index this run has just written.
 // A preview also writes PREVIEW.TXT, kept with what it holds when a signal
-// stops the run.
-void SortDatabases(Shell::ProgramState& state) {
+// stops the run; it and a batch run count what the sort changed, for the
+// summary.
+SortCounts SortDatabases(Shell::ProgramState& state) {
     // The directories sorted, by their handles (the lock's or, without a
     // lock set, one opened here and kept).
     std::vector<Platform::Directory> sorted;
     std::optional<SortPreview> preview;
-    if (state.settings.Preview) preview = StartSortPreview(state.settings);
+    if (state.settings.Preview)
+        preview = StartSortPreview(state.settings);
+    else if (state.settings.Batch)
+        preview = StartSortCount();
     auto sortAll = [&] {
         Shell::WalkPathTable(state.settings.paths, [&](int, int row, const std::string& path) {
             Platform::Directory unlocked;
@@ -52,10 +56,15 @@ void SortDatabases(Shell::ProgramState& state) {
     };
     if (!preview) {
         sortAll();
-        return;
+        return {};
     }
-    Shell::KeepReportOnInterrupt(preview->report, sortAll);
+    if (preview->writes)
+        Shell::KeepReportOnInterrupt(preview->report, sortAll);
+    else
+        sortAll();
     FinishSortPreview(*preview);
+    // The screens show no counts: their summary stays as it was.
+    return {state.settings.Batch, preview->runTitlesChanged, preview->runRenumbered};
 }
 
 }  // namespace
@@ -67,11 +76,12 @@ Shell::RunSummary RunSorter(Shell::ProgramState& state) {
     // exclusively, the others shared; one in use ends the run here.
     Shell::LockDatabasesForRun(state.settings,
                                options.SortDatabases ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
-    if (options.SortDatabases) SortDatabases(state);
+    SortCounts counts;
+    if (options.SortDatabases) counts = SortDatabases(state);
     std::int64_t titlesGathered = 0;
     if (options.KeepSortedList) WriteTitleList(state, titlesGathered);
     state.marks.Section = DriverSection;
-    const Shell::RunSummary summary = SorterSummary(state.settings, options);
+    const Shell::RunSummary summary = SorterSummary(state.settings, options, counts);
     Shell::DrawRunSummary(*state.settings.profile, state.colours, summary);
     // The sorted file, when the passes made one, after its last reader.
     DbFiles::RemoveWorkFiles();

@@ -42,9 +42,16 @@ SortPreview StartSortPreview(const Shell::RunSettings& settings) {
     return preview;
 }
 
+SortPreview StartSortCount() {
+    SortPreview count;
+    count.writes = false;
+    return count;
+}
+
 void BeginPreviewDatabase(SortPreview& preview, const std::string& databasePath) {
     preview.titlesChanged = 0;
     preview.renumbered = 0;
+    if (!preview.writes) return;
     Platform::WriteLine(preview.report, "Database: " + databasePath);
     Platform::WriteLine(preview.report, "");
     Platform::WriteLine(preview.report, HeadingLine("Title", "Number", "Sorted"));
@@ -53,11 +60,16 @@ void BeginPreviewDatabase(SortPreview& preview, const std::string& databasePath)
 
 void NoteSortedRecord(SortPreview& preview, const DbFiles::IndexRecord& oldRecord, std::int64_t oldRecordNumber,
                       std::int64_t newRecordNumber, std::string_view newTitle) {
-    if (oldRecordNumber != newRecordNumber) ++preview.renumbered;
+    if (oldRecordNumber != newRecordNumber) {
+        ++preview.renumbered;
+        ++preview.runRenumbered;
+    }
     const std::string oldTitle = DbFiles::TitleOf(oldRecord);
     const std::string filtered = WithoutTrailingBlanks(newTitle.substr(0, DbFiles::TitleWidth));
     if (WithoutTrailingBlanks(oldTitle) == filtered) return;
     ++preview.titlesChanged;
+    ++preview.runTitlesChanged;
+    if (!preview.writes) return;
     std::string& entry = preview.entry;
     entry = Shell::PadToColumn(oldTitle, NumberColumn);
     Shell::AppendNumberColumn(entry, oldRecordNumber - 1, SortedColumn);
@@ -69,6 +81,7 @@ void NoteSortedRecord(SortPreview& preview, const DbFiles::IndexRecord& oldRecor
 }
 
 void EndPreviewDatabase(SortPreview& preview, DbFiles::RewriteOutcome outcome) {
+    if (!preview.writes) return;
     if (outcome == DbFiles::RewriteOutcome::NoWholeRecord) {
         Platform::WriteLine(preview.report, "INDEX.MME holds no whole record: it would be left as it is.");
     } else {
@@ -83,6 +96,8 @@ void EndPreviewDatabase(SortPreview& preview, DbFiles::RewriteOutcome outcome) {
     Platform::FlushWriter(preview.report);
 }
 
-void FinishSortPreview(SortPreview& preview) { Platform::Finish(preview.report); }
+void FinishSortPreview(SortPreview& preview) {
+    if (preview.writes) Platform::Finish(preview.report);
+}
 
 }  // namespace Sorter

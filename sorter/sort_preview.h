@@ -34,6 +34,11 @@
 //       EndPreviewDatabase(preview, outcome);          // the counts
 //   FinishSortPreview(preview);
 //
+// A batch run that is no preview counts the same way without a file:
+// StartSortCount() in place of StartSortPreview, then the same calls; they
+// write nothing. Either way the counts of the whole run add up in
+// runTitlesChanged and runRenumbered, for the summary (sorter_summary.h).
+//
 // Failures throw Platform::RunTimeError (an output directory that is gone,
 // a full disk); the file is then left incomplete.
 #pragma once
@@ -53,12 +58,17 @@ inline const std::string PreviewReportName = "PREVIEW.TXT";
 
 struct SortPreview {
     Platform::BufferedWriter report;
+    bool writes = true;              // false: counts only (StartSortCount)
     std::int64_t titlesChanged = 0;  // in the database being previewed
     std::int64_t renumbered = 0;
+    std::int64_t runTitlesChanged = 0;  // in every database so far
+    std::int64_t runRenumbered = 0;
     std::string entry;               // room for one entry's lines
 };
 
 SortPreview StartSortPreview(const Shell::RunSettings& settings);
+
+SortPreview StartSortCount();
 
 void BeginPreviewDatabase(SortPreview& preview, const std::string& databasePath);
 

@@ -8,7 +8,15 @@
 // instead, after an empty line, "What the sort would change has been saved
 // in: PREVIEW.TXT"; every preview ends with an empty line and "This was a
 // preview: no database has been changed." (preview_notice.h).
+//
+// Given counts (a batch run or a preview that sorted), the sort line is
+// followed by two more: "1,234 recipes had their titles changed." and
+// "567 recipes got a new number." ("would have ... changed", "would get" in
+// a preview, as in PREVIEW.TXT), over every database of the run. The
+// screens count nothing, so a summary screen stays as it was.
 #pragma once
+
+#include <cstdint>
 
 #include "shell/run_settings.h"
 #include "shell/run_summary.h"
@@ -16,6 +24,14 @@
 
 namespace Sorter {
 
-Shell::RunSummary SorterSummary(const Shell::RunSettings& settings, const SorterOptions& options);
+// What the sort of a run changed; counted false: not counted.
+struct SortCounts {
+    bool counted = false;
+    std::int64_t titlesChanged = 0;
+    std::int64_t renumbered = 0;
+};
+
+Shell::RunSummary SorterSummary(const Shell::RunSettings& settings, const SorterOptions& options,
+                                const SortCounts& counts = {});
 
 }  // namespace Sorter

@@ -2,8 +2,10 @@
 
 #include "shell/database_locks.h"
 #include "shell/run_driver_start.h"
+#include "zapper/census_pass.h"
 #include "zapper/no_category_list.h"
 #include "zapper/zap_pass.h"
+#include "zapper/zapper_choices.h"
 #include "zapper/zapper_options.h"
 #include "zapper/zapper_run_totals.h"
 #include "zapper/zapper_sections.h"
@@ -16,12 +18,17 @@ Shell::RunSummary RunZapper(Shell::ProgramState& state) {
     if (!Shell::BeginRunDriver(state)) return {};
 
     const ZapperOptions options = ZapperOptionsFrom(state.settings.optionValues);
+    const bool census = IsCensusRun(state.settings);
     // Before any database is opened: held exclusively when they are zapped,
-    // else shared; one in use ends the run here.
-    Shell::LockDatabasesForRun(state.settings,
-                               options.ZapCategories ? Platform::LockKind::Exclusive : Platform::LockKind::Shared);
+    // else shared (a census only reads them); one in use ends the run here.
+    Shell::LockDatabasesForRun(state.settings, options.ZapCategories && !census ? Platform::LockKind::Exclusive
+                                                                                : Platform::LockKind::Shared);
     ZapperRunTotals run;
-    if (options.ZapCategories) {
+    if (census) {
+        state.marks.Section = CensusSection;
+        run.census.emplace();
+        RunCensusPass(state, *run.census);
+    } else if (options.ZapCategories) {
         state.marks.Section = ZapSection;
         RunZapPass(state, options, run);
     }

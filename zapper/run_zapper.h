@@ -5,7 +5,8 @@
 // RunZapper(state) saves the parameter file, locks the databases (each
 // exclusively when they are to be zapped, else shared: shell/database_locks.h;
 // one in use ends the run with the error report before any is opened), runs
-// the zap pass and the no-category list as the settings ask, draws the
+// the zap pass (or, with --census, the census pass in its place, which changes
+// no database) and the no-category list as the settings ask, draws the
 // summary and returns it; the program then ends.
 #pragma once
 

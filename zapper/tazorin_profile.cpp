@@ -1,6 +1,7 @@
 #include "zapper/tazorin_profile.h"
 
 #include "zapper/run_zapper.h"
+#include "zapper/zapper_choices.h"
 #include "zapper/zapper_option_table.h"
 #include "zapper/zapper_options.h"
 #include "zapper/zapper_sections.h"
@@ -29,6 +30,7 @@ Shell::ProgramProfile TazorinProfile() {
     p.defaultOptionValues = ValuesOf(ZapperOptions{});
     p.optionTable = ZapperOptionTable();
     p.settingNames = ZapperSettingNames();
+    p.choices = {CensusChoice(), RenameChoice()};
     p.runDriver = RunZapper;
     return p;
 }

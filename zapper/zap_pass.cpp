@@ -23,7 +23,9 @@
 #include "zapper/category_table.h"
 #include "shell/interrupted_pass.h"
 #include "zapper/progress_panel.h"
+#include "zapper/rename_table.h"
 #include "zapper/report_lines.h"
+#include "zapper/zapper_choices.h"
 
 namespace Zapper {
 
@@ -126,11 +128,22 @@ void MovePendingEntries(PendingEntries& pending, Platform::BufferedWriter& repor
     ForgetPendingEntries(pending);
 }
 
-// Rewrites one database through the category rules; NoWholeRecord leaves
+// The rename table of --rename, read again as the run starts (it was checked
+// when the command line was read); one that no longer reads stops the pass
+// before anything is created, error 5 naming the file.
+RenameTable RenameTableOfRun(const Shell::RunSettings& settings) {
+    const std::string file = RenameFileOf(settings);
+    if (file.empty()) return {};
+    RenameTableRead read = ReadRenameTable(file);
+    if (!read.error.empty()) throw Platform::RunTimeError(Platform::ErrorIllegalFunction, file);
+    return std::move(read.table);
+}
+
+// Rewrites one database through the renames and the category rules; NoWholeRecord leaves
 // it as it is. The recipes it changes are counted in changed, and their
 // report entries kept in pending (in a preview: once the whole new index has
 // been written, so that the report names what a run would change).
-DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRules& rules,
+DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RenameTable& renames, CategoryRules& rules,
                                     const Platform::Directory& directory, PendingEntries& pending,
                                     std::int64_t& changed, std::int64_t& processed, Platform::Progress& progress) {
     const DbFiles::RewriteMode mode = state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
@@ -148,7 +161,9 @@ DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, CategoryRu
             Platform::CountProgress(progress, r, processed);
 
             const SlotValues before = ReadSlotValues(record);
-            const SlotValues after = ApplySlotRules(rules, before);
+            SlotValues renamed = before;
+            ApplyRenames(renames, renamed);
+            const SlotValues after = ApplySlotRules(rules, renamed);
             WriteSlotValues(record, after);
             DbFiles::WriteRecord(out, record);
 
@@ -176,6 +191,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     Shell::DrawPlainHeader(*state.settings.profile, state.colours);
     std::int64_t processed = 0;
     const RuleSettings settings = RuleSettingsFrom(options);
+    const RenameTable renames = RenameTableOfRun(state.settings);
 
     const std::string reportPath = Platform::DosJoin(state.settings.paths.OutputPath, ZapReportName);
     Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, ZapReportName);
@@ -211,7 +227,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         CategoryRules rules = MakeCategoryRules(table.table, settings);
         std::int64_t changed = 0;
         ForgetPendingEntries(pending);
-        if (ZapDatabase(state, rules, directory, pending, changed, processed, progress) ==
+        if (ZapDatabase(state, renames, rules, directory, pending, changed, processed, progress) ==
             DbFiles::RewriteOutcome::NoWholeRecord) {
             ForgetPendingEntries(pending);
             PassOver(state.colours, run, page, row, database, "INDEX.MME holds no whole record");

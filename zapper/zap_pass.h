@@ -26,6 +26,10 @@
 // OpenScratchFileBeside), so memory stays the same whatever the database's
 // size. The progress panel is drawn at each database's first recipe,
 // whenever a frame is due (platform/progress.h) and after its last one.
+// With --rename=FILE (zapper_choices.h) each recipe's categories go through
+// the rename table (rename_table.h) before the rules, in the same rewrite;
+// the report's old list is the categories as read. A table that no longer
+// reads stops the pass before the report is made (error 5, the file's name).
 // In a preview (state.settings.Preview) every step is taken but the
 // replacement: each new index is written whole and dropped, every database
 // stays as it was,

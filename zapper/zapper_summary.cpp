@@ -50,7 +50,21 @@ Shell::RunSummary ZapperSummary(const Shell::RunSettings& settings, const Zapper
         lines.push_back("A list of recipes with no categories have been saved in: " +
                         Shell::ReportDisplayName(output, NoCategoryReportName));
     }
-    if (options.ZapCategories) {
+    if (run.census) {
+        const CensusCounts& census = *run.census;
+        lines.push_back("");
+        lines.push_back("");
+        lines.push_back("In your Meal-Master (tm) 8.0x database(s)  ...");
+        lines.push_back("");
+        lines.push_back(Shell::GroupDigits(census.names) + (census.names == 1 ? " category name" : " category names") +
+                        " in " + Shell::GroupDigits(census.recipes) + (census.recipes == 1 ? " recipe." : " recipes."));
+        lines.push_back(Shell::GroupDigits(census.notInTable) + " used but in no table, " +
+                        Shell::GroupDigits(census.unused) + " table names unused, " +
+                        Shell::GroupDigits(census.similar) + " pairs probably the same.");
+        lines.push_back("");
+        lines.push_back("A census of the categories has been saved in: " +
+                        Shell::ReportDisplayName(output, CensusReportName));
+    } else if (options.ZapCategories) {
         lines.push_back("");
         lines.push_back("");
         lines.push_back("In your Meal-Master (tm) 8.0x database(s)  ...");
@@ -61,7 +75,7 @@ Shell::RunSummary ZapperSummary(const Shell::RunSettings& settings, const Zapper
     }
     // Before the list of databases passed over, which may fill the screen.
     Shell::AddPreviewNotice(summary, settings);
-    if (options.ZapCategories && !run.passedOver.empty()) ListPassedOver(summary, run);
+    if (!run.census && options.ZapCategories && !run.passedOver.empty()) ListPassedOver(summary, run);
     return summary;
 }
 

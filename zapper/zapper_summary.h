@@ -4,7 +4,9 @@
 // With ListNoCategory on: an empty line and where NOCAT.TXT was saved. With
 // ZapCategories on: two empty lines, "In your Meal-Master (tm) 8.0x
 // database(s)  ...", the line "<changed> out of <total> recipes (i.e.: ##.##
-// %) had their categories zapped." and where CAT.TXT was saved; then, when the
+// %) had their categories zapped." and where CAT.TXT was saved (a census run
+// in their place: the figures of the census and where CATSTAT.TXT was
+// saved); then, when the
 // zap pass passed databases over, which ones and why (as many as fit above
 // row 23, then how many more). A run that read no recipe shows 0.00. Report
 // names are shown as ReportDisplayName gives them. A preview (settings.Preview)

@@ -3,7 +3,7 @@
 // output not terminals, compared file for file with a run on the screens of
 // the same databases; a batch run with a failing path; UTF-8 reports against
 // iconv; a batch run stopped by Ctrl+C; and databases given to a start on
-// the screens.
+// the screens; paths given in their own spelling beside others of their name.
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -24,6 +24,7 @@
 #include "tests/e2e/piped_run.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/run_through_screens.h"
+#include "tests/support/batch_output.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 #include "zapper/zapper_setting_names.h"
@@ -202,7 +203,7 @@ TEST(CommandLineEndToEnd, HelpVersionAndUsageErrorsTouchNoFile) {
         {{"--version"}, 0, "%s 1.00\n", ""},
         {{"-bV"}, 0, "%s 1.00\n", ""},
         {{"--bogus"}, 2, "", "%s: unrecognized option '--bogus'\nTry '%s --help'.\n"},
-        {{"-b", "-q"}, 2, "", "%s: invalid option -- 'q'\nTry '%s --help'.\n"},
+        {{"-b", "-z"}, 2, "", "%s: invalid option -- 'z'\nTry '%s --help'.\n"},
         {{"-o"}, 2, "", "%s: option requires an argument -- 'o'\nTry '%s --help'.\n"},
         {{"--utf8=Y"}, 2, "", "%s: option '--utf8' doesn't allow an argument\nTry '%s --help'.\n"},
     };
@@ -266,7 +267,9 @@ TEST(CommandLineEndToEnd, BatchWritesTheSameFilesAsTheScreens) {
         EXPECT_EQ(end.code, 0) << end.err;
         EXPECT_NE(end.err, "") << "a line per database and pass";
         EXPECT_EQ(AllButProgress(end.err, fixture.program), "");
-        EXPECT_EQ(end.out, AsABatchRunNamesPaths(summary));
+        EXPECT_EQ(TestSupport::SettingsLineOf(end.out).rfind(fixture.program + ": settings: --", 0), 0u) << end.out;
+        EXPECT_EQ(TestSupport::WithoutSortCounts(TestSupport::WithoutSettingsLine(end.out)),
+                  AsABatchRunNamesPaths(summary));
 
         const auto written = Snapshot(batch);
         for (const std::string& name : fixture.made) EXPECT_TRUE(written.count(name)) << name;
@@ -290,7 +293,8 @@ TEST(CommandLineEndToEnd, BatchFromArgumentsAloneLeavesNoParameterFile) {
         PipedEnd end = RunWithoutTerminal(fixture.program, batch, arguments);
         ASSERT_TRUE(end.finished);
         EXPECT_EQ(end.code, 0) << end.err;
-        EXPECT_EQ(end.out, AsABatchRunNamesPaths(summary));
+        EXPECT_EQ(TestSupport::WithoutSortCounts(TestSupport::WithoutSettingsLine(end.out)),
+                  AsABatchRunNamesPaths(summary));
         auto expected = Snapshot(screens);
         expected.erase(fixture.parameterFile);
         EXPECT_EQ(Names(Snapshot(batch)), Names(expected));
@@ -315,6 +319,75 @@ TEST(CommandLineEndToEnd, BatchWithAFailingPathChangesNothing) {
         EXPECT_EQ(end.err, fixture.program + ": database " + std::to_string(fixture.paths.size() + 1) +
                                " \"/no/such/place/\": [Path not found]\n");
         EXPECT_TRUE(Snapshot(scratch.path) == before);
+    }
+}
+
+// Directories and indexes whose names differ only in letter case, beside
+// the working directory: a path given on the command line finds its own
+// spelling first, else its one entry in any case; a name that stands for two
+// entries refuses the run, naming both, and changes nothing; an index found
+// in lower case is rewritten under that name.
+TEST(CommandLineEndToEnd, PathsAreLookedUpAsTheyWereSpelled) {
+    struct Case {
+        std::string program;
+        std::string argument;
+        std::string rewritten;  // the directory whose index the run replaces; "" when refused
+        std::string err;        // the refusal
+    };
+    const Case cases[] = {
+        {"velmora", "../db/", "db", ""},
+        {"velmora", "../DB", "DB", ""},
+        {"tazorin", "../db", "db", ""},
+        {"velmora", "../Lower/", "lower", ""},
+        {"velmora", "../Db/", "", "velmora: database 1 \"../Db/\": [Two names: DB and db]\n"},
+        {"tazorin", "../two/", "", "tazorin: database 1 \"../two/\": [Two names: INDEX.MME and index.mme]\n"},
+        {"pondrel", "../DB/", "", ""},
+        // Met during the run: the error and its cause.
+        {"tazorin", "../cats", "",
+         "tazorin: error 75: Path / File access error, section 3100, file ../cats/CATFILE.MME: Its name stands for "
+         "two files that differ only in case: neither was used.\n"},
+    };
+    const std::vector<std::string> categories = {"Soups", "Pies"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + " " + c.argument);
+        TestSupport::ScratchDirectory scratch;
+        fs::create_directories(scratch.path + "/work");
+        for (const char* directory : {"db", "DB", "two", "lower", "cats"}) {
+            TestSupport::WriteIndex(scratch.path + "/" + directory,
+                                    {MakeHeader(), MakeRecord("Pie", {"Pies"}), MakeRecord("Apple soup", {"Soup"})});
+            TestSupport::WriteCategoryFile(scratch.path + "/" + directory, categories);
+        }
+        fs::copy_file(scratch.path + "/two/INDEX.MME", scratch.path + "/two/index.mme");
+        fs::rename(scratch.path + "/lower/INDEX.MME", scratch.path + "/lower/index.mme");
+        fs::copy_file(scratch.path + "/cats/CATFILE.MME", scratch.path + "/cats/catfile.mme");
+        const auto before = Snapshot(scratch.path);
+        PipedEnd end = RunWithoutTerminal(c.program, scratch.path + "/work", {"-b", c.argument});
+        ASSERT_TRUE(end.finished);
+        EXPECT_EQ(end.code, c.err.empty() ? 0 : 1) << end.err;
+        if (!c.err.empty()) {
+            EXPECT_EQ(AllButProgress(end.err, c.program), c.err);
+        }
+        // Only the directory named changed (none when refused), and its index kept its name.
+        auto after = Snapshot(scratch.path);
+        for (const auto& [name, bytes] : before) {
+            const bool inRewritten = !c.rewritten.empty() && name.rfind(c.rewritten + "/", 0) == 0;
+            if (name.rfind("work/", 0) == 0) continue;
+            if (!inRewritten) {
+                EXPECT_EQ(after.at(name), bytes) << name;
+            }
+        }
+        if (c.rewritten.empty()) {
+            for (const auto& [name, bytes] : after)
+                EXPECT_TRUE(name.rfind("work/", 0) == 0 || before.count(name)) << "nothing left: " << name;
+            continue;
+        }
+        const std::string index = c.rewritten + (c.rewritten == "lower" ? "/index.mme" : "/INDEX.MME");
+        ASSERT_TRUE(after.count(index)) << index;
+        EXPECT_NE(after.at(index), before.at(index)) << index;
+        EXPECT_TRUE(after.count(c.rewritten + "/INDEX.BAK"));
+        if (c.rewritten == "lower") {
+            EXPECT_FALSE(after.count("lower/INDEX.MME")) << "no second name beside index.mme";
+        }
     }
 }
 
@@ -392,7 +465,7 @@ TEST(CommandLineEndToEnd, BatchStoppedByASignalLeavesTheDatabaseWhole) {
     ASSERT_TRUE(rewriting) << "no INDEX.NEW was made";
     ASSERT_TRUE(end.finished);
     EXPECT_TRUE(end.signalled && end.signalNumber == SIGINT) << end.code << " " << end.err;
-    EXPECT_EQ(end.out, "");
+    EXPECT_EQ(TestSupport::WithoutSettingsLine(end.out), "");
     EXPECT_FALSE(TestSupport::FileExists("DB/INDEX.NEW"));
     if (TestSupport::FileExists("DB/INDEX.BAK")) {
         EXPECT_TRUE(ReadWholeFile("DB/INDEX.BAK") == original);

@@ -5,6 +5,8 @@
 // another program holds the database's lock. No parameter file is made.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -132,6 +134,9 @@ TEST(HistoryEndToEnd, ADirectoryThatIsNoDatabaseOrKeepsNothing) {
     TestSupport::WriteIndex("FRESH", Version(0));
     fs::create_directory("my db");
     TestSupport::WriteIndex("my db", Version(0));
+    // Two of one name: as spelled, the one; in another spelling, neither.
+    TestSupport::WriteIndex("Twice", Version(0));
+    TestSupport::WriteIndex("twice", Version(0));
     const auto before = Snapshot(scratch.path);
     struct Case {
         std::vector<std::string> arguments;
@@ -153,6 +158,9 @@ TEST(HistoryEndToEnd, ADirectoryThatIsNoDatabaseOrKeepsNothing) {
         {{"--restore", "./Fresh", "INDEX.ORG"}, 1,
          "velmora: \"./Fresh/\" has no kept index INDEX.ORG; velmora --history ./Fresh/ lists them\n"},
         {{"--restore", "my db", "1"}, 1, "velmora: \"my db/\" has no kept index 1; velmora --history 'my db/' lists them\n"},
+        {{"--history", "twice"}, 0, "velmora: no replaced index of \"twice/\" is kept yet\n", fresh},
+        {{"--history", "TWICE/"}, 1, "velmora: \"TWICE/\" is not a database: [Two names: Twice and twice]\n"},
+        {{"--restore", "twicE", "1"}, 1, "velmora: \"twicE/\" is not a database: [Two names: Twice and twice]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -266,9 +274,12 @@ TEST(RestoreEndToEnd, RefusedWhileAnotherProgramHoldsTheDatabase) {
         ASSERT_EQ(Platform::TryLockDirectory("DB\\", kind, lock), Platform::LockResult::Taken);
         PipedEnd end = RunProgram("velmora", {"--restore", "./db/", "2"});
         ASSERT_TRUE(end.finished);
-        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(end.code, 75);
         EXPECT_EQ(end.out, "");
-        EXPECT_EQ(end.err, "velmora: \"./db/\" is in use by another program; nothing was changed\n");
+        std::string holder = ReadWholeFile("/proc/self/comm");
+        holder.pop_back();
+        EXPECT_EQ(end.err, "velmora: \"./db/\" is in use by " + holder + " (pid " + std::to_string(::getpid()) +
+                               "); nothing was changed\n");
         EXPECT_TRUE(Snapshot(database.scratch.path) == before);
     }
     // Once the lock is let go the same restore goes through.

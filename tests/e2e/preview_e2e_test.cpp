@@ -19,6 +19,7 @@
 #include "tests/e2e/piped_run.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/run_through_screens.h"
+#include "tests/support/batch_output.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -135,7 +136,9 @@ TEST(PreviewEndToEnd, NoDatabaseChangesOnTheScreensOrInABatchRun) {
         ASSERT_TRUE(end.finished);
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.code, 0) << end.err;
-        EXPECT_EQ(end.out, AsABatchRunNamesPaths(summary)) << "the same summary on the screens and in the batch run";
+        EXPECT_EQ(TestSupport::WithoutSortCounts(TestSupport::WithoutSettingsLine(end.out)),
+                  AsABatchRunNamesPaths(summary))
+            << "the same summary on the screens and in the batch run";
         EXPECT_NE(end.out.find("\n" + PreviewLine + "\n"), std::string::npos) << end.out;
         EXPECT_EQ(end.err.find("error"), std::string::npos) << end.err;
 
@@ -158,7 +161,10 @@ TEST(PreviewEndToEnd, TheSummariesSayWhatWasPreviewed) {
     };
     const Case cases[] = {
         {"velmora", VelmoraFilters,
-         "What the sort would change has been saved in: out/PREVIEW.TXT\n" + PreviewLine + "\n"},
+         "What the sort would change has been saved in: out/PREVIEW.TXT\n"
+         "3 recipes would have their titles changed.\n"
+         "3 recipes would get a new number.\n" +
+             PreviewLine + "\n"},
         {"velmora", {"--no-sort-databases", "--keep-sorted-list"},
          "A sorted list of recipes have been saved in: out/TITLES.TXT\n" + PreviewLine + "\n"},
         {"tazorin", {"--remove-invalid"},
@@ -192,7 +198,7 @@ TEST(PreviewEndToEnd, TheSummariesSayWhatWasPreviewed) {
         PipedEnd end = TestSupport::RunPiped(TestSupport::ProgramPath(c.program), scratch.path, arguments);
         ASSERT_TRUE(end.finished);
         EXPECT_EQ(end.code, 0) << end.err;
-        EXPECT_EQ(end.out, c.summary);
+        EXPECT_EQ(TestSupport::WithoutSettingsLine(end.out), c.summary);
         EXPECT_TRUE(Databases(scratch.path, {"MAIN", "BAKING"}) == before);
     }
 }
@@ -308,11 +314,23 @@ TEST(BatchProgress, OneLineRedrawnInPlaceWhenStandardErrorIsATerminal) {
     for (const char* text : {"\rvelmora: building the work file from main/INDEX.MME", "\rvelmora: sorting main/INDEX.MME",
                              "\rvelmora: saving the sorted titles list in out/TITLES.TXT"})
         EXPECT_NE(output.find(text), std::string::npos) << text;
+    // The settings line comes first, before any progress.
+    EXPECT_EQ(output.rfind("velmora: settings: ", 0), 0u) << output;
+    const std::size_t settingsEnd = output.find('\n');
     const std::size_t summary = output.find("A sorted list");
     ASSERT_NE(summary, std::string::npos) << output;
-    EXPECT_EQ(output.substr(0, summary).find('\n'), std::string::npos) << "no line feed before the summary";
-    EXPECT_EQ(TestSupport::RowText(terminal, 1), Padded("A sorted list of recipes have been saved in: out/TITLES.TXT", 80));
-    EXPECT_EQ(TestSupport::ScreenText(terminal).find("velmora:"), std::string::npos) << TestSupport::ScreenText(terminal);
+    ASSERT_LT(settingsEnd, summary) << output;
+    EXPECT_EQ(output.substr(settingsEnd + 1, summary - settingsEnd - 1).find('\n'), std::string::npos)
+        << "no line feed between the settings line and the summary";
+    const std::string screen = TestSupport::ScreenText(terminal);
+    int summaryRow = 0;
+    for (int row = 1; row <= Rows && summaryRow == 0; ++row)
+        if (TestSupport::RowText(terminal, row) ==
+            Padded("A sorted list of recipes have been saved in: out/TITLES.TXT", 80))
+            summaryRow = row;
+    EXPECT_GT(summaryRow, 1) << "the summary on a row of its own, after the settings line\n" << screen;
+    EXPECT_EQ(screen.rfind("velmora: settings: ", 0), 0u) << screen;
+    EXPECT_EQ(screen.find("velmora:", 1), std::string::npos) << "no progress left\n" << screen;
 }
 
 // A log reader that went away: standard error is a pipe whose read end is

@@ -168,7 +168,8 @@ TEST(StartupEndToEnd, WithoutATerminalOneLineOnStandardErrorAndStatusTwo) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 2);
-        EXPECT_EQ(message, std::string(c.program) + ": standard input and output must be a terminal\n");
+        EXPECT_EQ(message, std::string(c.program) + ": standard input and output must be a terminal; to run without "
+                               "the screens, use '" + c.program + " -b' (see '" + c.program + " --help')\n");
         EXPECT_FALSE(FileExists(c.parameterFile));
     }
 }

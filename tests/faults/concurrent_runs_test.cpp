@@ -3,10 +3,12 @@
 // point before the second starts: in the middle of its run (a forked run
 // that stops at the creation of its first INDEX.NEW and waits on a pipe,
 // holding the locks of its run), or on its options screen under a pty
-// (after F5 its path checks hold shared locks). The second, under a pty, is
-// refused with the message of its screen, or allowed where the two only
-// read; it changes nothing of a database. Then the first goes on and its
-// run completes as it would alone: not one recipe is lost.
+// (where it holds no database). The second, under a pty, is refused with
+// the message of its screen where the first one's run is in its way, or
+// allowed where the two only read or the first is only on its screens; a
+// refused one changes nothing of a database. Then the first goes on and its
+// run completes as it would alone: not one recipe is lost. And two batch
+// runs started at once: one of them always runs.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/piped_run.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/faults/collection_checks.h"
 #include "tests/faults/fault_collection.h"
@@ -247,44 +250,35 @@ TEST(ConcurrentRuns, AWorkingDirectoryInUseStopsTheSecondProgramAtOnce) {
         }
 }
 
-// The first program waits on its options screen, its path checks' shared
-// locks held. A second program that would rewrite the databases passes its
-// own path checks (both only read so far) but is refused at the start of
-// its run, before it changes anything; one that only reads runs beside it.
-// Then the first one runs as alone.
+// The first program waits on its options screen. Its path checks hold
+// nothing, so a second program runs beside it, whatever the two would do,
+// and changes what it runs on; then the first one runs as alone on what the
+// second left.
 void OptionsScreenAgainstRun(Program first, Program second) {
     SCOPED_TRACE(std::string(FaultTest::NameOf(first)) + " on its options screen, " + FaultTest::NameOf(second) +
                  " started");
     TestSupport::ScratchDirectory scratch;
     const FaultTest::Setup setup = FaultTest::MakeSetup(first, 300, 43);
-    const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(first, setup.databases);
     const long long recipes = Recipes(setup);
     const std::string other = MakeOtherDirectory(setup, second);
-    const bool refused = second != Program::Pondrel;
 
     PtyTerminal waiting;
     ASSERT_TRUE(ToOptionsScreen(waiting, first, scratch.path));
-    const auto filesBefore = FaultTest::DatabaseFiles(setup);
     {
         PtyTerminal terminal;
         ASSERT_TRUE(ToOptionsScreen(terminal, second, other));
         TestSupport::SendKeys(terminal, "\r");
-        if (refused) {
-            EXPECT_TRUE(TestSupport::WaitForRowText(terminal, 11, InUseReport, 20)) << TestSupport::ScreenText(terminal);
-            EXPECT_EQ(Trimmed(TestSupport::RowText(terminal, 5)), "An error has occured:  70 ,in section:  3000");
-            EXPECT_EQ(Trimmed(TestSupport::RowText(terminal, 9)), "The path concerned was: \"..\\DB1\\\"");
-        }
         const TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal, 30);
-        EXPECT_TRUE(end.exited && end.code == (refused ? 1 : 0)) << TestSupport::ScreenText(terminal);
+        EXPECT_TRUE(end.exited && end.code == 0) << TestSupport::ScreenText(terminal);
     }
-    EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == filesBefore) << "the second program changed a database";
+    const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(first, setup.databases);
     TestSupport::SendKeys(waiting, "\r");
     const TestSupport::ProgramEnd end = TestSupport::WaitForExit(waiting, 60);
     EXPECT_TRUE(end.exited && end.code == 0) << TestSupport::ScreenText(waiting);
     ExpectCompleted(setup, snapshot, recipes);
 }
 
-TEST(ConcurrentRuns, ARewriteWaitsForNoReaderAndReadersShare) {
+TEST(ConcurrentRuns, AProgramOnItsScreensStandsInNobodysWay) {
     OptionsScreenAgainstRun(Program::Velmora, Program::Velmora);
     OptionsScreenAgainstRun(Program::Velmora, Program::Tazorin);
     OptionsScreenAgainstRun(Program::Pondrel, Program::Velmora);
@@ -292,6 +286,64 @@ TEST(ConcurrentRuns, ARewriteWaitsForNoReaderAndReadersShare) {
     OptionsScreenAgainstRun(Program::Pondrel, Program::Pondrel);
     OptionsScreenAgainstRun(Program::Velmora, Program::Pondrel);
     std::printf("%d pairs of programs run at once; recipes lost: %lld\n", tally.pairs, tally.lost);
+}
+
+// The first program held in the middle of its run, reading (pondrel, or a
+// preview of velmora): a second one that only reads runs beside it; one
+// that would rewrite the databases passes its path checks (nothing in them
+// is rewritten yet) and is refused at the start of its run, before it
+// changes anything. Then the first run goes on and completes.
+TEST(ConcurrentRuns, ReadersShareARunAndARewriteWaitsForNoReader) {
+    for (Program second : {Program::Pondrel, Program::Velmora, Program::Tazorin}) {
+        SCOPED_TRACE(std::string("pondrel running, ") + FaultTest::NameOf(second) + " started");
+        TestSupport::ScratchDirectory scratch;
+        const FaultTest::Setup setup = FaultTest::MakeSetup(Program::Pondrel, 300, 44);
+        const FaultTest::Snapshot snapshot = FaultTest::TakeSnapshot(Program::Pondrel, setup.databases);
+        const long long recipes = Recipes(setup);
+        const std::string other = MakeOtherDirectory(setup, second);
+        const bool refused = second != Program::Pondrel;
+        HeldRun run;
+        ASSERT_TRUE(run.Start(Program::Pondrel)) << "the first run was not held";
+        const auto filesHeld = FaultTest::DatabaseFiles(setup);
+        {
+            PtyTerminal terminal;
+            ASSERT_TRUE(ToOptionsScreen(terminal, second, other));
+            TestSupport::SendKeys(terminal, "\r");
+            if (refused) {
+                EXPECT_TRUE(TestSupport::WaitForRowText(terminal, 11, InUseReport, 20)) << TestSupport::ScreenText(terminal);
+                EXPECT_EQ(Trimmed(TestSupport::RowText(terminal, 5)), "An error has occured:  70 ,in section:  3000");
+            }
+            const TestSupport::ProgramEnd end = TestSupport::WaitForExit(terminal, 30);
+            EXPECT_TRUE(end.exited && end.code == (refused ? 1 : 0)) << TestSupport::ScreenText(terminal);
+        }
+        EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == filesHeld) << "the second program changed a database";
+        EXPECT_EQ(run.Finish(), 0) << "the first run did not complete";
+        ExpectCompleted(setup, snapshot, recipes);
+    }
+}
+
+// Two batch runs of velmora started at the same moment on the same
+// databases, many times: the first to lock wins, and the other either is
+// refused with 75 or, started after the first one ended, runs too. Never
+// are both refused.
+TEST(ConcurrentRuns, OfTwoRunsStartedTogetherTheFirstToLockWins) {
+    TestSupport::ScratchDirectory scratch;
+    const FaultTest::Setup setup = FaultTest::MakeSetup(Program::Velmora, 30, 45);
+    const std::string other = MakeOtherDirectory(setup, Program::Velmora);
+    int refusedPairs = 0;
+    for (int i = 0; i < 40; ++i) {
+        TestSupport::PipedProgram one =
+            TestSupport::StartPiped(TestSupport::ProgramPath("velmora"), scratch.path, {"-b"});
+        TestSupport::PipedProgram two = TestSupport::StartPiped(TestSupport::ProgramPath("velmora"), other, {"-b"});
+        const TestSupport::PipedEnd first = TestSupport::FinishPiped(one);
+        const TestSupport::PipedEnd second = TestSupport::FinishPiped(two);
+        ASSERT_TRUE(first.exited && second.exited) << first.err << second.err;
+        EXPECT_TRUE(first.code == 0 || first.code == 75) << first.err;
+        EXPECT_TRUE(second.code == 0 || second.code == 75) << second.err;
+        EXPECT_TRUE(first.code == 0 || second.code == 0) << "both refused:\n" << first.err << second.err;
+        if (first.code == 75 || second.code == 75) ++refusedPairs;
+    }
+    std::printf("40 pairs of batch runs started together; one refused in %d\n", refusedPairs);
 }
 
 }  // namespace

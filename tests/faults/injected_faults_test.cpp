@@ -49,14 +49,18 @@ std::string Named(const std::string& path) {
 // and whether the rewrites were over when it came.
 std::set<int> SectionsFor(Program program, const std::string& path, bool afterRewrites) {
     const std::string name = Named(path);
+    // A database directory itself (a name without an extension) is looked
+    // at by the start of a run that rewrites it, in the driver's section.
+    const bool directory = name.find('.') == std::string::npos;
     if (program == Program::Velmora) {
-        if (!afterRewrites) return {3200};
+        if (!afterRewrites) return directory ? std::set<int>{3000, 3200} : std::set<int>{3200};
         if (name == "TITLES.TXT") return {3300};
         if (name == "TMP001.TXT") return {3100, 3200};
         if (EndsWith(name, "INDEX.MME") || EndsWith(name, "index.mme")) return {3100};
         return {3200, 3300, 3000};  // the sorted file and the sort's run files
     }
     if (program == Program::Tazorin) {
+        if (!afterRewrites && directory) return {3000, 3100};
         if (!afterRewrites || name == "CAT.TXT") return {3100};
         return {3300};  // the no-category list
     }

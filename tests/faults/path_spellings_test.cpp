@@ -42,6 +42,13 @@ std::string Ending(const FaultTest::RunResult& run) {
     return "ended with status " + std::to_string(run.status);
 }
 
+// The ending and every row of the screen it left.
+std::string EndingAndScreen(const FaultTest::RunResult& run) {
+    std::string text = Ending(run);
+    for (int row = 1; row <= 25; ++row) text += "\n" + Platform::RowText(row);
+    return text;
+}
+
 // Every database the path checks accept is worked on, whatever the first
 // character of its path: DB1 is named "2024\", DB2 through the parent.
 TEST(PathSpellings, EveryAcceptedDatabaseIsWorkedOn) {
@@ -84,11 +91,12 @@ TEST(PathSpellings, EveryAcceptedDatabaseIsWorkedOn) {
     }
 }
 
-// Databases in read-only directories, run by a user whom permissions bind:
-// pondrel checks them and runs over them without a write; velmora and
-// tazorin, which must write beside each index, are stopped on the path
-// screen with the databases untouched.
-TEST(PathSpellings, ReadOnlyDatabasesAreCheckedByPondrelAlone) {
+// Databases in read-only directories, their files read-only too, run by a
+// user whom permissions bind: all three check them (the path checks ask for
+// no write permission); pondrel runs over them without a write; velmora and
+// tazorin, which must replace each index, are refused as their runs start,
+// with the databases untouched.
+TEST(PathSpellings, ReadOnlyDatabasesAreRunOverByPondrelAlone) {
     for (Program program : AllPrograms) {
         SCOPED_TRACE(FaultTest::NameOf(program));
         TestSupport::ScratchDirectory scratch;
@@ -104,14 +112,14 @@ TEST(PathSpellings, ReadOnlyDatabasesAreCheckedByPondrelAlone) {
         }
         const auto databaseFiles = FaultTest::DatabaseFiles(setup);
         const std::string ending =
-            TestSupport::RunUnprivileged([&] { return Ending(FaultTest::RunInProcess(program)); });
+            TestSupport::RunUnprivileged([&] { return EndingAndScreen(FaultTest::RunInProcess(program)); });
         if (program == Program::Pondrel) {
-            EXPECT_EQ(ending, "ended with status 0");
+            EXPECT_EQ(ending.rfind("ended with status 0\n", 0), 0u) << ending;
             EXPECT_FALSE(ReadWholeFile("DUPES.TXT").empty());
             EXPECT_FALSE(ReadWholeFile("TITLES.TXT").empty());
         } else {
-            EXPECT_EQ(ending.rfind("stopped on the path screen: ", 0), 0u) << ending;
-            EXPECT_NE(ending.find("[Permission denied]"), std::string::npos) << ending;
+            EXPECT_EQ(ending.rfind("ended with status 1\n", 0), 0u) << ending;
+            EXPECT_NE(ending.find("It is read-only: nothing in it was changed."), std::string::npos) << ending;
         }
         EXPECT_TRUE(FaultTest::DatabaseFiles(setup) == databaseFiles) << "a database file was written";
         for (const auto& database : setup.databases) ::chmod(database.hostDirectory.c_str(), 0755);

@@ -1,9 +1,11 @@
 // DOS path resolution on paths built from the names of a small tree, in any
 // letter case, with "\" or "/", doubled separators and "." steps, and any
-// bytes between: the host path names the entry a plain walk of the tree
-// finds (the exact name first, else the first case-insensitive match in byte
-// order, else the name as spelled), and it never holds a NUL byte, which
-// would cut the path short and name another file.
+// bytes between, as DOS names or with the directories spelled (Exact): the
+// host path names the entry a plain walk of the tree finds (for a spelled
+// directory the exact name first; else the one entry equal in any case, else
+// the name as spelled), a name equal to two entries is refused as the walk
+// refuses it, and the host path never holds a NUL byte, which would cut the
+// path short and name another file.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -44,24 +46,28 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-// The walk written out: one name after the other from the scratch directory.
-std::string PlainResolve(const std::vector<std::string>& names) {
+// The walk written out: one name after the other from the scratch directory,
+// the first `exact` of them spelled; "" when a name stands for two entries.
+std::string PlainResolve(const std::vector<std::string>& names, std::size_t exact) {
     std::string current = Fuzz::ScratchHostPath();
     bool missing = false;
+    std::size_t index = 0;
     for (const std::string& name : names) {
         if (name.empty()) continue;
+        const bool spelled = index++ < exact;
         std::string matched = name;
-        if (!missing && name != "." && name != ".." && !std::filesystem::exists(current + "/" + name) &&
-            std::filesystem::is_directory(current)) {
+        std::error_code ignored;
+        if (!missing && name != "." && name != ".." && std::filesystem::is_directory(current, ignored) &&
+            !(spelled && std::filesystem::exists(std::filesystem::symlink_status(current + "/" + name, ignored)))) {
             std::vector<std::string> candidates;
             for (const auto& entry : std::filesystem::directory_iterator(current)) {
                 std::string entryName = entry.path().filename().string();
                 if (EqualIgnoringCase(entryName, name)) candidates.push_back(entryName);
             }
-            if (!candidates.empty()) matched = *std::min_element(candidates.begin(), candidates.end());
+            if (candidates.size() > 1) return "";
+            if (!candidates.empty()) matched = candidates.front();
         }
         current += "/" + matched;
-        std::error_code ignored;
         if (!missing && !std::filesystem::exists(std::filesystem::symlink_status(current, ignored))) missing = true;
     }
     return current;
@@ -95,14 +101,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (k + 1 < steps || separator == 0) dosPath += separator == 1 ? "/" : separator == 2 ? "\\\\" : "\\";
     }
 
+    // Spelled: the directories of the path, every name but a last one
+    // without a separator after it.
+    const bool spelled = input.ConsumeBool();
+    std::size_t exact = 0;
+    if (spelled) {
+        for (const std::string& name : names) exact += name.empty() ? 0 : 1;
+        const char last = dosPath.empty() ? '\\' : dosPath.back();
+        if (exact > 0 && last != '\\' && last != '/') --exact;
+    }
+    const std::string expected = PlainResolve(names, exact);
     std::string host;
     try {
-        host = Platform::ResolveDosPath(dosPath);
+        host = Platform::ResolveDosPath(dosPath, spelled ? Platform::NameMatch::Exact : Platform::NameMatch::Dos);
     } catch (const Platform::RunTimeError& error) {
+        if (error.cause == Platform::FailureCause::TwoNames) {
+            FUZZ_REQUIRE(error.number == Platform::ErrorPathFileAccess && error.names.size() == 2);
+            FUZZ_REQUIRE(expected.empty());
+            return 0;
+        }
         FUZZ_REQUIRE(error.number == Platform::ErrorBadFilename && dosPath.find('\0') != std::string::npos);
         return 0;
     }
     FUZZ_REQUIRE(host.find('\0') == std::string::npos);
-    FUZZ_REQUIRE(host == PlainResolve(names));
+    FUZZ_REQUIRE(host == expected);
     return 0;
 }

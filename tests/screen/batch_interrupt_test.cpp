@@ -20,6 +20,7 @@
 #include "shell/flow.h"
 #include "shell/given_path.h"
 #include "tests/screen/shell_screen_helpers.h"
+#include "tests/support/batch_output.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -75,7 +76,7 @@ ChildEnd RunMarked(const Shell::ProgramProfile& profile, Shell::CommandLine line
     end.signalled = WIFSIGNALED(status);
     end.signalNumber = end.signalled ? WTERMSIG(status) : 0;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    end.out = ReadWholeFile("CHILD.OUT");
+    end.out = TestSupport::WithoutSettingsLine(ReadWholeFile("CHILD.OUT"));
     end.err = ReadWholeFile("CHILD.ERR");
     std::remove("CHILD.OUT");
     std::remove("CHILD.ERR");
@@ -148,7 +149,10 @@ TEST(BatchInterrupt, ASignalAfterTheLastRecordStillEndsTheProgramByIt) {
     const ChildEnd end = RunMarked(ProfileOf(ProgramKind::Velmora), {.databases = {"a", "b"}},
                                    {Platform::FileCall::Delete, "TMP001.SRT", 2}, SIGTERM);
     EXPECT_TRUE(end.signalled && end.signalNumber == SIGTERM) << end.exitCode;
-    EXPECT_EQ(end.out, "Your database(s) have been sorted and filtered.\n");
+    EXPECT_EQ(end.out,
+              "Your database(s) have been sorted and filtered.\n"
+              "0 recipes had their titles changed.\n"
+              "4 recipes got a new number.\n");
     EXPECT_EQ(LastLine(end.err), "velmora: interrupted; \"a/\" and \"b/\" were rewritten") << end.err;
     EXPECT_FALSE(FileExists("TMP001.SRT"));
 }

@@ -18,6 +18,7 @@
 #include "shell/path_validation.h"
 #include "shell/screen_kit.h"
 #include "tests/screen/shell_screen_helpers.h"
+#include "tests/support/batch_output.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -42,7 +43,9 @@ BatchOutput RunBatch(const Shell::ProgramProfile& profile, Shell::CommandLine li
     ::testing::internal::CaptureStderr();
     result.status = Shell::RunProgram(profile, line);
     result.err = ::testing::internal::GetCapturedStderr();
-    result.out = ::testing::internal::GetCapturedStdout();
+    // The lines of the summary; the settings line before them is tested
+    // on its own (settings_line_test.cpp).
+    result.out = TestSupport::WithoutSettingsLine(::testing::internal::GetCapturedStdout());
     return result;
 }
 

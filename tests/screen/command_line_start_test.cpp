@@ -77,6 +77,31 @@ TEST_F(CommandLineStart, EscSavesTheSettingsInUseWithTheLongPathWhole) {
         << saved;
 }
 
+// --defaults on the screens: the saved settings are not read and the file
+// is not made at start-up; the screens show the defaults with the command
+// line's settings, and Esc saves those, as always.
+TEST(CommandLineStartFromDefaults, TheScreensShowTheDefaultsAndSaveOnlyOnEsc) {
+    TestSupport::ScratchDirectory scratch;
+    MakeDatabase("MAIN");
+    std::string saved = "Y\r\nN\r\nY\r\nN\r\nN\r\nY\r\n#!             \r\n.\\\r\nMAIN\\\r\n";
+    for (int entry = 1; entry < 90; ++entry) saved += "\r\n";
+    TestSupport::WriteWholeFile("VELM.PRM", saved);
+    const Shell::CommandLine line{.databases = {"main/"}, .settings = {{6, "Y"}}, .defaults = true};
+    {
+        ScriptedKeys script({" ", F(5)});
+        EXPECT_THROW(Shell::RunProgram(ProfileOf(ProgramKind::Velmora), line), Platform::ScriptEnded);
+    }
+    EXPECT_EQ(TextAt(9, 58, 1), "N") << "keep a sorted list: the default";
+    EXPECT_EQ(TextAt(18, 51, 15), std::string(15, ' ')) << "no filter characters";
+    EXPECT_TRUE(ReadWholeFile("VELM.PRM") == saved) << "start-up left the saved file alone";
+    {
+        ScriptedKeys script({" ", Esc});
+        EXPECT_EQ(Shell::RunProgram(ProfileOf(ProgramKind::Velmora), line), 0);
+    }
+    const std::string after = ReadWholeFile("VELM.PRM");
+    EXPECT_EQ(after.substr(0, 35), "N\r\nY\r\nN\r\nN\r\nN\r\nY\r\n" + std::string(15, ' ') + "\r\n") << after;
+}
+
 // What the run driver finds in the state: the preview mark and the count of
 // kept indexes given, or their defaults.
 struct SeenByTheDriver {

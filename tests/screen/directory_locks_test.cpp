@@ -98,22 +98,29 @@ TEST_F(PathCheckLocks, ADatabaseAnotherProgramHoldsIsInUseOnItsRow) {
         }
 }
 
-// The check that passes holds the directory from then on: another program
-// can read it but not rewrite it; the F5 sweep stops on a row in use.
-TEST_F(PathCheckLocks, ACheckedDatabaseIsHeldAndTheSweepStopsOnOneInUse) {
+// A check that passes holds nothing: another program can take the
+// directory for itself right after it. The F5 sweep stops on a row in use;
+// a batch run's sweep leaves that to the start of its run.
+TEST_F(PathCheckLocks, ACheckedDatabaseIsNotHeldAndTheSweepStopsOnOneInUse) {
     MakeDatabase("DB");
     MakeDatabase("BUSY");
     Shell::ProgramState state = Checked(ProgramKind::Velmora);
     ASSERT_FALSE(state.screens.PathError);
-    DirectoryLock other;
-    EXPECT_EQ(Platform::TryLockDirectory("DB\\", LockKind::Exclusive, other), LockResult::InUse);
-    EXPECT_EQ(Platform::TryLockDirectory("DB\\", LockKind::Shared, other), LockResult::Taken);
+    {
+        DirectoryLock other;
+        EXPECT_EQ(Platform::TryLockDirectory("DB\\", LockKind::Exclusive, other), LockResult::Taken);
+    }
 
     DirectoryLock busy = HeldBy("BUSY\\", LockKind::Exclusive);
     Shell::PathAt(state.settings.paths, 1, 2) = "BUSY\\";
     EXPECT_FALSE(Shell::ValidateAll(state));
     EXPECT_EQ(state.screens.CurrentRow, 2);
     EXPECT_EQ(state.screens.ActiveWindow, Shell::Window::Databases);
+    EXPECT_EQ(state.screens.PathMessage, "[In use by another program]");
+
+    state.settings.Batch = true;
+    EXPECT_TRUE(Shell::ValidateAll(state));
+    EXPECT_TRUE(locks.held.empty()) << "a path check kept a lock";
 }
 
 // A whole program, in-process: another program reads DB\ (a shared lock),

@@ -199,6 +199,61 @@ TEST_F(PathValidation, OpenFailuresShowTheirMessageText) {
     EXPECT_EQ(state.marks.Section, 1) << "the caller's section comes back";
 }
 
+// A name that stands for two entries (db and DB, INDEX.MME and index.mme, a
+// report's directory): the row says so, naming both, ending where the error
+// texts end; long names are cut so that the text starts right of every label,
+// the full names kept for a batch run. A path the command line spelled finds
+// its own directory.
+TEST_F(PathValidation, ANameForTwoEntriesIsRefusedNamingBoth) {
+    const std::string longName = "Desserts-And-Cakes-2024";
+    for (const std::string& directory : {std::string("db"), std::string("DB"), longName, std::string("desserts-and-cakes-2024")})
+        MakeDatabase(directory);
+    MakeDatabase("ONE");
+    TestSupport::WriteWholeFile("ONE/index.mme", std::string(634, 'y'));
+    std::filesystem::create_directories("out");
+    std::filesystem::create_directories("OUT");
+    struct Case {
+        std::string typed;     // as the path table holds it
+        std::string spelled;   // as the command line gave it, or ""
+        bool output;
+        std::string shown;     // "" when the entry passes
+        std::string kept;      // the message kept for a batch run
+    };
+    const Case cases[] = {
+        {"DB\\", "", false, "[Two names: DB and db]", "[Two names: DB and db]"},
+        {"DB\\", "db/", false, "", ""},
+        {"DB\\", "DB", false, "", ""},
+        {"DB\\", "Db/", false, "[Two names: DB and db]", "[Two names: DB and db]"},
+        {"ONE\\", "", false, "[Two names: INDEX.MME and index.mme]", "[Two names: INDEX.MME and index.mme]"},
+        {"ONE\\", "one", false, "[Two names: INDEX.MME and index.mme]", "[Two names: INDEX.MME and index.mme]"},
+        {"DESSERTS-AND-CAKES-2024\\", "", false, "[Two names: Desserts-And-... and desserts-and-...]",
+         "[Two names: Desserts-And-Cakes-2024 and desserts-and-cakes-2024]"},
+        {"OUT\\", "", true, "[Two names: OUT and out]", "[Two names: OUT and out]"},
+        {"OUT\\", "out", true, "", ""},
+    };
+    for (ProgramKind kind : AllPrograms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(ProgramName(kind) + " " + c.typed + " " + c.spelled);
+            state = FreshState(kind);
+            Platform::ClearScreen();
+            const std::set<std::string> before = Listing();
+            std::string& entry = c.output ? state.settings.paths.OutputPath : Path(1, 2);
+            entry = c.typed;
+            if (!c.spelled.empty()) Shell::KeepSpelling(state.settings.paths, c.typed, c.spelled);
+            if (c.output) Output();
+            else Database(1, 2);
+            EXPECT_EQ(state.screens.PathError, !c.shown.empty());
+            if (c.shown.empty()) continue;
+            EXPECT_EQ(state.screens.PathMessage, c.kept);
+            const int lead = kind == ProgramKind::Pondrel ? 1 : 0;
+            const int column = 75 + lead - static_cast<int>(c.shown.size()) + 1;
+            EXPECT_GE(column, 26) << "right of every label";
+            ExpectText(state, c.output ? 6 : 10, column, c.shown, Role::Blinking);
+            EXPECT_EQ(Listing(), before);
+        }
+    }
+}
+
 TEST_F(PathValidation, AFileThatCannotBeMeasuredIsNeverDeleted) {
     MakeDatabase("MM");
     Faults faults([](Platform::FileCall call, const std::string&) { return call == Platform::FileCall::Stat ? EIO : 0; });
@@ -305,6 +360,11 @@ TEST_F(PathValidation, DatabaseChecksCreateChangeAndDeleteNothing) {
             ::chmod("DB/INDEX.MME", mode);
         };
     };
+    auto linkedIndex = [] {
+        MakeDatabase("DB");
+        std::filesystem::rename("DB/INDEX.MME", "DB/REAL.MME");
+        std::filesystem::create_symlink("REAL.MME", "DB/INDEX.MME");
+    };
     auto readOnlyFileSystem = [](Platform::FileCall call, const std::string&) {
         return call == Platform::FileCall::Access ? EROFS : 0;
     };
@@ -341,14 +401,18 @@ TEST_F(PathValidation, DatabaseChecksCreateChangeAndDeleteNothing) {
          [] { std::filesystem::create_directories("DIR/INDEX.MME"); }, "DIR\\", "", false, nullptr, true,
          Bracketed(ProgramKind::Velmora, access), Shell::ErrorTextColumn(24)},
         {"read-only directory, pondrel", ProgramKind::Pondrel, readOnlyDirectory, "DB\\", "", true},
-        {"read-only directory, velmora", ProgramKind::Velmora, readOnlyDirectory, "DB\\", "", true, nullptr, true,
-         Bracketed(ProgramKind::Velmora, denied), Shell::ErrorTextColumn(17)},
-        {"read-only directory, tazorin", ProgramKind::Tazorin, readOnlyDirectory, "DB\\", "", true, nullptr, true,
-         Bracketed(ProgramKind::Tazorin, denied), Shell::ErrorTextColumn(17)},
+        // Write permission is asked by the run that writes, not by the check.
+        {"read-only directory, velmora", ProgramKind::Velmora, readOnlyDirectory, "DB\\", "", true},
+        {"read-only directory, tazorin", ProgramKind::Tazorin, readOnlyDirectory, "DB\\", "", true},
         {"read-only file system, pondrel", ProgramKind::Pondrel, database("DB"), "DB\\", "", false,
          readOnlyFileSystem},
         {"read-only file system, velmora", ProgramKind::Velmora, database("DB"), "DB\\", "", false,
-         readOnlyFileSystem, true, Bracketed(ProgramKind::Velmora, denied), Shell::ErrorTextColumn(17)},
+         readOnlyFileSystem},
+        {"INDEX.MME a symbolic link, velmora", ProgramKind::Velmora, linkedIndex, "DB\\", "", false, nullptr, true,
+         "[INDEX.MME is a symbolic link]", 42},
+        {"INDEX.MME a symbolic link, tazorin", ProgramKind::Tazorin, linkedIndex, "DB\\", "", false, nullptr, true,
+         "[INDEX.MME is a symbolic link]", 42},
+        {"INDEX.MME a symbolic link, pondrel", ProgramKind::Pondrel, linkedIndex, "DB\\"},
         {"read-only INDEX.MME, velmora", ProgramKind::Velmora, withIndexMode(0444), "DB\\", "", true},
         {"read-only INDEX.MME, pondrel", ProgramKind::Pondrel, withIndexMode(0444), "DB\\", "", true},
         {"unreadable INDEX.MME", ProgramKind::Pondrel, withIndexMode(0), "DB\\", "", true, nullptr, true,

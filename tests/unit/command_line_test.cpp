@@ -65,6 +65,12 @@ TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
         {{"-bV", "-x"}, {.action = CommandAction::Version, .batch = true}},
         {{"-b"}, {.batch = true}},
         {{"--batch"}, {.batch = true}},
+        // --wait alone waits as long as it takes; --wait=SECONDS at most that long.
+        {{"-b", "--wait"}, {.batch = true, .wait = true, .waitSeconds = -1}},
+        {{"--wait=30", "-b"}, {.batch = true, .wait = true, .waitSeconds = 30}},
+        {{"--restore", "db", "2", "--wait=0"},
+         {.action = CommandAction::Restore, .generationDirectory = "db", .generationNumber = 2, .wait = true,
+          .waitSeconds = 0}},
         {{"--utf8"}, {.utf8Reports = true}},
         // The output directory in every spelling, alone and combined.
         {{"-o", "out/"}, {.outputGiven = true, .outputPath = "out/"}},
@@ -98,6 +104,15 @@ TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
         {{"-n"}, {.preview = true}},
         {{"--preview", "db/"}, {.databases = {"db/"}, .preview = true}},
         {{"-bn"}, {.batch = true, .preview = true}},
+        {{"--dry-run"}, {.preview = true}},
+        // Quiet, and the defaults in place of the saved settings.
+        {{"-q"}, {.quiet = true}},
+        {{"-bq"}, {.batch = true, .quiet = true}},
+        {{"--quiet", "--batch"}, {.batch = true, .quiet = true}},
+        {{"-bqn", "--defaults"}, {.batch = true, .preview = true, .quiet = true, .defaults = true}},
+        {{"--defaults", "db/"}, {.databases = {"db/"}, .defaults = true}},
+        {{"-q", "--restore", "db/", "2"},
+         {.action = CommandAction::Restore, .quiet = true, .generationDirectory = "db/", .generationNumber = 2}},
         {{"--keep=0"}, {.keepGenerations = 0}},
         {{"--keep", "99"}, {.keepGenerations = 99}},
         {{"--keep=07", "--keep=5"}, {.keepGenerations = 5}},
@@ -116,6 +131,13 @@ TEST(CommandLineParser, ReadsEveryFormOfTheOptions) {
         {{"--restore", "db/", "1", "--keep=2"},
          {.action = CommandAction::Restore, .keepGenerations = 2, .generationDirectory = "db/", .generationNumber = 1}},
         {{"--history", "db/", "--help"}, {.action = CommandAction::Help, .generationDirectory = "db/"}},
+        // --diff: the directory, then up to two indexes wherever they stand.
+        {{"--diff", "db/"}, {.action = CommandAction::Diff, .generationDirectory = "db/"}},
+        {{"--diff=db/", "3"}, {.action = CommandAction::Diff, .generationDirectory = "db/", .diffIndexes = {"3"}}},
+        {{"2", "--utf8", "--diff", "db/", "INDEX.MME"},
+         {.action = CommandAction::Diff, .utf8Reports = true, .generationDirectory = "db/",
+          .diffIndexes = {"2", "INDEX.MME"}}},
+        {{"--diff", "db/", "--", "-1"}, {.action = CommandAction::Diff, .generationDirectory = "db/", .diffIndexes = {"-1"}}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -133,6 +155,10 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
         std::string error;
     };
     const Case cases[] = {
+        {{"--wait"}, "'--wait' needs '--batch'"},
+        {{"--history", "db", "--wait"}, "'--wait' needs '--batch'"},
+        {{"-b", "--wait=soon"}, "invalid value 'soon' for '--wait': give a number of seconds"},
+        {{"-b", "--wait="}, "invalid value '' for '--wait': give a number of seconds"},
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
         // No abbreviations: a later option must not change an old script.
@@ -189,6 +215,16 @@ TEST(CommandLineParser, UsageErrorsNameTheArgument) {
         {{"--history", "a/", "--restore", "b/", "1"}, "only one '--history' or '--restore' is taken"},
         {{"--history", "a/", "--history", "b/"}, "only one '--history' or '--restore' is taken"},
         {{"-n", "--restore", "db/", "1"}, "'--preview' and '--restore' exclude each other"},
+        {{"--dry-run", "--restore", "db/", "1"}, "'--preview' and '--restore' exclude each other"},
+        {{"-q", "--history", "db/"}, "'--quiet' and '--history' exclude each other"},
+        {{"--quiet=Y"}, "option '--quiet' doesn't allow an argument"},
+        {{"--no-defaults"}, "unrecognized option '--no-defaults'"},
+        {{"--diff"}, "option '--diff' requires an argument"},
+        {{"--diff="}, "empty database directory"},
+        {{"--diff", "db/", "1", "2", "3"}, "'--diff' compares two indexes, not more: '3'"},
+        {{"--diff", "db/", "1", ""}, "empty database path"},
+        {{"--diff", "a/", "--history", "b/"}, "only one '--history', '--restore' or '--diff' is taken"},
+        {{"--restore", "a/", "1", "--diff", "b/"}, "only one '--history', '--restore' or '--diff' is taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? std::string() : c.arguments.front());
@@ -351,6 +387,39 @@ TEST(ApplyCommandLine, DatabasesReplaceTheWholeListAsThePathScreenHoldsThem) {
         EXPECT_EQ(Shell::PathAt(state.settings.paths, entry / 10 + 1, entry % 10 + 1), "") << entry;
 }
 
+// The spellings given are kept for the lookups; a path given in two
+// spellings, and every path not given, is looked up as held, a DOS path.
+TEST(ApplyCommandLine, PathsAreLookedUpInTheSpellingGiven) {
+    const ProgramCase velmora = Programs()[0];
+    Shell::ProgramState state = LoadedState(velmora.profile);
+    Shell::ApplyCommandLine(state.settings, {.outputGiven = true,
+                                             .outputPath = "../Out",
+                                             .databases = {"../db/", "Main", "c:\\mm", "two/", "TWO", "../db/"}});
+    struct Case {
+        std::string held;
+        std::string looked;
+        Platform::NameMatch match;
+    };
+    const Case cases[] = {
+        {"..\\OUT\\", "../Out\\", Platform::NameMatch::Exact},
+        {"..\\DB\\", "../db/", Platform::NameMatch::Exact},
+        {"MAIN\\", "Main\\", Platform::NameMatch::Exact},
+        {"C:\\MM\\", "c:\\mm\\", Platform::NameMatch::Exact},
+        {"TWO\\", "TWO\\", Platform::NameMatch::Dos},
+        {"SAVED\\", "SAVED\\", Platform::NameMatch::Dos},
+    };
+    for (const Case& c : cases) {
+        const Shell::PathLookup lookup = Shell::LookupOf(state.settings.paths, c.held);
+        EXPECT_EQ(lookup.path, c.looked) << c.held;
+        EXPECT_EQ(lookup.match, c.match) << c.held;
+    }
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 4), "TWO\\");
+    EXPECT_EQ(Shell::PathAt(state.settings.paths, 1, 5), "TWO\\");
+    // A later start's command line keeps none of them.
+    Shell::ApplyCommandLine(state.settings, {});
+    EXPECT_EQ(Shell::LookupOf(state.settings.paths, "..\\DB\\").match, Platform::NameMatch::Dos);
+}
+
 TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const ProgramCase& program : Programs()) {
         SCOPED_TRACE(program.name);
@@ -363,7 +432,7 @@ TEST(UsageTexts, HelpListsEveryOptionAndVersionNamesTheProgram) {
         std::size_t start = 0;
         for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
             EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
-        EXPECT_EQ(Shell::VersionText(program.profile), program.name + " 1.00\n");
+        EXPECT_EQ(Shell::VersionText(program.profile).rfind(program.name + " 1.00\n", 0), 0u);
         EXPECT_EQ(Shell::UsageErrorText(program.profile, "invalid option -- 'x'"),
                   program.name + ": invalid option -- 'x'\nTry '" + program.name + " --help'.\n");
     }

@@ -1,4 +1,5 @@
-// A directory opened once: names found in it (exact spelling first), the
+// A directory opened once: names found in it (their one entry in any case),
+// a directory found as the user spelled it, the
 // files of the *at calls, and the temporary-file owner on top of it.
 #include "platform/directory.h"
 
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
@@ -28,23 +30,67 @@ struct DirectoryHandle : ::testing::Test {
     DirectoryHandle() { std::filesystem::create_directories("db"); }
 };
 
-TEST_F(DirectoryHandle, NamesAreMatchedExactlyFirstThenWithoutCase) {
+TEST_F(DirectoryHandle, NamesAreTheirOneEntryInAnyCase) {
     WriteWholeFile("db/index.mme", "lower");
     WriteWholeFile("db/Index.Bak", "mixed");
     WriteWholeFile("db/INDEX.BAK", "upper");
     Platform::Directory dir = Platform::OpenDirectory("DB\\");
     struct Case {
         const char* asked;
-        const char* found;
+        const char* found;  // "" when the name stands for two entries
     } cases[] = {
-        {"INDEX.MME", "index.mme"},  // only a lower-case entry
-        {"INDEX.BAK", "INDEX.BAK"},  // the exact spelling wins over another
-        {"index.bak", "INDEX.BAK"},  // no exact one: the first in byte order
+        {"INDEX.MME", "index.mme"},   // only a lower-case entry
+        {"index.mme", "index.mme"},
+        {"INDEX.BAK", ""},            // INDEX.BAK and Index.Bak: neither
+        {"index.bak", ""},
         {"TITLES.TXT", "TITLES.TXT"},  // none: the spelling asked for
     };
-    for (const Case& c : cases) EXPECT_EQ(Platform::NameOnDisk(dir, c.asked), c.found) << c.asked;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        try {
+            EXPECT_EQ(Platform::NameOnDisk(dir, c.asked), c.found);
+        } catch (const Platform::RunTimeError& refusal) {
+            EXPECT_STREQ(c.found, "");
+            EXPECT_EQ(refusal.number, Platform::ErrorPathFileAccess);
+            EXPECT_EQ(refusal.cause, Platform::FailureCause::TwoNames);
+            EXPECT_EQ(refusal.names, (std::vector<std::string>{"INDEX.BAK", "Index.Bak"}));
+            EXPECT_EQ(refusal.path, std::string("DB\\") + c.asked);
+        }
+    }
     EXPECT_EQ(Platform::FileSizeIn(dir, "INDEX.MME"), 5);
     EXPECT_EQ(Platform::FileSizeIn(dir, "TITLES.TXT"), -1);
+    EXPECT_EQ(ErrorOf([&] { Platform::FileSizeIn(dir, "INDEX.BAK"); }), Platform::ErrorPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { Platform::OpenFileIn(dir, "INDEX.BAK", Platform::OpenMode::CreateTruncate); }),
+              Platform::ErrorPathFileAccess);
+    // Every spelling removed at once, and nothing else.
+    EXPECT_EQ(Platform::DeleteEverySpellingIn(dir, "index.bak"), 2);
+    EXPECT_EQ(Platform::DeleteEverySpellingIn(dir, "INDEX.BAK"), 0);
+    EXPECT_TRUE(FileExists("db/index.mme"));
+}
+
+// A directory beside another of its name in another case: as a DOS path
+// neither; as the user spelled it, that one.
+TEST_F(DirectoryHandle, ASpelledPathOpensItsOwnSpelling) {
+    std::filesystem::create_directories("DB");
+    WriteWholeFile("db/INDEX.MME", "lower directory");
+    WriteWholeFile("DB/INDEX.MME", "upper directory");
+    try {
+        Platform::OpenDirectory("DB\\");
+        ADD_FAILURE() << "a DOS path of two directories opened";
+    } catch (const Platform::RunTimeError& refusal) {
+        EXPECT_EQ(refusal.cause, Platform::FailureCause::TwoNames);
+        EXPECT_EQ(refusal.path, "DB\\");
+        EXPECT_EQ(refusal.names, (std::vector<std::string>{"DB", "db"}));
+    }
+    for (const char* spelled : {"db", "./db/", "DB"}) {
+        SCOPED_TRACE(spelled);
+        Platform::Directory dir = Platform::OpenDirectory(spelled, Platform::NameMatch::Exact);
+        EXPECT_EQ(dir.dosPath, spelled[0] == '.' ? ".\\DB\\" : "DB\\");  // the DOS form names it
+        EXPECT_EQ(ReadWholeFile(Platform::HostPathIn(dir, "INDEX.MME")),
+                  spelled[0] == 'D' ? "upper directory" : "lower directory");
+    }
+    EXPECT_EQ(ErrorOf([] { Platform::OpenDirectory("Db", Platform::NameMatch::Exact); }),
+              Platform::ErrorPathFileAccess);
 }
 
 TEST_F(DirectoryHandle, ErrorsNameTheDosPathAndTellAMissingDirectory) {

@@ -74,14 +74,55 @@ TEST(ResolveDosPath, NewNamesKeepTheSpellingAskedFor) {
     EXPECT_TRUE(FileExists("Data/INDEX.BAK"));
 }
 
-// Several entries that differ only in case: the exact spelling first, else
-// the first in byte order.
-TEST(ResolveDosPath, CaseVariantsPreferExactThenByteOrder) {
+// Entries that differ only in case. A DOS name takes the one entry equal to
+// it in any case and refuses two; the directories of a spelled path (Exact)
+// take their exact spelling first; a file name after them is a DOS name.
+TEST(ResolveDosPath, CaseVariantsOneEntryOrTwoNames) {
     ScratchDirectory scratch;
-    for (const char* name : {"index.mme", "Index.mme", "INDEX.mMe"}) WriteWholeFile(name, name);
-    EXPECT_EQ(ResolveDosPath("INDEX.MME"), "INDEX.mMe");  // "INDEX.mMe" < "Index.mme" < "index.mme"
-    EXPECT_EQ(ResolveDosPath("Index.mme"), "Index.mme");
-    EXPECT_EQ(ResolveDosPath("iNDEX.MME"), "INDEX.mMe");
+    for (const char* directory : {"db", "DB", "mm"}) std::filesystem::create_directory(directory);
+    for (const char* file : {"DB/INDEX.MME", "mm/index.mme", "mm/Index.Bak", "mm/INDEX.BAK"}) WriteWholeFile(file, file);
+    struct Case {
+        const char* path;
+        NameMatch match;
+        const char* host;         // "" when refused
+        const char* first = "";   // the two names of a refusal
+        const char* second = "";
+        const char* named = "";   // the path the refusal names
+    };
+    const Case cases[] = {
+        {"DB\\", NameMatch::Dos, "", "DB", "db", "DB\\"},
+        {"db\\", NameMatch::Dos, "", "DB", "db", "db\\"},
+        {"db\\", NameMatch::Exact, "db"},
+        {"DB/", NameMatch::Exact, "DB"},
+        {"Db/", NameMatch::Exact, "", "DB", "db", "DB\\"},
+        {"db/INDEX.MME", NameMatch::Exact, "db/INDEX.MME"},  // none there: as asked
+        {"DB/index.mme", NameMatch::Exact, "DB/INDEX.MME"},
+        {"MM\\INDEX.MME", NameMatch::Dos, "mm/index.mme"},
+        {"Mm\\INDEX.MME", NameMatch::Exact, "mm/index.mme"},  // no exact spelling: the one entry
+        {"MM\\INDEX.BAK", NameMatch::Dos, "", "INDEX.BAK", "Index.Bak", "MM\\INDEX.BAK"},
+        {"mm/INDEX.BAK", NameMatch::Exact, "", "INDEX.BAK", "Index.Bak", "MM\\INDEX.BAK"},
+        {"mm/Index.Bak", NameMatch::Exact, "", "INDEX.BAK", "Index.Bak", "MM\\INDEX.BAK"},
+        {"MM\\INDEX.NEW", NameMatch::Dos, "mm/INDEX.NEW"},
+        {"DB\\INDEX.MME\\X", NameMatch::Exact, "DB/INDEX.MME/X"},
+        {"NONE\\DB\\", NameMatch::Dos, "NONE/DB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            EXPECT_EQ(ResolveDosPath(c.path, c.match), c.host);
+            EXPECT_STRNE(c.host, "");
+        } catch (const RunTimeError& refusal) {
+            EXPECT_STREQ(c.host, "");
+            EXPECT_EQ(refusal.number, ErrorPathFileAccess);
+            EXPECT_EQ(refusal.cause, FailureCause::TwoNames);
+            EXPECT_EQ(refusal.names, (std::vector<std::string>{c.first, c.second}));
+            EXPECT_EQ(refusal.path, c.named);
+        }
+    }
+    // The same through kept listings.
+    KeptListings listings;
+    EXPECT_EQ(ResolveDosPath("db\\", NameMatch::Exact), "db");
+    EXPECT_EQ(ErrorOf([] { ResolveDosPath("DB\\INDEX.MME"); }), ErrorPathFileAccess);
 }
 
 TEST(HostFiles, MissingFileIs53AndMissingDirectoryIs76) {

@@ -180,13 +180,14 @@ TEST_F(RewriteOwner, ARenameOfTheDirectoryMeanwhileSendsNothingElsewhere) {
     EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), IndexBytes(newcomer));
 }
 
-// A preview writes the whole new index, with its length checked, and then
-// drops it: the database is left as it was, the older backup included.
+// A preview writes the whole new index to no file, every record counted,
+// and then drops it: nothing is created in the database directory, which
+// is left as it was, the older backup included.
 TEST_F(RewriteOwner, APreviewWritesTheNewIndexAndReplacesNothing) {
     std::int64_t written = -1;
     const DbFiles::RewriteOutcome outcome = DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
         [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
-            EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
+            EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
             WriteFresh(out);
             written = out.recordsWritten;
         },
