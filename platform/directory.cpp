@@ -157,9 +157,7 @@ std::string DosPathIn(const Directory& directory, std::string_view name) {
 }
 
 std::string HostPathIn(const Directory& directory, std::string_view nameOnDisk) {
-    if (directory.hostPath == ".") return std::string(nameOnDisk);
-    if (directory.hostPath == "/") return "/" + std::string(nameOnDisk);
-    return directory.hostPath + "/" + std::string(nameOnDisk);
+    return HostCalls::HostPathInDirectory(directory.hostPath, nameOnDisk);
 }
 
 namespace {

@@ -19,6 +19,10 @@ bool Allowed(FileCall call, const std::string& hostPath);
 // from 76.
 [[noreturn]] void Fail(int errorNumber, const std::string& hostPath, std::string_view dosPath);
 
+// The host path of a name in a directory given by its host path ("." for
+// the current directory: the name alone), as the fault hook is asked it.
+std::string HostPathInDirectory(const std::string& directoryHostPath, std::string_view name);
+
 // Case-insensitive equality of two names (ASCII letters).
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 

@@ -66,6 +66,12 @@ std::string MatchName(const std::vector<std::string>& listing, const std::string
     throw twoNames;
 }
 
+std::string HostPathInDirectory(const std::string& directoryHostPath, std::string_view name) {
+    if (directoryHostPath == ".") return std::string(name);
+    if (directoryHostPath == "/") return "/" + std::string(name);
+    return directoryHostPath + "/" + std::string(name);
+}
+
 [[noreturn]] void Fail(int errorNumber, const std::string& hostPath, std::string_view dosPath) {
     bool directoryMissing = false;
     if (errorNumber == ENOENT) {

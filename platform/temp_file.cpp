@@ -15,9 +15,7 @@ namespace Platform {
 namespace {
 
 std::string HostPathOf(const TempFile& temp, std::string_view name) {
-    if (temp.directoryHostPath == ".") return std::string(name);
-    if (temp.directoryHostPath == "/") return "/" + std::string(name);
-    return temp.directoryHostPath + "/" + std::string(name);
+    return HostCalls::HostPathInDirectory(temp.directoryHostPath, name);
 }
 
 [[noreturn]] void FailOn(int errorNumber, const TempFile& temp, std::string_view name) {

@@ -18,6 +18,7 @@
 #include "shell/generation_history.h"
 #include "shell/generation_keeping.h"
 #include "shell/given_path.h"
+#include "shell/settings_line.h"
 #include "shell/message_table.h"
 #include "shell/usage_text.h"
 
@@ -107,7 +108,7 @@ int Restore(const ProgramProfile& profile, const CommandLine& line, Database& da
     switch (DbFiles::RestoreGeneration(held, number, keeping, report)) {
     case DbFiles::RestoreOutcome::NoSuchGeneration:
         PrintTo(stderr, name + ": " + Quoted(directory) + " has no kept index " + asked + "; " + name +
-                            " --history " + ShellWord(directory) + " lists them\n");
+                            " --history " + ShellQuoted(directory) + " lists them\n");
         return 1;
     case DbFiles::RestoreOutcome::AlreadyInPlace:
         PrintTo(stdout, index + " holds kept index " + which + " already; nothing was changed.\n");

@@ -112,16 +112,4 @@ std::string WithGivenPaths(std::string_view line, const RunSettings& settings) {
     return shown;
 }
 
-std::string ShellWord(std::string_view text) {
-    bool plain = !text.empty();
-    for (char c : text)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              std::string_view("/._-+,:=@%").find(c) != std::string_view::npos))
-            plain = false;
-    if (plain) return std::string(text);
-    std::string word = "'";
-    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
 }  // namespace Shell

@@ -21,9 +21,8 @@
 // directory as the report lines name it, a database entry) given as
 // GivenPath gives it, the longest first:
 //   "A report has been saved in: REPORTS\DUPES.TXT" -> "... reports/DUPES.TXT"
-// ShellWord(text) is text as one word of a command a shell takes: as it is
-// when it holds only letters, digits and "/._-+,:=@%", else in single
-// quotes ("'my db/'", a quote as '\''). Nothing here fails or changes a file.
+// A suggested command quotes its words with ShellQuoted (settings_line.h).
+// Nothing here fails or changes a file.
 #pragma once
 
 #include <string>
@@ -37,6 +36,5 @@ namespace Shell {
 void NoteGivenPaths(const CommandLine& line);
 std::string GivenPath(std::string_view dosPath);
 std::string WithGivenPaths(std::string_view line, const RunSettings& settings);
-std::string ShellWord(std::string_view text);
 
 }  // namespace Shell

@@ -2,6 +2,7 @@
 // line's spelling of the directory, else the host form; and a path as one
 // word a shell takes.
 #include "shell/given_path.h"
+#include "shell/settings_line.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(GivenPath, AShellWord) {
         {"a\\b", "'a\\b'"},
         {"", "''"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Shell::ShellWord(c.text), c.word) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(Shell::ShellQuoted(c.text), c.word) << c.text;
 }
 
 }  // namespace
