@@ -27,8 +27,9 @@ RewriteOutcome RewriteDatabaseIndex(const Platform::Directory& directory, const 
         return RewriteOutcome::NoWholeRecord;
     }
     IndexAsRead asRead = TakeIndexAsRead(oldIndex.file, read);
-    // A preview's new index goes to no file: nothing is written beside the index.
-    NewIndex newIndex = mode == RewriteMode::Preview ? OpenCountedIndex() : OpenNewIndex(directory);
+    // A preview's new index goes to no file: nothing is written beside the
+    // index. Else INDEX.NEW is held back until a record differs.
+    NewIndex newIndex = mode == RewriteMode::Preview ? OpenCountedIndex() : OpenDeferredNewIndex(directory);
     CompareWithIndex(newIndex, oldIndex.file);
     body(oldIndex, newIndex);
     FinishNewIndex(newIndex);

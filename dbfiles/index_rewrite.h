@@ -20,14 +20,20 @@
 //      refused at once (below). One that holds no whole record is left as
 //      it is: nothing is created, the body does not run, the outcome is
 //      NoWholeRecord.
-//   2. INDEX.NEW is created; its owner (new_index.h) removes it
-//      again on every way out but the commit. What is written is compared
-//      with INDEX.MME as it goes. In RewriteMode::Preview the new index goes
-//      to no file (OpenCountedIndex): its records are compared and counted
-//      as they are written, and nothing is created in the directory.
+//   2. The new index is opened, its INDEX.NEW held back (new_index.h,
+//      OpenDeferredNewIndex; an INDEX.NEW a killed run left is removed
+//      now). What is written is compared with INDEX.MME as it goes; while
+//      it is INDEX.MME's bytes nothing is written. The first block of
+//      records that differs creates INDEX.NEW, with the unchanged records
+//      before it copied from INDEX.MME; one of another length is created at
+//      the finish. Its owner removes it again on every way out but the
+//      commit; before it is created there is nothing to remove. In
+//      RewriteMode::Preview the new index goes to no file (OpenCountedIndex):
+//      its records are compared and counted as they are written, and
+//      nothing is created in the directory.
 //   3. body(old, out) writes the new index's records.
 //   4. INDEX.NEW is finished (flushed, synced, closed, its length checked;
-//      a preview's only counted).
+//      a preview's only counted; one never created has nothing to sync).
 //      The old index stays open into the replacement (step 8).
 //   5. An interrupt that came meanwhile stops the rewrite here
 //      (Platform::StopIfInterrupted): the replacement is not begun.
@@ -39,8 +45,9 @@
 //      exactly as it was, nothing was written into its directory, and the
 //      outcome is Previewed.
 //   7. A new index that holds exactly the bytes of the old one replaces
-//      nothing: INDEX.NEW is removed, INDEX.MME and INDEX.BAK stay as they
-//      are and no generation is kept; what a killed replacement left of the
+//      nothing: no INDEX.NEW was ever created (so a rewrite that changes
+//      nothing needs neither room nor write permission in the directory),
+//      INDEX.MME and INDEX.BAK stay as they are and no generation is kept; what a killed replacement left of the
 //      store's unfinished files (INDEX.GNW, INDEX.CPY) is removed. The
 //      outcome is Unchanged.
 //   8. Otherwise the replacement is committed (ReplaceIndex,
@@ -54,9 +61,9 @@
 //
 // Failures: whatever the body or a step throws (Platform::RunTimeError, or
 // Platform::Interrupted from a record loop) goes on to the caller with
-// INDEX.NEW removed and INDEX.MME exactly as it was; only a failure of the
-// replacement itself can come after INDEX.MME changed, and then it fails as
-// ReplaceIndex tells. An INDEX.MME that is not the file read (steps 1, 6
+// INDEX.NEW removed (or never created) and INDEX.MME exactly as it was;
+// only a failure of the replacement itself can come after INDEX.MME
+// changed, and then it fails as ReplaceIndex tells. An INDEX.MME that is not the file read (steps 1, 6
 // and 8) is error 75 with cause ChangedDuringRun and the path dir.dosPath +
 // "INDEX.MME".
 #pragma once
