@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -267,6 +268,149 @@ TEST_F(RewriteOwner, AFailedCommitLeavesTheOldIndexAndNoIndexNew) {
     }
     Platform::SetFaultHook(nullptr);
     ExpectUntouched("backup not removable");
+}
+
+// INDEX.NEW is held back while the records written are the index's bytes:
+// a rewrite that changes nothing never creates it, and so completes in a
+// directory it may not write into, or on a full disk.
+struct HeldBackIndex : ::testing::Test {
+    TestSupport::ScratchDirectory scratch;
+    const std::vector<IndexRecord> old = NumberedDishes(2500, 10);  // more than two write blocks
+    std::string oldBytes;
+
+    void SetUp() override {
+        TestSupport::WriteIndex("DB", old);
+        TestSupport::WriteWholeFile("DB/INDEX.BAK", "older backup");
+        oldBytes = ReadWholeFile("DB/INDEX.MME");
+    }
+
+    DbFiles::RewriteOutcome Rewrite(const std::vector<IndexRecord>& records, bool asOneArray,
+                                    const std::function<void()>& afterBody = {}) {
+        return DbFiles::RewriteDatabaseIndex(Platform::OpenDirectory(".\\DB\\"), Keeping,
+                                             [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
+                                                 if (asOneArray) DbFiles::WriteRecords(out, records.data(), records.size());
+                                                 else
+                                                     for (const IndexRecord& record : records) DbFiles::WriteRecord(out, record);
+                                                 if (afterBody) afterBody();
+                                             });
+    }
+};
+
+TEST_F(HeldBackIndex, ARewriteThatChangesNothingCreatesNoIndexNew) {
+    const struct {
+        const char* what;
+        Platform::FileCall refused;
+        int error;
+        bool asOneArray;
+    } cases[] = {
+        {"a directory not to be written into, record by record", Platform::FileCall::Open, EACCES, false},
+        {"a directory not to be written into, in one array", Platform::FileCall::Open, EACCES, true},
+        {"a full disk", Platform::FileCall::Write, ENOSPC, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> touched;
+        FaultHookGuard guard;
+        Platform::SetFaultHook([&](Platform::FileCall call, const std::string& path) {
+            if (path.find("INDEX.NEW") == std::string::npos) return 0;
+            if (call != Platform::FileCall::Stat) touched.push_back(path);
+            return call == c.refused ? c.error : 0;
+        });
+        EXPECT_EQ(Rewrite(old, c.asOneArray, [] { EXPECT_FALSE(FileExists("DB/INDEX.NEW")); }),
+                  DbFiles::RewriteOutcome::Unchanged);
+        Platform::SetFaultHook(nullptr);
+        EXPECT_TRUE(touched.empty());
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), oldBytes);
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), "older backup");
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+        EXPECT_FALSE(FileExists("DB/INDEX.ORG"));
+        EXPECT_FALSE(FileExists("DB/INDEX.GEN"));
+    }
+}
+
+// A first difference late in the index, or only at its end, still gives
+// exactly the new index: the unchanged records before it are copied from
+// the old one.
+TEST_F(HeldBackIndex, ALateFirstDifferenceGivesExactlyTheNewIndex) {
+    std::vector<IndexRecord> lastChanged = old;
+    lastChanged[old.size() - 1].bytes[1] ^= 0x20;
+    std::vector<IndexRecord> oneMore = old;
+    oneMore.push_back(NumberedDishes(1, 77).back());
+    std::vector<IndexRecord> oneFewer = old;
+    oneFewer.pop_back();
+    std::vector<IndexRecord> secondBlockChanged = old;
+    secondBlockChanged[1500].bytes[5] ^= 0x01;
+    const struct {
+        const char* what;
+        const std::vector<IndexRecord>& fresh;
+        bool asOneArray;
+        bool createdInBody;  // INDEX.NEW there before the finish (records one by one go in blocks)
+    } cases[] = {
+        {"the last record changed", lastChanged, false, false},
+        {"the last record changed, in one array", lastChanged, true, true},
+        {"a record of the second block changed", secondBlockChanged, false, true},
+        {"one record more", oneMore, false, false},
+        {"one record more, in one array", oneMore, true, true},
+        {"one record fewer", oneFewer, false, false},
+        {"one record fewer, in one array", oneFewer, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteIndex("DB", old);
+        TestSupport::WriteWholeFile("DB/INDEX.BAK", "older backup");
+        bool createdInBody = false;
+        EXPECT_EQ(Rewrite(c.fresh, c.asOneArray, [&] { createdInBody = FileExists("DB/INDEX.NEW"); }),
+                  DbFiles::RewriteOutcome::Replaced);
+        EXPECT_EQ(createdInBody, c.createdInBody);
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), IndexBytes(c.fresh));
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), oldBytes);
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+    }
+    // An index with a partial record after its last whole one: the same
+    // whole records make a new index that is only shorter.
+    TestSupport::WriteIndex("DB", old, 100);
+    EXPECT_EQ(Rewrite(old, false), DbFiles::RewriteOutcome::Replaced);
+    EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), oldBytes);
+    EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+}
+
+// A failure after the first difference, once INDEX.NEW exists, leaves the
+// index as it was and no INDEX.NEW: the body failing, and the copy of the
+// unchanged records into the new file failing.
+TEST_F(HeldBackIndex, AFailureAfterTheFirstDifferenceLeavesTheIndexAndNoIndexNew) {
+    std::vector<IndexRecord> changed = old;
+    changed[1500].bytes[5] ^= 0x01;
+    {
+        SCOPED_TRACE("the body fails");
+        try {
+            Rewrite(changed, false, [] {
+                EXPECT_TRUE(FileExists("DB/INDEX.NEW"));
+                throw Platform::RunTimeError(Platform::ErrorDiskFull);
+            });
+            ADD_FAILURE() << "no error";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, Platform::ErrorDiskFull);
+        }
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), oldBytes);
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+    }
+    {
+        SCOPED_TRACE("the first write, of the unchanged records, fails");
+        FaultHookGuard guard;
+        Platform::SetFaultHook([](Platform::FileCall call, const std::string& path) {
+            return call == Platform::FileCall::Write && path.find("INDEX.NEW") != std::string::npos ? ENOSPC : 0;
+        });
+        try {
+            Rewrite(changed, true);
+            ADD_FAILURE() << "no error";
+        } catch (const Platform::RunTimeError& error) {
+            EXPECT_EQ(error.number, Platform::ErrorDiskFull);
+        }
+        Platform::SetFaultHook(nullptr);
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), oldBytes);
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.BAK"), "older backup");
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+    }
 }
 
 TEST(RewriteSkeleton, AnIndexWithoutAWholeRecordIsLeftAlone) {
