@@ -76,16 +76,27 @@ bool IsParameterFile(const std::string& path) {
     return name.rfind("VELM.", 0) == 0 || name.rfind("TAZO.", 0) == 0 || name.rfind("PONR.", 0) == 0;
 }
 
+// The section of a program's rewrites of the indexes.
+int RewriteSection(Program program) {
+    if (program == Program::Velmora) return 3200;
+    if (program == Program::Tazorin) return 3100;
+    return -1;
+}
+
 // The index of the first call after the last step of the last replacement.
 // The files of the kept generations (INDEX.ORG, INDEX.001-999, INDEX.GEN and
-// its INDEX.GNW, INDEX.CPY) are the replacement's files too.
-std::size_t EndOfRewrites(const std::vector<TracedCall>& trace, const std::vector<Database>& databases) {
+// its INDEX.GNW, INDEX.CPY) are the replacement's files too; so is an index
+// read in the rewrites' section, for a rewrite that changes nothing and
+// never creates INDEX.NEW.
+std::size_t EndOfRewrites(Program program, const std::vector<TracedCall>& trace, const std::vector<Database>& databases) {
     std::size_t end = 0;
     for (std::size_t i = 0; i < trace.size(); ++i) {
         const std::string& path = trace[i].path;
         bool replacement = EndsWith(path, "INDEX.NEW") || EndsWith(path, "INDEX.BAK") ||
                            FaultTest::IsGenerationStoreName(Named(path)) || trace[i].call == FileCall::Rename;
-        for (const auto& database : databases) replacement = replacement || path == database.hostDirectory;
+        for (const auto& database : databases)
+            replacement = replacement || path == database.hostDirectory ||
+                          (path == database.IndexPath() && trace[i].section == RewriteSection(program));
         if (replacement && !IsParameterFile(path)) end = i + 1;
     }
     return end;
@@ -127,7 +138,7 @@ void TryEveryCall(Program program, FaultTest::CallClass callClass, const std::ve
         EXPECT_EQ(clean.status, 0);
         cleanTrace = clean.trace;
         total = static_cast<int>(cleanTrace.size());
-        endOfRewrites = EndOfRewrites(cleanTrace, setup.databases);
+        endOfRewrites = EndOfRewrites(program, cleanTrace, setup.databases);
         if (std::getenv("FAULT_TRACE")) {
             for (std::size_t i = 0; i < cleanTrace.size(); ++i)
                 std::printf("%3zu %d %s %d%s\n", i + 1, static_cast<int>(cleanTrace[i].call), cleanTrace[i].path.c_str(),
@@ -288,7 +299,7 @@ TEST(InjectedFaults, WithoutHardLinksAtEveryFileCall) {
 }
 
 // A run over databases a run has just rewritten changes no byte of them: it
-// writes each new index and finds it the same as the old one. Every call of
+// finds each new index the same as the old one and creates no INDEX.NEW. Every call of
 // such a run fails in turn, the three errors in turn: the indexes, their
 // backups and kept generations stay exactly as they were.
 TEST(InjectedFaults, UnchangedRunsAtEveryFileCall) {
