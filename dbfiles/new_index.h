@@ -34,8 +34,9 @@
 // its commit (a failure, an interrupt unwinding the pass, a rewrite that
 // stops) closes and removes its INDEX.NEW, and so leaves INDEX.MME as it
 // was; one held back that goes before its INDEX.NEW was created leaves
-// nothing to remove. Once committed, discarded, or moved from, it removes nothing. It is
-// move-only; the replacement (index_replace.h) renames INDEX.NEW on its
+// nothing to remove. Until then temp.file is not open, so an early flush of
+// it (platform/early_sync.h) does nothing. Once committed, discarded, or
+// moved from, it removes nothing. It is move-only; the replacement (index_replace.h) renames INDEX.NEW on its
 // commit, and nothing else in the programs removes or renames it.
 //
 // Failures throw Platform::RunTimeError: the create, write, fsync and close
