@@ -69,13 +69,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -678,7 +676,11 @@ void MeasureSize(const fs::path& root, long recipes, int roundCount, double idle
     run.recipes = recipes;
     run.idle = idle >= 0 ? idle : DefaultIdle(recipes);
     MakeDatabases(run);
-    for (int round = 0; round < roundCount; ++round) MeasureRound(run, round, tmux, cpus);
+    for (int round = 0; round < roundCount; ++round) {
+        const double started = RealProgram::Now();
+        MeasureRound(run, round, tmux, cpus);
+        std::printf("  round %d took %.0f s\n", round + 1, RealProgram::Now() - started);
+    }
     ReportSize(run);
     fs::remove_all(run.directory);
 }
