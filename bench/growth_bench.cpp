@@ -718,5 +718,11 @@ int main(int argc, char** argv) {
     const fs::path root = SampleCollection::ScratchDirectory("growth-bench");
     for (const long recipes : sizes) MeasureSize(root, recipes, rounds, idle, tmux, cpus);
     fs::remove_all(root);
+    // tmux leaves the socket of the server it was told to kill.
+    const char* sockets = std::getenv("TMUX_TMPDIR");
+    std::error_code ignored;
+    fs::remove(fs::path(sockets && *sockets ? sockets : "/tmp") / ("tmux-" + std::to_string(::getuid())) /
+                   ("growth-bench-" + std::to_string(::getpid())),
+               ignored);
     return 0;
 }
