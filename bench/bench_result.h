@@ -1,7 +1,7 @@
 // The machine-readable line of one benchmark figure, collected into one table
 // by tools/run-benchmarks. Each benchmark prints its own human output as well.
 //
-//   RESULT <figure> <ours> <baseline> <ratio> <aim>
+//   RESULT <figure> <ours> <baseline> <ratio> <aim> [<spread>]
 //
 // figure:   a name without spaces (sort_2M_lines, velmora_100k_peak_rss, ...)
 // ours:     the measured value with its unit glued on: 0.93s, 42.6MB, 0.12%
@@ -10,6 +10,8 @@
 //           ratios of pairs), or "-"
 // aim:      "ratio<=2" (the ratio must be at most 2), "<64" (ours must stay
 //           below 64 in its unit) or "-" (printed for scale, no aim)
+// spread:   optional: the lowest and the highest of the ratios of pairs
+//           whose median is ratio, "0.91-1.07" (RatioSpread)
 //
 // A figure that could not be measured prints "n/a" as ours; the table shows
 // it as not measured.
@@ -26,6 +28,14 @@ namespace BenchResult {
 inline void RatioGiven(const char* figure, double ours, double baseline, double ratio, const char* unit,
                        const char* aim) {
     std::printf("RESULT %s %.3f%s %.3f%s %.2f %s\n", figure, ours, unit, baseline, unit, ratio, aim);
+    std::fflush(stdout);
+}
+
+// The same with the spread of the ratios of the pairs after the aim.
+inline void RatioSpread(const char* figure, double ours, double baseline, double ratio, double lowest,
+                        double highest, const char* unit, const char* aim) {
+    std::printf("RESULT %s %.3f%s %.3f%s %.2f %s %.2f-%.2f\n", figure, ours, unit, baseline, unit, ratio, aim, lowest,
+                highest);
     std::fflush(stdout);
 }
 

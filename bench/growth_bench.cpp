@@ -1,42 +1,67 @@
-// How the three programs grow with the size of a database: the real
-// programs typed through their screens, at 10,000, 100,000 and 1,000,000
-// recipes (and 4,000,000 with --large), each in a tmux window of 80 x 25 with
-// a client attached (a terminal that draws what it is sent, as for a person
-// watching) and on a pseudo-terminal whose output is read and dropped.
+// How the three programs grow with the size of a database, against what a
+// user would run instead: at 10,000, 100,000 and 1,000,000 recipes (and
+// 4,000,000 with --large), on all the machine's CPUs and on two.
 //
-//   build/bench/growth_bench [--large] [--sizes N,N,...] [--rounds N]
+//   build/bench/growth_bench [--large] [--sizes N,N,...] [--rounds N] [--idle SECONDS]
 //
-// One database of sample recipes per size (SampleCollection), every recipe
-// given a repeated category so that tazorin changes each one. Per program
-// and size, printed as RESULT lines:
-//   velmora (sorting only): seconds from Enter to its end against a durable
-//     copy of INDEX.MME (fsync'ed) plus `LC_ALL=C sort` of its work lines;
-//   tazorin with all four rules: against the same durable copy, and against
-//     tazorin with every rule off;
-//   pondrel (duplicates, default options): against reading INDEX.MME plus
-//     `LC_ALL=C sort` of its work lines;
-//   each with its peak resident set (wait4 on the pseudo-terminal, GNU time's
-//   %M in tmux), and the display's cost: the tmux run against the
-//   pseudo-terminal run.
-// Aims: velmora at most 1.5 in tmux at 100,000 and 1.25 on the
-// pseudo-terminal from 1,000,000; tazorin's rules at most 1.5 from 100,000
-// and its peak below 64 MB at 1,000,000; pondrel at most 1.0; the display at
-// most 1.05. Below 100,000 the figures are for scale.
+// Per size, one database of sample recipes (SampleCollection) in four
+// directories, each index a hard link of a pristine copy that no run
+// changes (the programs replace INDEX.MME by a rename, never in place):
+//   DB      the unsorted index, a table of 2,000 category names (the 400
+//           sample names and made-up ones);
+//   DB20    the same index, a table of the first 20 sample names;
+//   DBALL   the index with every recipe's first category repeated in its
+//           last slot, so that the rules change every recipe; 2,000 names;
+//   DBSORT  the index as velmora sorted it, so that sorting changes nothing.
+// The aims are taken from batch runs (program -b in the directory, its
+// settings from the parameter file written there), which measure the
+// program from its start to its end and nothing of the harness that types
+// keys; the figures (RESULT lines; wall time, and CPU as user + system from
+// wait4, where named _cpu):
+//   velmora sorting DB against a durable copy of INDEX.MME plus
+//     `LC_ALL=C sort` of its rewrite lines (the copy's CPU is this process's
+//     own, getrusage before and after; sort's from wait4): ratio <= 1.0 from
+//     1,000,000, wall and CPU;
+//   pondrel (duplicates, default options) on DB against reading INDEX.MME
+//     plus `LC_ALL=C sort` of its title lines: <= 1.0 from 1,000,000;
+//   velmora on DBSORT and tazorin with every rule off on DB (runs that
+//     change nothing) against the durable copy: <= 1.0 at 1,000,000;
+//   tazorin with all four rules on DB against the durable copy: <= 1.5 at
+//     1,000,000; on DBALL (every recipe changed): <= 2.0;
+//   tazorin's rules with 2,000 names against 20 (DB against DB20): <= 1.25
+//     from 100,000.
+// Each on all CPUs and, from 100,000, with this process and so every
+// program and baseline it starts pinned to two CPUs (0 and 1 where it may
+// use them: GNU sort then sorts with two threads), the figure named _2cpu.
+// Then, on all CPUs, velmora, pondrel and tazorin's rules on DB typed
+// through their screens on a pseudo-terminal whose output is read and
+// dropped, and in a tmux window of 80 x 25 with a client attached (a
+// terminal that draws what it is sent, as for a person watching): the
+// display's cost is the tmux run against the pseudo-terminal run (<= 1.05
+// from 100,000), and the pseudo-terminal run against the batch run is for
+// scale. The peak resident set of each program is the highest of all its
+// runs (wait4; GNU time's %M in tmux): < 64 MB from 1,000,000.
 //
-// Each run starts from the same unsorted index, in a directory as before any
-// run (no INDEX.BAK, no kept indexes), after a sync. A round measures the
-// baselines and then every program once in tmux and once on the
-// pseudo-terminal, the two in turns (tmux first in the first round, the
-// pseudo-terminal first in the next, ...): on the machine this was written
-// on, the first of a program's two runs was up to 1.7 times slower than the
-// second whenever other writing came before it (the baselines, another
-// program), with the disk idle and the same files in place. The figures are
-// the medians over --rounds rounds (default 3) of each round's ratio, the
-// highest peak. tmux missing: its figures are
-// "not measured". Needs about 4 times the index's size free in $TMPDIR
-// (10 GB at 4,000,000).
+// Method: every timed command (a program run, a copy, a sort, a read) is
+// preceded by a sync and the same pause (--idle; by default 0.2 s below
+// 100,000 recipes, 1 s below 1,000,000, 2 s below 4,000,000, then 3 s): on
+// the machine this was written on, a command that fills gigabytes of page
+// cache ran much faster right after a big file was deleted than after a few
+// seconds of idle. Every run starts from its pristine index, dated an hour
+// back (an index changed moments before a run costs a rewrite a second read
+// for its fingerprint, which a typical run does not pay), in a directory as
+// before any run (no INDEX.BAK, no kept indexes, no report). In each round
+// program and baseline alternate (the baseline first in odd rounds, the
+// program first in even ones; tmux and pseudo-terminal likewise). The
+// figures are the medians over --rounds rounds (default 3) of each round's
+// ratio, with the lowest and highest of them (the spread, in the log and
+// the table). tmux or /usr/bin/time missing: the tmux figures are "not
+// measured". Needs about 6 times the index's size free in $TMPDIR (15 GB at
+// 4,000,000 recipes).
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -69,10 +94,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One run of a program: its seconds from Enter to the end and its peak.
+// One timed command: its wall time, CPU time (where known) and peak.
 struct Timing {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakMegabytes = 0;
 };
 
@@ -184,7 +210,9 @@ void RunOnPty(const fs::path& directory, const std::string& program, Timing& run
     RealProgram::Ended end = RealProgram::WaitForEnd(running, 600);
     if (!end.exited || end.code != 0) std::fprintf(stderr, "%s on a pty ended with status %d\n", program.c_str(), end.code);
     Keep(run, end.exited && end.code == 0, end.secondsAfterLastKey, static_cast<double>(end.peakKilobytes) / 1024.0);
+    run.cpuSeconds = end.cpuSeconds;
 }
+
 
 // Every recipe with a category gets its first one again in the last slot
 // (RemoveDuplicates takes it out); those without get "None" added.
@@ -227,90 +255,15 @@ void MakeWorkFiles(const fs::path& index, const fs::path& rewriteLines, const fs
     }
 }
 
-double ReadWhole(const fs::path& file) {
-    const double start = RealProgram::Now();
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> buffer(1 << 20);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    }
-    return RealProgram::Now() - start;
-}
-
 std::string SizeName(long recipes) {
     if (recipes % 1000000 == 0) return std::to_string(recipes / 1000000) + "M";
     if (recipes % 1000 == 0) return std::to_string(recipes / 1000) + "k";
     return std::to_string(recipes);
 }
 
-struct Program {
-    const char* name;
-    const char* parameterFile;
-    std::vector<std::string> values;
-    const char* evidence;  // a file the run leaves, relative to the directory
-};
-
-// What one round measured: the baselines, then every program once in tmux
-// and once on the pseudo-terminal.
-struct Round {
-    double copy = 0, rewriteSort = 0, titleSort = 0, read = 0;
-    Timing tmux[4], pty[4];
-};
-
-// A program's time against a baseline: the medians of its times, of the
-// baselines and of the ratios of the two within each round (each pair was
-// measured minutes apart at most, so a machine that slows down for a while
-// moves both).
-void Report(const std::string& figure, const std::vector<Round>& rounds, bool inTmux, int program,
-            double (*baseline)(const Round&), const char* aim) {
-    std::vector<double> ours, base, ratios;
-    for (const Round& round : rounds) {
-        const Timing& run = inTmux ? round.tmux[program] : round.pty[program];
-        if (!run.ok || baseline(round) <= 0) continue;
-        ours.push_back(run.seconds);
-        base.push_back(baseline(round));
-        ratios.push_back(run.seconds / baseline(round));
-    }
-    if (ours.empty()) {
-        BenchResult::Missing(figure.c_str(), aim, "no run ended normally (or tmux is missing)");
-        return;
-    }
-    BenchResult::RatioGiven(figure.c_str(), Median(ours), Median(base), Median(ratios), "s", aim);
-}
-
-double VelmoraBaseline(const Round& round) { return round.copy + round.rewriteSort; }
-double CopyBaseline(const Round& round) { return round.copy; }
-double RulesOffInTmux(const Round& round) { return round.tmux[2].ok ? round.tmux[2].seconds : 0; }
-double RulesOffOnPty(const Round& round) { return round.pty[2].ok ? round.pty[2].seconds : 0; }
-double PondrelBaseline(const Round& round) { return round.read + round.titleSort; }
-
-// The display's cost: the tmux run against the pseudo-terminal run of the same round.
-void ReportDisplay(const std::string& figure, const std::vector<Round>& rounds, int program) {
-    std::vector<double> tmux, pty, ratios;
-    for (const Round& round : rounds) {
-        if (!round.tmux[program].ok || !round.pty[program].ok) continue;
-        tmux.push_back(round.tmux[program].seconds);
-        pty.push_back(round.pty[program].seconds);
-        ratios.push_back(round.tmux[program].seconds / round.pty[program].seconds);
-    }
-    if (tmux.empty()) BenchResult::Missing(figure.c_str(), "ratio<=1.05", "a run did not end normally or tmux is missing");
-    else BenchResult::RatioGiven(figure.c_str(), Median(tmux), Median(pty), Median(ratios), "s", "ratio<=1.05");
-}
-
-void ReportPeak(const std::string& figure, const std::vector<Round>& rounds, int program, const char* aim) {
-    double peak = 0;
-    bool any = false;
-    for (const Round& round : rounds)
-        for (const Timing* run : {&round.tmux[program], &round.pty[program]})
-            if (run->ok) {
-                any = true;
-                peak = std::max(peak, run->peakMegabytes);
-            }
-    if (any) BenchResult::Value(figure.c_str(), peak, "MB", aim);
-    else BenchResult::Missing(figure.c_str(), aim, "no run ended normally");
-}
-
-// The files a run leaves in the database directory besides INDEX.MME: each
-// run starts without them, as the first run on the database.
+// The files a run leaves in the database directory besides INDEX.MME and
+// the category table: each run starts without them, as the first run on the
+// database.
 void RemoveRunFiles(const fs::path& database) {
     for (const auto& entry : fs::directory_iterator(database)) {
         const std::string name = entry.path().filename().string();
@@ -318,101 +271,426 @@ void RemoveRunFiles(const fs::path& database) {
     }
 }
 
-void MeasureSize(const fs::path& root, long recipes, int roundCount, bool tmux) {
-    const std::string size = SizeName(recipes);
-    const fs::path directory = root / size;
-    const fs::path database = directory / "DB";
-    double started = RealProgram::Now();
-    SampleCollection::MakeDatabase(database, static_cast<int>(recipes), 4000);
-    SampleCollection::MakeCategoryTable(database);
-    RepeatFirstCategories(database / "INDEX.MME");
-    fs::copy_file(database / "INDEX.MME", directory / "PRISTINE.MME");
-    MakeWorkFiles(database / "INDEX.MME", directory / "REWRITE.TXT", directory / "GATHERED.TXT");
-    std::printf("%s recipes: database and work lines made in %.1f s (index %.0f MB)\n", size.c_str(),
-                RealProgram::Now() - started, static_cast<double>(fs::file_size(database / "INDEX.MME")) / 1e6);
+// The pristine indexes of one size, each with the modification time it was
+// dated to, so that a run that wrote into one in place is caught.
+struct Pristine {
+    fs::path file;
+    std::int64_t size = 0;
+    timespec dated{};
+};
 
-    const std::vector<std::string> databases = {".\\DB\\"};
-    const Program programs[] = {
-        {"velmora", "VELM.PRM", {"N", "Y", "N", "N", "N", "N", std::string(15, ' ')}, "DB/INDEX.BAK"},
-        {"tazorin", "TAZO.PRM", {"N", "Y", "Y", "Y", "Y", "Y"}, "CAT.TXT"},
-        {"tazorin", "TAZO.PRM", {"N", "Y", "N", "N", "N", "N"}, "CAT.TXT"},
-        {"pondrel", "PONR.PRM", {"N", "Y", "N", "N", "N", "N"}, "DUPES.TXT"},
-    };
-    std::vector<Round> rounds(static_cast<std::size_t>(roundCount));
-    for (std::size_t r = 0; r < rounds.size(); ++r) {
-        Round& round = rounds[r];
+void DateBack(Pristine& pristine) {
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    pristine.dated = {now.tv_sec - 3600, 0};
+    const timespec times[2] = {pristine.dated, pristine.dated};
+    if (::utimensat(AT_FDCWD, pristine.file.c_str(), times, 0) != 0) {
+        std::perror("utimensat");
+        std::exit(1);
+    }
+    pristine.size = static_cast<std::int64_t>(fs::file_size(pristine.file));
+}
+
+// database/INDEX.MME is the pristine index again (a hard link), dated back,
+// in a directory as before any run.
+void PrepareIndex(const fs::path& database, Pristine& pristine) {
+    struct stat info, named;
+    if (::stat(pristine.file.c_str(), &info) != 0 || info.st_size != pristine.size ||
+        info.st_mtim.tv_sec != pristine.dated.tv_sec) {
+        std::fprintf(stderr, "%s was changed by a run\n", pristine.file.c_str());
+        std::exit(1);
+    }
+    RemoveRunFiles(database);
+    const fs::path index = database / "INDEX.MME";
+    if (::stat(index.c_str(), &named) != 0 || named.st_ino != info.st_ino) {
+        fs::remove(index);
+        fs::create_hard_link(pristine.file, index);
+    }
+    DateBack(pristine);
+}
+
+bool StillPristine(const fs::path& database, const Pristine& pristine) {
+    struct stat info, named;
+    return ::stat(pristine.file.c_str(), &info) == 0 && ::stat((database / "INDEX.MME").c_str(), &named) == 0 &&
+           info.st_ino == named.st_ino;
+}
+
+// The CPUs this process may use, and two of them (0 and 1 where allowed).
+struct CpuSets {
+    cpu_set_t all;
+    cpu_set_t two;
+    int allCount = 0;
+};
+
+CpuSets FindCpuSets() {
+    CpuSets sets;
+    CPU_ZERO(&sets.all);
+    CPU_ZERO(&sets.two);
+    if (::sched_getaffinity(0, sizeof sets.all, &sets.all) != 0) std::perror("sched_getaffinity");
+    sets.allCount = CPU_COUNT(&sets.all);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &sets.all)) {
+            CPU_SET(cpu, &sets.two);
+            ++taken;
+        }
+    return sets;
+}
+
+void UseCpus(const cpu_set_t& set) {
+    if (::sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
+}
+
+// What one case runs and against what.
+enum class Against { VelmoraPipeline, PondrelPipeline, DurableCopy, None };
+
+struct Case {
+    const char* figure;    // growth_<figure>_<size>...
+    const char* program;
+    const char* database;  // the directory below the size's directory
+    int pristine;          // which pristine index
+    const char* parameterFile;
+    std::vector<std::string> values;
+    const char* evidence;  // a file the run must leave, relative to the size's directory, or nullptr
+    Against against;
+};
+
+enum PristineIndex { Unsorted, AllChanged, Sorted };
+
+const std::vector<std::string> SortOnly = {"N", "Y", "N", "N", "N", "N", std::string(15, ' ')};
+const std::vector<std::string> AllRules = {"N", "Y", "Y", "Y", "Y", "Y"};
+const std::vector<std::string> RulesOff = {"N", "Y", "N", "N", "N", "N"};
+const std::vector<std::string> Duplicates = {"N", "Y", "N", "N", "N", "N"};
+
+enum CaseIndex { Velmora, Pondrel, VelmoraSorted, TazorinOff, TazorinRules, TazorinChanged, TazorinSmallTable, Cases };
+
+const Case TheCases[Cases] = {
+    {"velmora", "velmora", "DB", Unsorted, "VELM.PRM", SortOnly, "DB/INDEX.BAK", Against::VelmoraPipeline},
+    {"pondrel", "pondrel", "DB", Unsorted, "PONR.PRM", Duplicates, "DUPES.TXT", Against::PondrelPipeline},
+    {"velmora_sorted", "velmora", "DBSORT", Sorted, "VELM.PRM", SortOnly, nullptr, Against::DurableCopy},
+    {"tazorin_off", "tazorin", "DB", Unsorted, "TAZO.PRM", RulesOff, nullptr, Against::DurableCopy},
+    {"tazorin_rules", "tazorin", "DB", Unsorted, "TAZO.PRM", AllRules, "CAT.TXT", Against::DurableCopy},
+    {"tazorin_changed", "tazorin", "DBALL", AllChanged, "TAZO.PRM", AllRules, "CAT.TXT", Against::DurableCopy},
+    {"tazorin_20_names", "tazorin", "DB20", Unsorted, "TAZO.PRM", AllRules, "CAT.TXT", Against::None},
+};
+
+// The cases also typed through their screens, for the display's cost.
+const CaseIndex Displayed[] = {Velmora, TazorinRules, Pondrel};
+
+// One round of one case: the program's batch run and its baseline.
+struct Pair {
+    Timing ours, base;
+};
+
+struct SizeRun {
+    fs::path directory;
+    long recipes = 0;
+    double idle = 0;
+    std::vector<Pristine> pristine;
+    // [phase][case] per round; phase 0 all CPUs, 1 two CPUs
+    std::vector<Pair> pairs[2][Cases];
+    std::vector<Timing> pty[Cases], tmux[Cases];
+};
+
+// Every timed command starts after the same idle.
+void Settle(const SizeRun& run) {
+    ::sync();
+    ::usleep(static_cast<useconds_t>(run.idle * 1e6));
+}
+
+Timing FromMeasured(const Baseline::Measured& measured) {
+    Timing timing;
+    timing.ok = true;
+    timing.seconds = measured.seconds;
+    timing.cpuSeconds = measured.cpuSeconds;
+    return timing;
+}
+
+void Add(Timing& sum, const Baseline::Measured& part) {
+    sum.ok = true;
+    sum.seconds += part.seconds;
+    sum.cpuSeconds += part.cpuSeconds;
+}
+
+Timing MeasureBaseline(const SizeRun& run, const Case& one) {
+    const fs::path& directory = run.directory;
+    const fs::path index = run.pristine[static_cast<std::size_t>(one.pristine)].file;
+    Timing sum;
+    switch (one.against) {
+    case Against::VelmoraPipeline:
+        Settle(run);
+        Add(sum, Baseline::CopyMeasured(index, directory / "COPY.MME"));
         fs::remove(directory / "COPY.MME");
-        round.copy = Baseline::Copy(database / "INDEX.MME", directory / "COPY.MME", true);
-        fs::remove(directory / "COPY.MME");
-        round.rewriteSort = Baseline::OutsideSort(directory / "REWRITE.TXT", directory / "SORTED.TXT", "");
-        round.titleSort = Baseline::OutsideSort(directory / "GATHERED.TXT", directory / "SORTED.TXT", "");
+        Settle(run);
+        Add(sum, Baseline::SortMeasured(directory / "REWRITE.TXT", directory / "SORTED.TXT"));
         fs::remove(directory / "SORTED.TXT");
-        round.read = ReadWhole(database / "INDEX.MME");
-        std::printf("  baselines: durable copy %.3f s, sort of the rewrite lines %.3f s, reading the index %.3f s, "
-                    "sort of the title lines %.3f s\n",
-                    round.copy, round.rewriteSort, round.read, round.titleSort);
-        for (int p = 0; p < 4; ++p) {
-            const Program& program = programs[p];
-            SampleCollection::WriteParameterFile(directory / program.parameterFile, program.values, databases);
-            // Which of the two goes first alternates from round to round: a
-            // run right after the writing of another was seen to be slower.
-            for (const bool first : {true, false}) {
-                const bool inTmux = first == (r % 2 == 0);
-                if (inTmux && !tmux) continue;
-                // Every run starts from the unsorted, uncorrected index, with
-                // the directory as before any run and no writing left pending.
-                fs::copy_file(directory / "PRISTINE.MME", database / "INDEX.MME", fs::copy_options::overwrite_existing);
-                RemoveRunFiles(database);
-                fs::remove(directory / program.evidence);
-                ::sync();
-                Timing& run = inTmux ? round.tmux[p] : round.pty[p];
-                if (inTmux) RunInTmux(directory, program.name, run);
-                else RunOnPty(directory, program.name, run);
-                if (run.ok && !fs::exists(directory / program.evidence)) {
-                    std::fprintf(stderr, "%s left no %s\n", program.name, program.evidence);
-                    run.ok = false;
-                }
+        break;
+    case Against::PondrelPipeline:
+        Settle(run);
+        Add(sum, Baseline::ReadMeasured(index));
+        Settle(run);
+        Add(sum, Baseline::SortMeasured(directory / "GATHERED.TXT", directory / "SORTED.TXT"));
+        fs::remove(directory / "SORTED.TXT");
+        break;
+    case Against::DurableCopy:
+        Settle(run);
+        sum = FromMeasured(Baseline::CopyMeasured(index, directory / "COPY.MME"));
+        fs::remove(directory / "COPY.MME");
+        break;
+    case Against::None: break;
+    }
+    return sum;
+}
+
+// The case's database made ready as before any run, its parameter file
+// written.
+void PrepareCase(SizeRun& run, const Case& one) {
+    SampleCollection::WriteParameterFile(run.directory / one.parameterFile, one.values,
+                                         {std::string(".\\") + one.database + "\\"});
+    PrepareIndex(run.directory / one.database, run.pristine[static_cast<std::size_t>(one.pristine)]);
+    if (one.evidence) fs::remove(run.directory / one.evidence);
+}
+
+bool LeftEvidence(const SizeRun& run, const Case& one, const char* how) {
+    if (!one.evidence || fs::exists(run.directory / one.evidence)) return true;
+    std::fprintf(stderr, "%s (%s) %s left no %s\n", one.program, one.figure, how, one.evidence);
+    return false;
+}
+
+// notes: where given, what the run did (its summary lines with a count,
+// whether INDEX.MME was replaced), for the log.
+Timing RunCaseInBatch(SizeRun& run, const Case& one, std::string* notes) {
+    PrepareCase(run, one);
+    Settle(run);
+    const RealProgram::Batch end = RealProgram::RunBatch(one.program, run.directory.string(), {"-b"}, "RUN.OUT", 900);
+    Timing timing;
+    timing.ok = end.exited && LeftEvidence(run, one, "in batch");
+    if (!end.exited) std::fprintf(stderr, "%s -b (%s) ended with status %d\n", one.program, one.figure, end.code);
+    timing.seconds = end.seconds;
+    timing.cpuSeconds = end.cpuSeconds;
+    timing.peakMegabytes = static_cast<double>(end.peakKilobytes) / 1024.0;
+    if (notes) {
+        std::ifstream out(run.directory / "RUN.OUT");
+        for (std::string line; std::getline(out, line);)
+            if (line.find_first_of("123456789") != std::string::npos && line.size() < 120) *notes += "    | " + line + "\n";
+        const bool kept = StillPristine(run.directory / one.database, run.pristine[static_cast<std::size_t>(one.pristine)]);
+        *notes += std::string("    | INDEX.MME ") + (kept ? "not replaced" : "replaced") + "\n";
+    }
+    fs::remove(run.directory / "RUN.OUT");
+    return timing;
+}
+
+// One figure from the pairs of the rounds: the medians of ours, of the
+// baselines and of the ratios within each round (each pair was measured
+// seconds apart, so a machine that slows down for a while moves both), with
+// the lowest and highest of those ratios.
+void ReportPairs(const std::string& figure, const std::vector<Pair>& pairs, bool cpu, const char* aim) {
+    std::vector<double> ours, base, ratios;
+    for (const Pair& pair : pairs) {
+        if (!pair.ours.ok || !pair.base.ok) continue;
+        const double mine = cpu ? pair.ours.cpuSeconds : pair.ours.seconds;
+        const double theirs = cpu ? pair.base.cpuSeconds : pair.base.seconds;
+        if (theirs <= 0) continue;
+        ours.push_back(mine);
+        base.push_back(theirs);
+        ratios.push_back(mine / theirs);
+    }
+    if (ratios.empty()) {
+        BenchResult::Missing(figure.c_str(), aim, "no run ended normally (or tmux is missing)");
+        return;
+    }
+    std::printf("  %s: ratios", figure.c_str());
+    for (const double ratio : ratios) std::printf(" %.3f", ratio);
+    std::printf("; median %.3f, lowest %.3f, highest %.3f\n", Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    BenchResult::RatioSpread(figure.c_str(), Median(ours), Median(base), Median(ratios),
+                             *std::min_element(ratios.begin(), ratios.end()),
+                             *std::max_element(ratios.begin(), ratios.end()), "s", aim);
+}
+
+double DefaultIdle(long recipes) {
+    if (recipes < 100000) return 0.2;
+    if (recipes < 1000000) return 1;
+    if (recipes < 4000000) return 2;
+    return 3;
+}
+
+const char* AimOf(int which, long recipes) {
+    const bool fromMillion = recipes >= 1000000, atMillion = recipes == 1000000;
+    switch (which) {
+    case Velmora:
+    case Pondrel: return fromMillion ? "ratio<=1.0" : "-";
+    case VelmoraSorted:
+    case TazorinOff: return atMillion ? "ratio<=1.0" : "-";
+    case TazorinRules: return atMillion ? "ratio<=1.5" : "-";
+    case TazorinChanged: return atMillion ? "ratio<=2.0" : "-";
+    default: return "-";
+    }
+}
+
+const char* PhaseName(int phase) { return phase == 0 ? "all CPUs" : "two CPUs"; }
+
+void PrintPair(int round, int phase, const Case& one, const Pair& pair) {
+    std::printf("  round %d, %s, %-16s %7.3f s (CPU %7.3f s, %5.1f MB)", round + 1, PhaseName(phase), one.figure,
+                pair.ours.seconds, pair.ours.cpuSeconds, pair.ours.peakMegabytes);
+    if (pair.base.ok && pair.base.seconds > 0)
+        std::printf("  baseline %7.3f s (CPU %7.3f s): %.2f, CPU %.2f", pair.base.seconds, pair.base.cpuSeconds,
+                    pair.ours.seconds / pair.base.seconds,
+                    pair.base.cpuSeconds > 0 ? pair.ours.cpuSeconds / pair.base.cpuSeconds : 0.0);
+    std::printf("%s\n", pair.ours.ok ? "" : "  (failed)");
+    std::fflush(stdout);
+}
+
+// The databases of one size (see the head of this file).
+void MakeDatabases(SizeRun& run) {
+    const fs::path& directory = run.directory;
+    const double started = RealProgram::Now();
+    SampleCollection::MakeDatabase(directory / "DB", static_cast<int>(run.recipes), 4000);
+    fs::rename(directory / "DB" / "INDEX.MME", directory / "UNSORTED.MME");
+    for (const char* database : {"DB", "DB20", "DBALL", "DBSORT"}) {
+        fs::create_directories(directory / database);
+        SampleCollection::MakeCategoryTable(directory / database, std::string(database) == "DB20" ? 20 : 2000);
+    }
+    fs::copy_file(directory / "UNSORTED.MME", directory / "CHANGED.MME");
+    RepeatFirstCategories(directory / "CHANGED.MME");
+    // The sorted index is velmora's own output from the unsorted one.
+    fs::create_hard_link(directory / "UNSORTED.MME", directory / "DBSORT" / "INDEX.MME");
+    SampleCollection::WriteParameterFile(directory / "VELM.PRM", SortOnly, {".\\DBSORT\\"});
+    const RealProgram::Batch sorted = RealProgram::RunBatch("velmora", directory.string(), {"-b"}, "", 900);
+    if (!sorted.exited || fs::equivalent(directory / "UNSORTED.MME", directory / "DBSORT" / "INDEX.MME")) {
+        std::fprintf(stderr, "velmora -b did not sort the database (status %d)\n", sorted.code);
+        std::exit(1);
+    }
+    fs::rename(directory / "DBSORT" / "INDEX.MME", directory / "SORTED.MME");
+    RemoveRunFiles(directory / "DBSORT");
+    for (const char* name : {"UNSORTED.MME", "CHANGED.MME", "SORTED.MME"}) {
+        run.pristine.push_back({directory / name});
+        DateBack(run.pristine.back());
+    }
+    MakeWorkFiles(directory / "UNSORTED.MME", directory / "REWRITE.TXT", directory / "GATHERED.TXT");
+    std::printf("%s recipes: databases and work lines made in %.1f s (index %.0f MB); %.1f s of idle before every "
+                "timed command\n",
+                SizeName(run.recipes).c_str(), RealProgram::Now() - started,
+                static_cast<double>(fs::file_size(directory / "UNSORTED.MME")) / 1e6, run.idle);
+    std::fflush(stdout);
+}
+
+void MeasureRound(SizeRun& run, int round, bool tmux, const CpuSets& cpus) {
+    const bool baselineFirst = round % 2 == 0;
+    for (int phase = 0; phase < 2; ++phase) {
+        if (phase == 1 && run.recipes < 100000) continue;
+        UseCpus(phase == 0 ? cpus.all : cpus.two);
+        for (int c = 0; c < Cases; ++c) {
+            if (phase == 1 && c == TazorinSmallTable) continue;
+            const Case& one = TheCases[c];
+            Pair pair;
+            std::string notes;
+            for (int step = 0; step < 2; ++step) {
+                if ((step == 0) == baselineFirst) pair.base = MeasureBaseline(run, one);
+                else pair.ours = RunCaseInBatch(run, one, round == 0 && phase == 0 ? &notes : nullptr);
             }
+            run.pairs[phase][c].push_back(pair);
+            PrintPair(round, phase, one, pair);
+            std::printf("%s", notes.c_str());
+        }
+        UseCpus(cpus.all);
+    }
+    // The screens, on all CPUs: tmux first in one round, the pseudo-terminal
+    // first in the next.
+    for (const CaseIndex c : Displayed) {
+        const Case& one = TheCases[c];
+        Timing inTmux, onPty;
+        for (const bool first : {true, false}) {
+            const bool tmuxNow = first == baselineFirst;
+            if (tmuxNow && !tmux) continue;
+            PrepareCase(run, one);
+            Settle(run);
+            Timing& timing = tmuxNow ? inTmux : onPty;
+            if (tmuxNow) RunInTmux(run.directory, one.program, timing);
+            else RunOnPty(run.directory, one.program, timing);
+            if (timing.ok) timing.ok = LeftEvidence(run, one, tmuxNow ? "in tmux" : "on a pty");
+        }
+        std::printf("  round %d, screens,  %-16s pty %7.3f s (CPU %7.3f s, %5.1f MB)  tmux %7.3f s (%5.1f MB)\n",
+                    round + 1, one.figure, onPty.seconds, onPty.cpuSeconds, onPty.peakMegabytes, inTmux.seconds,
+                    inTmux.peakMegabytes);
+        std::fflush(stdout);
+        run.pty[c].push_back(onPty);
+        run.tmux[c].push_back(inTmux);
+    }
+}
+
+void ReportSize(const SizeRun& run) {
+    const long recipes = run.recipes;
+    const std::string size = SizeName(recipes);
+    for (int c = 0; c < Cases; ++c) {
+        if (c == TazorinSmallTable) continue;
+        const bool withCpu = c == Velmora || c == Pondrel;
+        for (int phase = 0; phase < 2; ++phase) {
+            if (run.pairs[phase][c].empty()) continue;
+            const std::string figure = "growth_" + std::string(TheCases[c].figure) + "_" + size + (phase ? "_2cpu" : "");
+            ReportPairs(figure + "_wall", run.pairs[phase][c], false, AimOf(c, recipes));
+            if (withCpu) ReportPairs(figure + "_cpu", run.pairs[phase][c], true, AimOf(c, recipes));
         }
     }
-    for (const char* scratch : {"REWRITE.TXT", "GATHERED.TXT"}) fs::remove(directory / scratch);
-    const char* names[] = {"velmora", "tazorin all rules", "tazorin rules off", "pondrel"};
-    for (int p = 0; p < 4; ++p) {
-        std::printf("  %-18s", names[p]);
-        for (const Round& round : rounds)
-            std::printf("  tmux %6.3f s %5.1f MB  pty %6.3f s %5.1f MB", round.tmux[p].seconds,
-                        round.tmux[p].peakMegabytes, round.pty[p].seconds, round.pty[p].peakMegabytes);
-        std::printf("\n");
+    // Big table against small, in the same round.
+    std::vector<Pair> tables;
+    for (std::size_t r = 0; r < run.pairs[0][TazorinRules].size(); ++r)
+        tables.push_back({run.pairs[0][TazorinRules][r].ours, run.pairs[0][TazorinSmallTable][r].ours});
+    ReportPairs("growth_tazorin_2000_vs_20_names_" + size + "_wall", tables, false,
+                recipes >= 100000 ? "ratio<=1.25" : "-");
+    for (const CaseIndex c : Displayed) {
+        std::vector<Pair> display, terminal;
+        for (std::size_t r = 0; r < run.pty[c].size(); ++r) {
+            display.push_back({run.tmux[c][r], run.pty[c][r]});
+            terminal.push_back({run.pty[c][r], run.pairs[0][c][r].ours});
+        }
+        const std::string figure = "growth_" + std::string(TheCases[c].figure) + "_" + size;
+        ReportPairs(figure + "_tmux_vs_pty", display, false, recipes >= 100000 ? "ratio<=1.05" : "-");
+        ReportPairs(figure + "_pty_vs_batch", terminal, false, "-");
     }
+    for (const char* program : {"velmora", "tazorin", "pondrel"}) {
+        double peak = 0;
+        bool any = false;
+        auto look = [&](const Timing& timing) {
+            if (!timing.ok) return;
+            any = true;
+            peak = std::max(peak, timing.peakMegabytes);
+        };
+        for (int c = 0; c < Cases; ++c) {
+            if (std::string(TheCases[c].program) != program) continue;
+            for (const auto& phase : run.pairs)
+                for (const Pair& pair : phase[c]) look(pair.ours);
+            for (const Timing& timing : run.pty[c]) look(timing);
+            for (const Timing& timing : run.tmux[c]) look(timing);
+        }
+        const std::string figure = std::string("growth_") + program + "_" + size + "_rss";
+        const char* aim = recipes >= 1000000 ? "<64" : "-";
+        if (any) BenchResult::Value(figure.c_str(), peak, "MB", aim);
+        else BenchResult::Missing(figure.c_str(), aim, "no run ended normally");
+    }
+}
 
-    const bool large = recipes >= 1000000;
-    const bool middle = recipes >= 100000;
-    const std::string v = "growth_velmora_" + size, t = "growth_tazorin_" + size, q = "growth_pondrel_" + size;
-    Report(v + "_tmux", rounds, true, 0, VelmoraBaseline, recipes == 100000 ? "ratio<=1.5" : "-");
-    Report(v + "_pty", rounds, false, 0, VelmoraBaseline, large ? "ratio<=1.25" : "-");
-    ReportPeak(v + "_rss", rounds, 0, large ? "<64" : "-");
-    ReportDisplay(v + "_tmux_vs_pty", rounds, 0);
-
-    Report(t + "_tmux_vs_copy", rounds, true, 1, CopyBaseline, "-");
-    Report(t + "_pty_vs_copy", rounds, false, 1, CopyBaseline, "-");
-    Report(t + "_rules_tmux", rounds, true, 1, RulesOffInTmux, middle ? "ratio<=1.5" : "-");
-    Report(t + "_rules_pty", rounds, false, 1, RulesOffOnPty, middle ? "ratio<=1.5" : "-");
-    ReportPeak(t + "_rss", rounds, 1, large ? "<64" : "-");
-    ReportDisplay(t + "_tmux_vs_pty", rounds, 1);
-
-    Report(q + "_tmux", rounds, true, 3, PondrelBaseline, "ratio<=1.0");
-    Report(q + "_pty", rounds, false, 3, PondrelBaseline, "ratio<=1.0");
-    ReportPeak(q + "_rss", rounds, 3, "-");
-    ReportDisplay(q + "_tmux_vs_pty", rounds, 3);
-
-    fs::remove_all(directory);
+void MeasureSize(const fs::path& root, long recipes, int roundCount, double idle, bool tmux, const CpuSets& cpus) {
+    SizeRun run;
+    run.directory = root / SizeName(recipes);
+    run.recipes = recipes;
+    run.idle = idle >= 0 ? idle : DefaultIdle(recipes);
+    MakeDatabases(run);
+    for (int round = 0; round < roundCount; ++round) {
+        const double started = RealProgram::Now();
+        MeasureRound(run, round, tmux, cpus);
+        std::printf("  round %d took %.0f s\n", round + 1, RealProgram::Now() - started);
+    }
+    ReportSize(run);
+    fs::remove_all(run.directory);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<long> sizes = {10000, 100000, 1000000};
-    int rounds = 0;
+    int rounds = 3;
+    double idle = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--large") {
@@ -422,17 +700,29 @@ int main(int argc, char** argv) {
             std::stringstream list(argv[++i]);
             for (std::string item; std::getline(list, item, ',');) sizes.push_back(std::atol(item.c_str()));
         } else if (argument == "--rounds" && i + 1 < argc) {
-            rounds = std::atoi(argv[++i]);
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--idle" && i + 1 < argc) {
+            idle = std::max(0.0, std::atof(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--large] [--sizes N,N,...] [--rounds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--large] [--sizes N,N,...] [--rounds N] [--idle SECONDS]\n", argv[0]);
             return 2;
         }
     }
     const bool tmux = HaveTmux();
     if (!tmux) std::printf("tmux or /usr/bin/time missing: only the pseudo-terminal runs\n");
+    const CpuSets cpus = FindCpuSets();
+    std::printf("%d CPUs; the pinned runs use CPUs", cpus.allCount);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &cpus.two)) std::printf(" %d", cpu);
+    std::printf("\n");
     const fs::path root = SampleCollection::ScratchDirectory("growth-bench");
-    for (const long recipes : sizes)
-        MeasureSize(root, recipes, rounds > 0 ? rounds : 3, tmux);
+    for (const long recipes : sizes) MeasureSize(root, recipes, rounds, idle, tmux, cpus);
     fs::remove_all(root);
+    // tmux leaves the socket of the server it was told to kill.
+    const char* sockets = std::getenv("TMUX_TMPDIR");
+    std::error_code ignored;
+    fs::remove(fs::path(sockets && *sockets ? sockets : "/tmp") / ("tmux-" + std::to_string(::getuid())) /
+                   ("growth-bench-" + std::to_string(::getpid())),
+               ignored);
     return 0;
 }

@@ -16,12 +16,23 @@
 // figure is the program's own) and the seconds from the last key typed to
 // the end of its output. A program still running at the time limit is
 // killed (by its own process id) and reported as not ended.
+//
+// A batch run has no screen and no keys:
+//     RealProgram::Batch run = RealProgram::RunBatch("tazorin", directory, {"-b"}, "RUN.OUT", 600);
+// runs build/tazorin -b in directory with its standard output into RUN.OUT
+// (relative to directory; empty: discarded) and its standard error
+// discarded, on the CPUs this process may use, and reports its exit, the
+// seconds from its start to its end, its CPU time and its peak (wait4). The
+// wait is on a pidfd, so this process takes no CPU from the program while it
+// waits.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +44,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace RealProgram {
 
@@ -161,6 +174,55 @@ inline Ended WaitForEnd(Running& running, double timeoutSeconds) {
     ::close(running.master);
     running.master = -1;
     return ended;
+}
+
+struct Batch {
+    bool exited = false;  // ended on its own with exit status 0
+    int code = -1;
+    double seconds = 0;
+    double cpuSeconds = 0;  // user + system
+    long peakKilobytes = 0;
+};
+
+inline Batch RunBatch(const std::string& name, const std::string& directory, const std::vector<std::string>& arguments,
+                      const std::string& outputFile, double timeoutSeconds) {
+    const std::string program = ProgramPath(name);
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.empty() ? "/dev/null" : outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Batch run;
+    const double start = Now();
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    bool timedOut = false;
+    if (handle >= 0) {
+        pollfd poller{handle, POLLIN, 0};
+        timedOut = ::poll(&poller, 1, static_cast<int>(timeoutSeconds * 1000)) == 0;
+        ::close(handle);
+    }
+    if (timedOut) ::kill(child, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    run.seconds = Now() - start;
+    run.exited = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peakKilobytes = usage.ru_maxrss;
+    return run;
 }
 
 // The key sequences of the screens.

@@ -13,7 +13,9 @@
 // without categories), about 2% flagged for deletion; every other byte
 // random. The same seed gives the same file. Written in blocks, so that the
 // process stays small (its peak is where a program it forks starts).
-// MakeCategoryTable writes CATFILE.MME from the 400 sample category names.
+// MakeCategoryTable writes CATFILE.MME from the 400 sample category names;
+// given a count, from the first count of them, or all of them followed by
+// made-up names (a capital and 3 to 10 small letters, none twice) up to count.
 // Titles() is the sample titles alone, for benchmarks that make their own
 // records or work lines.
 // Failures to write, and sample data of tests/data that cannot be read, end
@@ -132,13 +134,21 @@ inline void MakeDatabase(const std::filesystem::path& directory, int count, std:
     Detail::Check(out, file);
 }
 
-inline void MakeCategoryTable(const std::filesystem::path& directory) {
+inline void MakeCategoryTable(const std::filesystem::path& directory, std::size_t count = 0) {
     const std::filesystem::path file = directory / "CATFILE.MME";
     std::ofstream out(file, std::ios::binary);
-    const std::vector<std::string> names = SampleData::ReadSampleCategories(Detail::DataFile("categories.tsv").string());
+    std::vector<std::string> names = SampleData::ReadSampleCategories(Detail::DataFile("categories.tsv").string());
     if (names.empty()) {
         std::fprintf(stderr, "no sample categories in %s\n", Detail::DataFile("categories.tsv").c_str());
         std::exit(1);
+    }
+    if (count > 0 && names.size() > count) names.resize(count);
+    std::mt19937 random(17);
+    while (names.size() < count) {
+        std::string name(1, static_cast<char>('A' + random() % 26));
+        for (int i = 0, length = 3 + static_cast<int>(random() % 8); i < length; ++i)
+            name += static_cast<char>('a' + random() % 26);
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
     for (const std::string& name : names) {
         std::string entry(12, ' ');
