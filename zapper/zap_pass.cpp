@@ -1,6 +1,7 @@
 #include "zapper/zap_pass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
 #include "platform/host_files.h"
+#include "platform/parallel_parts.h"
 #include "platform/directory.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
@@ -139,13 +141,69 @@ RenameTable RenameTableOfRun(const Shell::RunSettings& settings) {
     return std::move(read.table);
 }
 
+// The recipes are read, worked out and written in blocks: the rules and the
+// report entries of a block's records are worked out by several threads at
+// once (platform/parallel_parts.h), each part into a text of its own, and
+// the block's records and the parts' texts then go on in record order, so
+// that the new index and the report are what one record at a time gives.
+constexpr std::int64_t BlockRecords = 8192;
+constexpr std::size_t RecordsPerPart = 1024;
+
+struct BlockPart {
+    std::string text;        // the report entries of the part's records; reused
+    std::int64_t changed = 0;
+    SlotOutcomeCache cache;  // the part's own: the rules are shared
+};
+
+struct RecordBlock {
+    std::vector<DbFiles::IndexRecord> records;
+    std::vector<BlockPart> parts;
+};
+
+// One recipe through the renames and the rules; its report entry, when its
+// category list changed, goes on to part.text.
+void ZapRecord(const RenameTable& renames, const CategoryRules& rules, DbFiles::IndexRecord& record,
+               std::int64_t recipeNumber, std::string_view database, BlockPart& part) {
+    const SlotValues before = ReadSlotValues(record);
+    SlotValues renamed = before;
+    ApplyRenames(renames, renamed);
+    const SlotValues after = ApplySlotRules(rules, part.cache, renamed);
+    WriteSlotValues(record, after);
+
+    char oldList[CategoryListLimit], newList[CategoryListLimit];
+    const std::size_t oldLength = FormatCategoryList(before, oldList);
+    const std::size_t newLength = FormatCategoryList(after, newList);
+    if (oldLength == newLength && std::memcmp(oldList, newList, oldLength) == 0) return;
+    ++part.changed;
+    std::string& text = part.text;
+    const std::size_t titleLength = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
+    AppendRecipeLine(text, std::string_view(reinterpret_cast<const char*>(record.bytes.data() + 1), titleLength),
+                     recipeNumber, database);
+    text += "\r\nOld Categories: ";
+    text.append(oldList, oldLength);
+    text += "\r\nNew Categories: ";
+    text.append(newList, newLength);
+    text += "\r\n\r\n";
+}
+
+// Reads records first .. first + count - 1 of the old index into the block.
+void ReadBlock(const DbFiles::IndexReader& old, std::int64_t first, std::size_t count, RecordBlock& block) {
+    static_assert(sizeof(DbFiles::IndexRecord) == DbFiles::RecordSize, "records lie back to back");
+    block.records.resize(count);
+    const std::size_t wanted = count * DbFiles::RecordSize;
+    const std::size_t got =
+        Platform::ReadAt(old.file, (first - 1) * DbFiles::RecordSize, block.records.data(), wanted);
+    if (got != wanted) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+}
+
 // Rewrites one database through the renames and the category rules; NoWholeRecord leaves
 // it as it is. The recipes it changes are counted in changed, and their
 // report entries kept in pending (in a preview: once the whole new index has
 // been written, so that the report names what a run would change).
-DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RenameTable& renames, CategoryRules& rules,
-                                    const Platform::Directory& directory, PendingEntries& pending,
-                                    std::int64_t& changed, std::int64_t& processed, Platform::Progress& progress) {
+DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RenameTable& renames,
+                                    const CategoryRules& rules, const Platform::Directory& directory,
+                                    PendingEntries& pending, RecordBlock& block, std::int64_t& changed,
+                                    std::int64_t& processed, Platform::Progress& progress) {
     const DbFiles::RewriteMode mode = state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     const std::string& database = directory.dosPath;
     return DbFiles::RewriteDatabaseIndex(directory, Shell::GenerationKeepingOf(state.settings), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
@@ -153,33 +211,30 @@ DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const Rena
         DrawProgressPanel(state.colours, state.settings.paths, CountRow);
         const std::int64_t count = old.recordCount;
         Platform::StartProgressStep(progress, count);
-        std::string& text = pending.text;
-        for (std::int64_t r = 2; r <= count; ++r) {
+        for (std::int64_t first = 2; first <= count;) {
             Platform::StopIfInterrupted();
-            DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
-            ++processed;
-            Platform::CountProgress(progress, r, processed);
-
-            const SlotValues before = ReadSlotValues(record);
-            SlotValues renamed = before;
-            ApplyRenames(renames, renamed);
-            const SlotValues after = ApplySlotRules(rules, renamed);
-            WriteSlotValues(record, after);
-            DbFiles::WriteRecord(out, record);
-
-            if (!SameCategoryList(before, after)) {
-                ++changed;
-                const std::size_t titleLength = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
-                AppendRecipeLine(text,
-                                 std::string_view(reinterpret_cast<const char*>(record.bytes.data() + 1), titleLength),
-                                 r - 1, database);
-                text += "\r\nOld Categories: ";
-                AppendCategoryList(text, before);
-                text += "\r\nNew Categories: ";
-                AppendCategoryList(text, after);
-                text += "\r\n\r\n";
+            const std::size_t records = static_cast<std::size_t>(std::min(BlockRecords, count - first + 1));
+            ReadBlock(old, first, records, block);
+            const std::size_t parts = Platform::PartsFor(records, RecordsPerPart);
+            if (block.parts.size() < parts) block.parts.resize(parts);
+            Platform::RunInParts(parts, [&](std::size_t p) {
+                BlockPart& part = block.parts[p];
+                part.text.clear();
+                part.changed = 0;
+                const std::size_t from = records * p / parts, to = records * (p + 1) / parts;
+                for (std::size_t i = from; i < to; ++i)
+                    ZapRecord(renames, rules, block.records[i], first + static_cast<std::int64_t>(i) - 1, database,
+                              part);
+            });
+            for (std::size_t i = 0; i < records; ++i)
+                Platform::CountProgress(progress, first + static_cast<std::int64_t>(i), ++processed);
+            DbFiles::WriteRecords(out, block.records.data(), records);
+            for (std::size_t p = 0; p < parts; ++p) {
+                changed += block.parts[p].changed;
+                pending.text += block.parts[p].text;
                 SpillIfLarge(pending);
             }
+            first += static_cast<std::int64_t>(records);
         }
         Platform::EndProgressStep(progress);
     }, mode);
@@ -197,6 +252,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, ZapReportName);
     PendingEntries pending;
     pending.reportPath = reportPath;
+    RecordBlock block;
     Platform::Progress progress = PanelProgress(state, CountRow);
     WriteReportHead(report, options);
     Platform::FlushWriter(report);
@@ -227,7 +283,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         CategoryRules rules = MakeCategoryRules(table.table, settings);
         std::int64_t changed = 0;
         ForgetPendingEntries(pending);
-        if (ZapDatabase(state, renames, rules, directory, pending, changed, processed, progress) ==
+        if (ZapDatabase(state, renames, rules, directory, pending, block, changed, processed, progress) ==
             DbFiles::RewriteOutcome::NoWholeRecord) {
             ForgetPendingEntries(pending);
             PassOver(state.colours, run, page, row, database, "INDEX.MME holds no whole record");

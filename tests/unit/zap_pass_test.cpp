@@ -72,6 +72,24 @@ TEST(ZapPass, RecipeNumberColumnOfTheReports) {
     }
 }
 
+// The appended line of the pass is the recipe line, byte for byte: titles
+// short, full and with line feeds, numbers at every width, text before it
+// in the buffer left alone.
+TEST(ZapPass, AppendedRecipeLineIsTheRecipeLine) {
+    const std::string full(60, 'T');
+    const char* titles[] = {"", "Pie", "Soup\nwith bread", "\n", full.c_str()};
+    const std::int64_t numbers[] = {1, 9, 10, 999, 1000, 99999, 100000, 999999, 1000000, 4000000, 123456789012};
+    const char* databases[] = {"", "C:\\MM\\", ".\\A VERY\\LONG\\DIRECTORY\\PATH\\"};
+    for (const char* title : titles)
+        for (std::int64_t number : numbers)
+            for (const char* database : databases) {
+                std::string text = "before";
+                Zapper::AppendRecipeLine(text, title, number, database);
+                EXPECT_EQ(text, "before" + Zapper::RecipeLine(title, number, database))
+                    << title << " " << number << " " << database;
+            }
+}
+
 // A line feed byte in a title is a space in the report: the entry stays on
 // its line, its columns where they belong.
 TEST(ZapPass, LineFeedInATitleIsASpaceInTheReport) {
