@@ -264,6 +264,51 @@ TEST(ZapPass, ManyChangedRecipesReachTheReportInOrderAfterTheReplacement) {
     EXPECT_EQ(run.changed, Recipes + 1);
 }
 
+// A database of several blocks, some recipes changed and some not, in
+// every part of a block: the new index holds each recipe as the rules give
+// it one at a time, the report its changed recipes in record order.
+TEST(ZapPass, RecipesOfManyBlocksComeOutInRecordOrder) {
+    TestSupport::ScratchDirectory scratch;
+    constexpr int Recipes = 20000;
+    const Zapper::CategoryTable table{{"Beef", "Pies", "Soup"}};
+    const Zapper::RuleSettings settings{true, true, true, false};
+    const Zapper::CategoryRules rules = Zapper::MakeCategoryRules(table, settings);
+    std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+    std::string expectedIndex, entries;
+    int changed = 0;
+    for (int i = 1; i <= Recipes; ++i) {
+        const std::string title = "Dish " + std::to_string(i);
+        DbFiles::IndexRecord record = i % 3 == 0   ? MakeRecord(title, {"Beef", "Pies"})
+                                      : i % 3 == 1 ? MakeRecord(title, {"beef", "Other"})
+                                                   : MakeRecord(title, {"Soup", "Soup"});
+        records.push_back(record);
+        const Zapper::CategoryValues before = Zapper::ReadCategoryValues(record);
+        const Zapper::CategoryValues after = Zapper::ApplyCategoryRules(rules, before);
+        Zapper::WriteCategoryValues(record, after);
+        expectedIndex.append(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
+        if (Zapper::CategoryList(before) == Zapper::CategoryList(after)) continue;
+        ++changed;
+        entries += Zapper::RecipeLine(title, i, "MANY\\") + "\r\nOld Categories: " + Zapper::CategoryList(before) +
+                   "\r\nNew Categories: " + Zapper::CategoryList(after) + "\r\n\r\n";
+    }
+    ASSERT_GT(changed, 0);
+    ASSERT_LT(changed, Recipes);
+    TestSupport::WriteIndex(scratch.path + "/MANY", records);
+    TestSupport::WriteCategoryFile(scratch.path + "/MANY", table.Names);
+    const std::string header = ReadWholeFile("MANY/INDEX.MME").substr(0, DbFiles::RecordSize);
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.settings.paths, 1, 1) = "MANY\\";
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
+
+    EXPECT_EQ(ReadWholeFile("MANY/INDEX.MME"), header + expectedIndex);
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "Y", "Y", "N") + entries + "\r\n" +
+                                            Shell::GroupDigits(changed) + " recipes had their categories zapped.\r\n");
+    EXPECT_EQ(run.changed, changed);
+    EXPECT_EQ(run.total, Recipes);
+}
+
 // A category table over 10,000 names is not read into the rules: the
 // database is passed over with the reason and left as it is.
 TEST(ZapPass, CategoryTableOverTheLimitIsPassedOverUntouched) {
