@@ -156,7 +156,7 @@ constexpr std::size_t RecordsPerPart = 1024;
 struct BlockPart {
     std::string text;        // the report entries of the part's records; reused
     std::int64_t changed = 0;
-    SlotOutcomeCache cache;  // the part's own: the rules are shared
+    SlotOutcomeCache cache;  // the part's own, for one database's rules: the rules are shared
 };
 
 struct RecordBlock {
@@ -239,6 +239,9 @@ DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const Rena
         RecordBlock* working = &blocks[1];  // read: through the rules
         RecordBlock* reading = &blocks[2];  // to be read
         writing->count = 0;
+        // The outcomes kept are of the previous database's table.
+        for (RecordBlock& block : blocks)
+            for (BlockPart& part : block.parts) part.cache.slots.clear();
         Platform::StopIfInterrupted();
         ReadBlock(old, 2, *working);
         while (working->count > 0 || writing->count > 0) {

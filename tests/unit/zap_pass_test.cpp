@@ -309,6 +309,25 @@ TEST(ZapPass, RecipesOfManyBlocksComeOutInRecordOrder) {
     EXPECT_EQ(run.total, Recipes);
 }
 
+// Each database goes by its own table: a value worked out for one is worked
+// out again for the next.
+TEST(ZapPass, EachDatabaseGoesByItsOwnTable) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/ONE", {MakeHeader(), MakeRecord("Stew", {"Beef"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/ONE", {"Beef"});
+    TestSupport::WriteIndex(scratch.path + "/TWO", {MakeHeader(), MakeRecord("Roast", {"Beef"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/TWO", {"Pork"});
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.settings.paths, 1, 1) = "ONE\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "TWO\\";
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "N", "N", "N"), run);
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "N", "N") + Zapper::RecipeLine("Roast", 1, "TWO\\") +
+                                            "\r\nOld Categories: Beef,,,,\r\nNew Categories: ,,,,\r\n\r\n"
+                                            "\r\n1 recipes had their categories zapped.\r\n");
+    EXPECT_EQ(run.changed, 1);
+}
+
 // A category table over 10,000 names is not read into the rules: the
 // database is passed over with the reason and left as it is.
 TEST(ZapPass, CategoryTableOverTheLimitIsPassedOverUntouched) {
