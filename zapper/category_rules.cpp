@@ -41,7 +41,7 @@ constexpr int CacheBits = 10;
 constexpr std::size_t CacheSlots = std::size_t{1} << CacheBits;
 
 // The outcome from the cache, worked out and kept there when missing.
-int CachedOutcome(CategoryRules& rules, const SlotValue& value) {
+int CachedOutcome(const CategoryRules& rules, SlotOutcomeCache& cache, const SlotValue& value) {
     // The value's bytes only (whatever follows them), and its length.
     char bytes[16] = {};
     std::memcpy(bytes, value.bytes.data(), value.length);
@@ -50,7 +50,7 @@ int CachedOutcome(CategoryRules& rules, const SlotValue& value) {
     std::memcpy(&high, bytes + 8, 8);
     high |= static_cast<std::uint64_t>(value.length) << 56;
     const std::uint64_t mixed = (low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
-    SlotOutcomeCache::Slot& slot = rules.cache.slots[static_cast<std::size_t>(mixed >> (64 - CacheBits))];
+    SlotOutcomeCache::Slot& slot = cache.slots[static_cast<std::size_t>(mixed >> (64 - CacheBits))];
     if (slot.low == low && slot.high == high) return slot.outcome;
     slot = {low, high, OutcomeOf(rules, value)};
     return slot.outcome;
@@ -110,8 +110,13 @@ CategoryRules MakeCategoryRules(const CategoryTable& table, const RuleSettings& 
 }
 
 SlotValues ApplySlotRules(CategoryRules& rules, const SlotValues& values) {
-    if (rules.cache.slots.size() != CacheSlots) rules.cache.slots.assign(CacheSlots, SlotOutcomeCache::Slot{});
-    return ApplyWith(rules, values, [&rules](const SlotValue& value) { return CachedOutcome(rules, value); });
+    return ApplySlotRules(rules, rules.cache, values);
+}
+
+SlotValues ApplySlotRules(const CategoryRules& rules, SlotOutcomeCache& cache, const SlotValues& values) {
+    if (cache.slots.size() != CacheSlots) cache.slots.assign(CacheSlots, SlotOutcomeCache::Slot{});
+    return ApplyWith(rules, values,
+                     [&rules, &cache](const SlotValue& value) { return CachedOutcome(rules, cache, value); });
 }
 
 CategoryValues ApplyCategoryRules(const CategoryRules& rules, const CategoryValues& values) {

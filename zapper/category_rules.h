@@ -15,6 +15,8 @@
 //     WriteSlotValues(record, after);
 //     changed = !SameCategoryList(before, after);
 //     if (changed) AppendCategoryList(line, before) ...   // into a reused buffer
+// Several threads may share one CategoryRules when each passes a
+// SlotOutcomeCache of its own: ApplySlotRules(rules, cache, before).
 // Both give the same values; the string forms are made from the slot forms.
 //
 // The rules, in this order, for every recipe:
@@ -97,6 +99,10 @@ CategoryValues ApplyCategoryRules(const CategoryRules& rules, const CategoryValu
 // The same rules on values held in place; allocates nothing. Keeps the
 // outcome of every value in rules.cache for the values that come back.
 SlotValues ApplySlotRules(CategoryRules& rules, const SlotValues& values);
+
+// The same with the outcomes kept in a cache of the caller's, the rules only
+// read: threads that share the rules each give a cache of their own.
+SlotValues ApplySlotRules(const CategoryRules& rules, SlotOutcomeCache& cache, const SlotValues& values);
 
 // Slot k's value: the first length-byte characters (all 11 above 11).
 CategoryValues ReadCategoryValues(const DbFiles::IndexRecord& record);

@@ -1,6 +1,8 @@
 #include "zapper/zap_pass.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/buffered_io.h"
 #include "platform/run_time_error.h"
 #include "platform/host_files.h"
+#include "platform/parallel_parts.h"
 #include "platform/directory.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
@@ -139,47 +142,132 @@ RenameTable RenameTableOfRun(const Shell::RunSettings& settings) {
     return std::move(read.table);
 }
 
+// The recipes are read, worked out and written in blocks, three at a time:
+// while the records of one block go to the new index (and the block after
+// the next is read) and its report entries to the pending entries, the
+// rules and entries of the next block are worked out, in parts on several
+// threads (platform/parallel_parts.h), each part into a text of its own.
+// Records and texts go on in record order, so that the new index and the
+// report are what one record at a time gives. Every call on the index and
+// the progress panel stays on the calling thread.
+constexpr std::int64_t BlockRecords = 8192;
+constexpr std::size_t RecordsPerPart = 1024;
+
+struct BlockPart {
+    std::string text;        // the report entries of the part's records; reused
+    std::int64_t changed = 0;
+    SlotOutcomeCache cache;  // the part's own, for one database's rules: the rules are shared
+};
+
+struct RecordBlock {
+    std::vector<DbFiles::IndexRecord> records;  // records[0] is record `first`
+    std::size_t count = 0;                      // 0: no block
+    std::int64_t first = 0;
+    std::vector<BlockPart> parts;
+    std::size_t partCount = 0;                  // the parts worked out
+};
+
+using RecordBlocks = std::array<RecordBlock, 3>;
+
+// One recipe through the renames and the rules; its report entry, when its
+// category list changed, goes on to part.text.
+void ZapRecord(const RenameTable& renames, const CategoryRules& rules, DbFiles::IndexRecord& record,
+               std::int64_t recipeNumber, std::string_view database, BlockPart& part) {
+    const SlotValues before = ReadSlotValues(record);
+    SlotValues renamed = before;
+    ApplyRenames(renames, renamed);
+    const SlotValues after = ApplySlotRules(rules, part.cache, renamed);
+    WriteSlotValues(record, after);
+
+    char oldList[CategoryListLimit], newList[CategoryListLimit];
+    const std::size_t oldLength = FormatCategoryList(before, oldList);
+    const std::size_t newLength = FormatCategoryList(after, newList);
+    if (oldLength == newLength && std::memcmp(oldList, newList, oldLength) == 0) return;
+    ++part.changed;
+    std::string& text = part.text;
+    const std::size_t titleLength = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
+    AppendRecipeLine(text, std::string_view(reinterpret_cast<const char*>(record.bytes.data() + 1), titleLength),
+                     recipeNumber, database);
+    text += "\r\nOld Categories: ";
+    text.append(oldList, oldLength);
+    text += "\r\nNew Categories: ";
+    text.append(newList, newLength);
+    text += "\r\n\r\n";
+}
+
+// Reads the next block of the old index, from record `first` on (none past
+// its last record).
+void ReadBlock(const DbFiles::IndexReader& old, std::int64_t first, RecordBlock& block) {
+    static_assert(sizeof(DbFiles::IndexRecord) == DbFiles::RecordSize, "records lie back to back");
+    block.first = first;
+    block.count = first > old.recordCount ? 0 : static_cast<std::size_t>(std::min(BlockRecords, old.recordCount - first + 1));
+    block.partCount = 0;
+    if (block.count == 0) return;
+    block.records.resize(block.count);
+    const std::size_t wanted = block.count * DbFiles::RecordSize;
+    const std::size_t got =
+        Platform::ReadAt(old.file, (first - 1) * DbFiles::RecordSize, block.records.data(), wanted);
+    if (got != wanted) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+}
+
+// Part `part` of partCount of the block through the rules.
+void ZapPart(const RenameTable& renames, const CategoryRules& rules, std::string_view database, RecordBlock& block,
+             std::size_t part) {
+    BlockPart& into = block.parts[part];
+    into.text.clear();
+    into.changed = 0;
+    const std::size_t from = block.count * part / block.partCount, to = block.count * (part + 1) / block.partCount;
+    for (std::size_t i = from; i < to; ++i)
+        ZapRecord(renames, rules, block.records[i], block.first + static_cast<std::int64_t>(i) - 1, database, into);
+}
+
 // Rewrites one database through the renames and the category rules; NoWholeRecord leaves
 // it as it is. The recipes it changes are counted in changed, and their
 // report entries kept in pending (in a preview: once the whole new index has
 // been written, so that the report names what a run would change).
-DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RenameTable& renames, CategoryRules& rules,
-                                    const Platform::Directory& directory, PendingEntries& pending,
-                                    std::int64_t& changed, std::int64_t& processed, Platform::Progress& progress) {
+DbFiles::RewriteOutcome ZapDatabase(const Shell::ProgramState& state, const RenameTable& renames,
+                                    const CategoryRules& rules, const Platform::Directory& directory,
+                                    PendingEntries& pending, RecordBlocks& blocks, std::int64_t& changed,
+                                    std::int64_t& processed, Platform::Progress& progress) {
     const DbFiles::RewriteMode mode = state.settings.Preview ? DbFiles::RewriteMode::Preview : DbFiles::RewriteMode::Replace;
     const std::string& database = directory.dosPath;
     return DbFiles::RewriteDatabaseIndex(directory, Shell::GenerationKeepingOf(state.settings), [&](DbFiles::IndexReader& old, DbFiles::NewIndex& out) {
         DbFiles::WriteRecord(out, DbFiles::ReadRecord(old, 1));
         DrawProgressPanel(state.colours, state.settings.paths, CountRow);
-        const std::int64_t count = old.recordCount;
-        Platform::StartProgressStep(progress, count);
-        std::string& text = pending.text;
-        for (std::int64_t r = 2; r <= count; ++r) {
+        Platform::StartProgressStep(progress, old.recordCount);
+        RecordBlock* writing = &blocks[0];  // worked out: to the new index and the report
+        RecordBlock* working = &blocks[1];  // read: through the rules
+        RecordBlock* reading = &blocks[2];  // to be read
+        writing->count = 0;
+        // The outcomes kept are of the previous database's table.
+        for (RecordBlock& block : blocks)
+            for (BlockPart& part : block.parts) part.cache.slots.clear();
+        Platform::StopIfInterrupted();
+        ReadBlock(old, 2, *working);
+        while (working->count > 0 || writing->count > 0) {
             Platform::StopIfInterrupted();
-            DbFiles::IndexRecord record = DbFiles::ReadRecord(old, r);
-            ++processed;
-            Platform::CountProgress(progress, r, processed);
-
-            const SlotValues before = ReadSlotValues(record);
-            SlotValues renamed = before;
-            ApplyRenames(renames, renamed);
-            const SlotValues after = ApplySlotRules(rules, renamed);
-            WriteSlotValues(record, after);
-            DbFiles::WriteRecord(out, record);
-
-            if (!SameCategoryList(before, after)) {
-                ++changed;
-                const std::size_t titleLength = std::min<std::size_t>(record.bytes[0], DbFiles::TitleWidth);
-                AppendRecipeLine(text,
-                                 std::string_view(reinterpret_cast<const char*>(record.bytes.data() + 1), titleLength),
-                                 r - 1, database);
-                text += "\r\nOld Categories: ";
-                AppendCategoryList(text, before);
-                text += "\r\nNew Categories: ";
-                AppendCategoryList(text, after);
-                text += "\r\n\r\n";
-                SpillIfLarge(pending);
-            }
+            working->partCount = working->count == 0 ? 0 : Platform::PartsFor(working->count, RecordsPerPart);
+            if (working->parts.size() < working->partCount) working->parts.resize(working->partCount);
+            Platform::RunInParts(2 + working->partCount, [&](std::size_t part) {
+                if (part == 0) {
+                    if (writing->count > 0) DbFiles::WriteRecords(out, writing->records.data(), writing->count);
+                    ReadBlock(old, working->first + static_cast<std::int64_t>(working->count), *reading);
+                } else if (part == 1) {
+                    for (std::size_t p = 0; p < writing->partCount; ++p) {
+                        pending.text += writing->parts[p].text;
+                        SpillIfLarge(pending);
+                    }
+                } else {
+                    ZapPart(renames, rules, database, *working, part - 2);
+                }
+            });
+            for (std::size_t i = 0; i < writing->count; ++i)
+                Platform::CountProgress(progress, writing->first + static_cast<std::int64_t>(i), ++processed);
+            for (std::size_t p = 0; p < writing->partCount; ++p) changed += writing->parts[p].changed;
+            RecordBlock* written = writing;
+            writing = working;
+            working = reading;
+            reading = written;
         }
         Platform::EndProgressStep(progress);
     }, mode);
@@ -197,6 +285,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
     Platform::BufferedWriter report = Shell::CreateReportFile(state.settings, ZapReportName);
     PendingEntries pending;
     pending.reportPath = reportPath;
+    RecordBlocks blocks;
     Platform::Progress progress = PanelProgress(state, CountRow);
     WriteReportHead(report, options);
     Platform::FlushWriter(report);
@@ -227,7 +316,7 @@ void RunZapPass(Shell::ProgramState& state, const ZapperOptions& options, Zapper
         CategoryRules rules = MakeCategoryRules(table.table, settings);
         std::int64_t changed = 0;
         ForgetPendingEntries(pending);
-        if (ZapDatabase(state, renames, rules, directory, pending, changed, processed, progress) ==
+        if (ZapDatabase(state, renames, rules, directory, pending, blocks, changed, processed, progress) ==
             DbFiles::RewriteOutcome::NoWholeRecord) {
             ForgetPendingEntries(pending);
             PassOver(state.colours, run, page, row, database, "INDEX.MME holds no whole record");

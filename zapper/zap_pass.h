@@ -24,8 +24,15 @@
 // replaced; until then they wait in a buffer of about 1 MB and, beyond it,
 // on an unnamed scratch file beside the report (Platform::
 // OpenScratchFileBeside), so memory stays the same whatever the database's
-// size. The progress panel is drawn at each database's first recipe,
-// whenever a frame is due (platform/progress.h) and after its last one.
+// size. The recipes go in blocks of 8,192 records (three blocks held, about
+// 16 MB): while one block is written to INDEX.NEW and its entries to the
+// pending ones, the next goes through the rules in parts on up to four
+// threads (platform/parallel_parts.h) and the one after it is read. The new
+// index and the report are what one recipe at a time gives; the index, the
+// screen and the signals are handled on the calling thread only. The progress
+// panel is drawn at each database's first recipe, whenever a frame is due
+// (platform/progress.h) and after its last one; each recipe is counted as
+// its block is written.
 // With --rename=FILE (zapper_choices.h) each recipe's categories go through
 // the rename table (rename_table.h) before the rules, in the same rewrite;
 // the report's old list is the categories as read. A table that no longer

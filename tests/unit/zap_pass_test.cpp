@@ -72,6 +72,24 @@ TEST(ZapPass, RecipeNumberColumnOfTheReports) {
     }
 }
 
+// The appended line of the pass is the recipe line, byte for byte: titles
+// short, full and with line feeds, numbers at every width, text before it
+// in the buffer left alone.
+TEST(ZapPass, AppendedRecipeLineIsTheRecipeLine) {
+    const std::string full(60, 'T');
+    const char* titles[] = {"", "Pie", "Soup\nwith bread", "\n", full.c_str()};
+    const std::int64_t numbers[] = {1, 9, 10, 999, 1000, 99999, 100000, 999999, 1000000, 4000000, 123456789012};
+    const char* databases[] = {"", "C:\\MM\\", ".\\A VERY\\LONG\\DIRECTORY\\PATH\\"};
+    for (const char* title : titles)
+        for (std::int64_t number : numbers)
+            for (const char* database : databases) {
+                std::string text = "before";
+                Zapper::AppendRecipeLine(text, title, number, database);
+                EXPECT_EQ(text, "before" + Zapper::RecipeLine(title, number, database))
+                    << title << " " << number << " " << database;
+            }
+}
+
 // A line feed byte in a title is a space in the report: the entry stays on
 // its line, its columns where they belong.
 TEST(ZapPass, LineFeedInATitleIsASpaceInTheReport) {
@@ -244,6 +262,70 @@ TEST(ZapPass, ManyChangedRecipesReachTheReportInOrderAfterTheReplacement) {
     EXPECT_EQ(ReadWholeFile("CAT.TXT"),
               Head("Y", "N", "N", "N") + entries + "\r\n16,001 recipes had their categories zapped.\r\n");
     EXPECT_EQ(run.changed, Recipes + 1);
+}
+
+// A database of several blocks, some recipes changed and some not, in
+// every part of a block: the new index holds each recipe as the rules give
+// it one at a time, the report its changed recipes in record order.
+TEST(ZapPass, RecipesOfManyBlocksComeOutInRecordOrder) {
+    TestSupport::ScratchDirectory scratch;
+    constexpr int Recipes = 20000;
+    const Zapper::CategoryTable table{{"Beef", "Pies", "Soup"}};
+    const Zapper::RuleSettings settings{true, true, true, false};
+    const Zapper::CategoryRules rules = Zapper::MakeCategoryRules(table, settings);
+    std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+    std::string expectedIndex, entries;
+    int changed = 0;
+    for (int i = 1; i <= Recipes; ++i) {
+        const std::string title = "Dish " + std::to_string(i);
+        DbFiles::IndexRecord record = i % 3 == 0   ? MakeRecord(title, {"Beef", "Pies"})
+                                      : i % 3 == 1 ? MakeRecord(title, {"beef", "Other"})
+                                                   : MakeRecord(title, {"Soup", "Soup"});
+        records.push_back(record);
+        const Zapper::CategoryValues before = Zapper::ReadCategoryValues(record);
+        const Zapper::CategoryValues after = Zapper::ApplyCategoryRules(rules, before);
+        Zapper::WriteCategoryValues(record, after);
+        expectedIndex.append(reinterpret_cast<const char*>(record.bytes.data()), DbFiles::RecordSize);
+        if (Zapper::CategoryList(before) == Zapper::CategoryList(after)) continue;
+        ++changed;
+        entries += Zapper::RecipeLine(title, i, "MANY\\") + "\r\nOld Categories: " + Zapper::CategoryList(before) +
+                   "\r\nNew Categories: " + Zapper::CategoryList(after) + "\r\n\r\n";
+    }
+    ASSERT_GT(changed, 0);
+    ASSERT_LT(changed, Recipes);
+    TestSupport::WriteIndex(scratch.path + "/MANY", records);
+    TestSupport::WriteCategoryFile(scratch.path + "/MANY", table.Names);
+    const std::string header = ReadWholeFile("MANY/INDEX.MME").substr(0, DbFiles::RecordSize);
+
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.settings.paths, 1, 1) = "MANY\\";
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "Y", "Y", "N"), run);
+
+    EXPECT_EQ(ReadWholeFile("MANY/INDEX.MME"), header + expectedIndex);
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "Y", "Y", "N") + entries + "\r\n" +
+                                            Shell::GroupDigits(changed) + " recipes had their categories zapped.\r\n");
+    EXPECT_EQ(run.changed, changed);
+    EXPECT_EQ(run.total, Recipes);
+}
+
+// Each database goes by its own table: a value worked out for one is worked
+// out again for the next.
+TEST(ZapPass, EachDatabaseGoesByItsOwnTable) {
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex(scratch.path + "/ONE", {MakeHeader(), MakeRecord("Stew", {"Beef"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/ONE", {"Beef"});
+    TestSupport::WriteIndex(scratch.path + "/TWO", {MakeHeader(), MakeRecord("Roast", {"Beef"})});
+    TestSupport::WriteCategoryFile(scratch.path + "/TWO", {"Pork"});
+    Shell::ProgramState state = MakeState();
+    Shell::PathAt(state.settings.paths, 1, 1) = "ONE\\";
+    Shell::PathAt(state.settings.paths, 1, 2) = "TWO\\";
+    Zapper::ZapperRunTotals run;
+    Zapper::RunZapPass(state, Rules("Y", "N", "N", "N"), run);
+    EXPECT_EQ(ReadWholeFile("CAT.TXT"), Head("Y", "N", "N", "N") + Zapper::RecipeLine("Roast", 1, "TWO\\") +
+                                            "\r\nOld Categories: Beef,,,,\r\nNew Categories: ,,,,\r\n\r\n"
+                                            "\r\n1 recipes had their categories zapped.\r\n");
+    EXPECT_EQ(run.changed, 1);
 }
 
 // A category table over 10,000 names is not read into the rules: the
