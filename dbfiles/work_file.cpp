@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "dbfiles/external_sort.h"
 #include "dbfiles/index_file.h"
@@ -180,12 +181,31 @@ namespace {
 // there can be.
 struct HeldWorkFiles {
     Platform::TempFile unsorted;
+    bool unsortedInOrder = false;  // built with its lines already in sorted order
     Platform::TempFile sorted;
 };
 
 HeldWorkFiles& Held() {
     static HeldWorkFiles held;
     return held;
+}
+
+// Notes whether line (with its line end) keeps the build in sorted order:
+// bytes compared unsigned without the line ends, a line that is the start
+// of another first, as the sort compares them.
+void NoteLineOrder(WorkFileBuild& build, std::string_view line) {
+    if (!build.inOrder) return;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (build.gathered > 1) {
+        const std::string_view last = build.lastLine;
+        const std::size_t common = std::min(last.size(), line.size());
+        const int order = std::memcmp(last.data(), line.data(), common);
+        if (order > 0 || (order == 0 && last.size() > line.size())) {
+            build.inOrder = false;
+            return;
+        }
+    }
+    build.lastLine.assign(line);
 }
 
 }  // namespace
@@ -211,6 +231,7 @@ void AddGatheredTitles(WorkFileBuild& build, const Platform::Directory& database
         ++build.gathered;
         if (progress.gathered) progress.gathered(build.gathered, record);
         MakeTitleListLine(line, rules.key(title), title, record - 1, databasePath);
+        NoteLineOrder(build, line);
         Platform::WriteLine(build.work, line);
     }
     if (progress.finished) progress.finished();
@@ -230,7 +251,9 @@ void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database,
         std::string title = filter(TitleView(ReadRecord(index, record)));
         ++build.gathered;
         if (progress.gathered) progress.gathered(build.gathered, record);
-        Platform::Write(build.work, std::string_view(line, PutRewriteLine(line, title, record)));
+        const std::string_view written(line, PutRewriteLine(line, title, record));
+        NoteLineOrder(build, written);
+        Platform::Write(build.work, written);
     }
     if (progress.finished) progress.finished();
     CloseIndex(index);
@@ -239,6 +262,7 @@ void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database,
 std::int64_t FinishWorkFile(WorkFileBuild& build) {
     Platform::Finish(build.work);
     Platform::TakeOverTempFile(Held().unsorted, std::move(build.owner));
+    Held().unsortedInOrder = build.inOrder;
     build.finished = true;
     return build.gathered;
 }
@@ -261,6 +285,15 @@ std::int64_t BuildWorkFile(const Platform::Directory& working, const Platform::D
 
 void SortWorkFile(const Platform::Directory& working, const SortLimits& limits) {
     HeldWorkFiles& held = Held();
+    // Lines built in order are already the sorted file.
+    if (held.unsorted.live && held.unsortedInOrder && Platform::TempFileIn(held.unsorted, working)) {
+        Platform::StopIfInterrupted();
+        Platform::RenameTempFile(held.unsorted, SortedFileName);
+        Platform::TakeOverTempFile(held.sorted, std::move(held.unsorted));
+        held.unsorted = Platform::TempFile();
+        held.unsortedInOrder = false;
+        return;
+    }
     SortedFile sorted = SortIntoTempFile(working, WorkFileName, SortedFileName, limits);
     Platform::TakeOverTempFile(held.sorted, std::move(sorted.file));
     // The TMP001.TXT sorted is the one held when this program built it; one

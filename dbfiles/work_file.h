@@ -18,8 +18,10 @@
 // database (velmora's rewrite). The two BuildWorkFile forms do the steps for
 // a list of directories and for one database. SortWorkFile sorts TMP001.TXT
 // into TMP001.SRT inside the program with bounded memory (external_sort.h),
-// and deletes TMP001.TXT. The readers then open TMP001.SRT by its name in
-// the working directory.
+// and deletes TMP001.TXT; a TMP001.TXT that this program built with its
+// lines already in order (a database sorted before, the usual re-run) is
+// only renamed TMP001.SRT, the very bytes the sort would write. The readers
+// then open TMP001.SRT by its name in the working directory.
 // `working` is the handle of the working directory (in a run, the one its
 // lock holds: shell/database_locks.h, WorkingDirectoryOfRun), named as the
 // current directory, so that the work files are named by their names alone.
@@ -151,6 +153,11 @@ struct WorkFileBuild {
     // The INDEX.MME that AddRewriteLines read, as it was opened: the rewrite
     // that follows must find the same file (index_rewrite.h).
     Platform::FileIdentity indexRead;
+    // Whether every line so far came in sorted order (each one no less than
+    // the one before, as the sort compares them), and the last line, without
+    // its line end. A file built in order needs no sort (SortWorkFile).
+    bool inOrder = true;
+    std::string lastLine;
 };
 
 WorkFileBuild StartWorkFile(const Platform::Directory& working);

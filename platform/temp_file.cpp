@@ -108,6 +108,31 @@ void CommitTempFile(TempFile& temp, std::string_view finalName, SyncAskedAs aske
         HostCalls::Fail(errno, finalHostPath, directory.dosPath + target);
 }
 
+void RenameTempFile(TempFile& temp, std::string_view newName) {
+    if (!temp.live) throw RunTimeError(ErrorInternal, temp.directoryDosPath + temp.name);
+    Directory directory;
+    directory.descriptor = ::fcntl(temp.directoryDescriptor, F_DUPFD_CLOEXEC, 0);
+    if (directory.descriptor < 0) FailOn(errno, temp, temp.name);
+    directory.dosPath = temp.directoryDosPath;
+    directory.hostPath = temp.directoryHostPath;
+    const std::string target = NameOnDisk(directory, newName);
+    // Listed under the new name before the rename, off under the old one
+    // after it: no instant leaves the file unlisted.
+    const int slot = AddCleanupEntry(temp.directoryDescriptor, target.c_str());
+    if (!HostCalls::Allowed(FileCall::Rename, HostPathOf(temp, target)) ||
+        ::renameat(temp.directoryDescriptor, temp.name.c_str(), temp.directoryDescriptor, target.c_str()) != 0) {
+        const int error = errno;
+        RemoveCleanupEntry(slot);
+        // A directory under the new name is refused as a create refuses it.
+        if (error == EISDIR || error == ENOTEMPTY || error == EEXIST)
+            throw RunTimeError(ErrorPathFileAccess, temp.directoryDosPath + target);
+        FailOn(error, temp, temp.name);
+    }
+    RemoveCleanupEntry(temp.cleanupSlot);
+    temp.cleanupSlot = slot;
+    temp.name = target;
+}
+
 void ReleaseTempFile(TempFile& temp) {
     if (temp.file.descriptor >= 0) ::close(temp.file.descriptor);
     temp.file.descriptor = -1;

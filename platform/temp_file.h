@@ -72,6 +72,12 @@ enum class SyncAskedAs { Directory, FinalName };
 // (the spelling on disk of an existing one), and syncs the directory.
 void CommitTempFile(TempFile& temp, std::string_view finalName, SyncAskedAs asked = SyncAskedAs::Directory);
 
+// Renames the file, uncommitted and unsynced, over newName in its directory
+// (what stood there is replaced, as a create would remove it); the owner
+// keeps it, under the new name, on the cleanup list throughout. For a work
+// file that is already what the next step would write under that name.
+void RenameTempFile(TempFile& temp, std::string_view newName);
+
 // Closes the file now and reports a failed close; the file stays this
 // owner's (to commit or remove).
 void CloseTempFile(TempFile& temp);

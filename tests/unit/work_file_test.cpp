@@ -2,6 +2,9 @@
 // the sort with no screen (their screens: tests/screen/work_file_screens_test.cpp).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,6 +199,59 @@ TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
     EXPECT_EQ(log.calls, (std::vector<std::string>{"opened 3", "gathered 1 of record 2", "gathered 2 of record 3",
                                                    "finished"}));
     EXPECT_EQ(Platform::TheScreen().generation, generation) << "a screen-free pass drew on the screen";
+}
+
+// Lines built in order are renamed into TMP001.SRT (the same file, no sort);
+// any line out of order sends the file through the sort. Either way
+// TMP001.SRT holds the sorted lines and TMP001.TXT is gone.
+TEST(WorkFilePasses, LinesBuiltInOrderAreTheSortedFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> titles;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"in order", {"Apple", "Pie", "Soup"}, true},
+        {"equal titles, by record number", {"Pie", "Pie", "Pie"}, true},
+        {"a title that is the start of the next", {"Pie", "Pie crust", "Soup"}, true},
+        {"the last line out of order", {"Apple", "Pie", "Crumble"}, false},
+        {"a title before the one that starts it", {"Pie crust", "Pie"}, false},
+    };
+    auto same = [](std::string_view title) { return std::string(title); };
+    for (const Case& c : cases) {
+        TestSupport::ScratchDirectory scratch;
+        std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+        for (const std::string& title : c.titles) records.push_back(MakeRecord(title, {}));
+        TestSupport::WriteIndex("A", records);
+        DbFiles::WorkFilesOfRun held;
+        DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory(".\\A\\"), same);
+        std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.TXT"));
+        std::sort(lines.begin(), lines.end());
+        struct stat built;
+        ASSERT_EQ(::stat("TMP001.TXT", &built), 0);
+        DbFiles::SortWorkFile(Platform::OpenCurrentDirectory());
+        EXPECT_FALSE(TestSupport::FileExists("TMP001.TXT")) << c.what;
+        EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.SRT")), lines) << c.what;
+        struct stat sorted;
+        ASSERT_EQ(::stat("TMP001.SRT", &sorted), 0);
+        EXPECT_EQ(sorted.st_ino == built.st_ino, c.renamed) << c.what;
+        DbFiles::RemoveWorkFiles();
+        EXPECT_FALSE(TestSupport::FileExists("TMP001.SRT")) << c.what;
+    }
+
+    // A directory standing as TMP001.SRT is refused as the sort's create refuses it.
+    TestSupport::ScratchDirectory scratch;
+    TestSupport::WriteIndex("A", {MakeHeader(), MakeRecord("Apple", {})});
+    ASSERT_EQ(::mkdir("TMP001.SRT", 0755), 0);
+    ASSERT_EQ(::mkdir("TMP001.SRT/x", 0755), 0);
+    DbFiles::WorkFilesOfRun held;
+    DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), Platform::OpenDirectory(".\\A\\"), same);
+    try {
+        DbFiles::SortWorkFile(Platform::OpenCurrentDirectory());
+        ADD_FAILURE() << "no failure";
+    } catch (const Platform::RunTimeError& error) {
+        EXPECT_EQ(error.number, 75);
+    }
 }
 
 TEST(WorkFilePasses, MissingFilesFail) {
