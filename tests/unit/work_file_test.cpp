@@ -2,6 +2,8 @@
 // the sort with no screen (their screens: tests/screen/work_file_screens_test.cpp).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +158,40 @@ struct ProgressLog {
                 [this] { calls.push_back("finished"); }};
     }
 };
+
+// Rules with putKey gather in parts on several threads: the same lines in
+// the same order and the same progress calls as the key made one record at a
+// time, over several blocks of records and a last block cut short.
+TEST(WorkFilePasses, GatheringInPartsWritesTheSameBytesAndCalls) {
+    TestSupport::ScratchDirectory scratch;
+    const char* titles[] = {"Soup", "Baked beans and bacon", "a aNd AnD and b", "Line\nfeed", "",
+                            "Sixty characters of title, and then some more to fill it up!"};
+    std::vector<DbFiles::IndexRecord> records{MakeHeader()};
+    for (int i = 0; i < 20011; ++i)
+        records.push_back(MakeRecord(titles[i % 6], {}, static_cast<std::int16_t>(i % 7 == 3 ? 30000 : 0)));
+    TestSupport::WriteIndex("A", records);
+    TestSupport::WriteIndex("B", {MakeHeader(), MakeRecord("Pie", {})});
+    auto build = [](const DbFiles::GatherRules& rules, ProgressLog& log) {
+        EXPECT_EQ(DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), {".\\A\\", "B\\"}, rules,
+                                         log.Progress()),
+                  17152 + 1);
+        return TestSupport::ReadWholeFile("TMP001.TXT");
+    };
+    ProgressLog oneAtATime, inParts;
+    const std::string expected = build(NotFlagged(), oneAtATime);
+    DbFiles::GatherRules parted = NotFlagged();
+    std::atomic<int> putKeys{0};
+    parted.key = nullptr;
+    parted.putKey = [&putKeys](std::string_view title, char* out) {
+        const std::string key = Shell::UpperCase(title);
+        std::memcpy(out, key.data(), key.size());
+        ++putKeys;
+        return key.size();
+    };
+    EXPECT_EQ(build(parted, inParts), expected);
+    EXPECT_EQ(inParts.calls, oneAtATime.calls);
+    EXPECT_EQ(putKeys, 17152 + 1);
+}
 
 TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
     TestSupport::ScratchDirectory scratch;
