@@ -160,14 +160,12 @@ void SortEntries(const std::uint8_t* base, SortEntry* entries, std::size_t count
 
 // The entries of one run cut into parts, each sorted on a thread of its own
 // (platform/parallel_parts.h); the run is written by merging the parts.
-constexpr std::size_t EntriesPerPart = std::size_t(1) << 16;
-
 struct SortedParts {
     std::vector<SortEntry*> begin, end;
 };
 
-SortedParts SortInParts(const std::uint8_t* base, SortEntry* entries, std::size_t count) {
-    const std::size_t parts = Platform::PartsFor(count, EntriesPerPart);
+SortedParts SortInParts(const std::uint8_t* base, SortEntry* entries, std::size_t count, std::size_t perPart) {
+    const std::size_t parts = Platform::PartsFor(count, perPart);
     SortedParts sorted;
     for (std::size_t part = 0; part < parts; ++part) {
         sorted.begin.push_back(entries + count * part / parts);
@@ -182,7 +180,7 @@ SortedParts SortInParts(const std::uint8_t* base, SortEntry* entries, std::size_
 // Calls put(entry) for the entries of the sorted parts in order; of equal
 // lines, the one of the lower part comes first.
 template <typename Put>
-void MergeParts(const std::uint8_t* base, SortedParts& parts, Put put) {
+void MergeParts(const std::uint8_t* base, const SortedParts& parts, Put put) {
     struct Head {
         SortEntry* next;
         SortEntry* end;
@@ -208,6 +206,40 @@ void MergeParts(const std::uint8_t* base, SortedParts& parts, Put put) {
     }
 }
 
+// The sorted parts merged into `into` (room for all their entries) on as
+// many threads as there are parts: lines of the first part at even steps
+// cut every part where its lines stop being less, and the lines between two
+// cuts, of all parts, are merged on a thread of their own to their place.
+// Equal lines are the same bytes, so where they are cut does not matter.
+void MergePartsInto(const std::uint8_t* base, const SortedParts& parts, SortEntry* into) {
+    const std::size_t count = parts.begin.size();
+    auto lineLess = [base](const SortEntry& a, const SortEntry& b) {
+        return CompareFrom(base + a.offset, a.length, base + b.offset, b.length, 0) < 0;
+    };
+    // cuts[range * (count) + part]: where the range starts in the part.
+    std::vector<SortEntry*> cuts((count + 1) * count);
+    const std::size_t firstLength = static_cast<std::size_t>(parts.end[0] - parts.begin[0]);
+    for (std::size_t range = 0; range <= count; ++range)
+        for (std::size_t part = 0; part < count; ++part) {
+            SortEntry*& cut = cuts[range * count + part];
+            if (range == 0) cut = parts.begin[part];
+            else if (range == count) cut = parts.end[part];
+            else cut = std::lower_bound(parts.begin[part], parts.end[part],
+                                        parts.begin[0][firstLength * range / count], lineLess);
+        }
+    Platform::RunInParts(count, [&](std::size_t range) {
+        SortedParts lines;
+        std::size_t before = 0;
+        for (std::size_t part = 0; part < count; ++part) {
+            before += static_cast<std::size_t>(cuts[range * count + part] - parts.begin[part]);
+            lines.begin.push_back(cuts[range * count + part]);
+            lines.end.push_back(cuts[(range + 1) * count + part]);
+        }
+        SortEntry* out = into + before;
+        MergeParts(base, lines, [&out](const SortEntry& entry) { *out++ = entry; });
+    });
+}
+
 // Lines out through one large buffer into the file of a TempFile, which
 // stays its owner. The output gets each line followed by CR LF. A run file
 // gets each line front coded: the count of its first bytes that are the
@@ -221,7 +253,12 @@ struct LineWriter {
     std::unique_ptr<std::uint8_t[]> buffer;
     std::size_t used = 0;
     bool frontCoded = false;
-    std::string previous;  // the line put last, in a run file
+    // The line put last, in a run file: a copy, or where it lies when the
+    // lines stay in place until the writer is done (linesStay).
+    bool linesStay = false;
+    std::string previous;
+    const std::uint8_t* previousLine = nullptr;
+    std::size_t previousLength = 0;
 };
 
 LineWriter CreateLineWriter(Platform::TempFile& target, bool frontCoded) {
@@ -264,10 +301,17 @@ void FlushLines(LineWriter& writer) {
 }
 
 void PutCodedLine(LineWriter& writer, const std::uint8_t* line, std::size_t length) {
-    const std::size_t shared = SharedStart(reinterpret_cast<const std::uint8_t*>(writer.previous.data()),
-                                           writer.previous.size(), line, length);
-    writer.previous.resize(shared);
-    writer.previous.append(reinterpret_cast<const char*>(line) + shared, length - shared);
+    std::size_t shared;
+    if (writer.linesStay) {
+        shared = SharedStart(writer.previousLine, writer.previousLength, line, length);
+        writer.previousLine = line;
+        writer.previousLength = length;
+    } else {
+        shared = SharedStart(reinterpret_cast<const std::uint8_t*>(writer.previous.data()), writer.previous.size(),
+                             line, length);
+        writer.previous.resize(shared);
+        writer.previous.append(reinterpret_cast<const char*>(line) + shared, length - shared);
+    }
     const std::size_t rest = length - shared;
     if (writer.used + 2 * CountRoom + rest > OutputBufferSize) {
         FlushLines(writer);
@@ -486,6 +530,7 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
     bool atEnd = false;
     std::int64_t total = 0;
     bool wroteOutput = false;
+    std::vector<SortEntry> inOrder;  // a run's entries in order, when merged on threads
 
     auto roomForEntry = [&] {
         return reinterpret_cast<std::uint8_t*>(entriesEnd - count - 1) >= arena + dataEnd;
@@ -498,10 +543,31 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
         ++count;
     };
     auto writeRun = [&](const std::function<Platform::TempFile&()>& makeTarget, bool intoRun) {
-        SortedParts parts = SortInParts(arena, entriesEnd - count, count);
+        SortedParts parts = SortInParts(arena, entriesEnd - count, count, limits.linesPerPart);
         Platform::StopIfInterrupted();
+        const SortEntry* sorted = parts.begin[0];
+        if (parts.begin.size() > 1 && count * sizeof(SortEntry) <= arenaSize / 8) {
+            // Merged on the threads into a second list of entries (an eighth
+            // of the budget at most: lines of a few bytes merge one by one).
+            inOrder.resize(count);
+            MergePartsInto(arena, parts, inOrder.data());
+            sorted = inOrder.data();
+        }
         LineWriter writer = CreateLineWriter(makeTarget(), intoRun);
-        MergeParts(arena, parts, [&](const SortEntry& entry) { PutLine(writer, arena + entry.offset, entry.length); });
+        writer.linesStay = true;
+        if (sorted != parts.begin[0] || parts.begin.size() == 1) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + 8 < count) {
+                    const std::uint8_t* ahead = arena + sorted[i + 8].offset;
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                    __builtin_prefetch(ahead + 128);
+                }
+                PutLine(writer, arena + sorted[i].offset, sorted[i].length);
+            }
+        } else {
+            MergeParts(arena, parts, [&](const SortEntry& entry) { PutLine(writer, arena + entry.offset, entry.length); });
+        }
         FinishLines(writer);
         total += static_cast<std::int64_t>(count);
         count = 0;
