@@ -530,7 +530,10 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
     bool atEnd = false;
     std::int64_t total = 0;
     bool wroteOutput = false;
-    std::vector<SortEntry> inOrder;  // a run's entries in order, when merged on threads
+    // A run's entries in order, when merged on threads: an eighth of the
+    // budget, made once (only the part a run uses is ever touched).
+    const std::size_t inOrderRoom = arenaSize / 8 / sizeof(SortEntry);
+    std::unique_ptr<SortEntry[]> inOrder;
 
     auto roomForEntry = [&] {
         return reinterpret_cast<std::uint8_t*>(entriesEnd - count - 1) >= arena + dataEnd;
@@ -546,12 +549,12 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
         SortedParts parts = SortInParts(arena, entriesEnd - count, count, limits.linesPerPart);
         Platform::StopIfInterrupted();
         const SortEntry* sorted = parts.begin[0];
-        if (parts.begin.size() > 1 && count * sizeof(SortEntry) <= arenaSize / 8) {
-            // Merged on the threads into a second list of entries (an eighth
-            // of the budget at most: lines of a few bytes merge one by one).
-            inOrder.resize(count);
-            MergePartsInto(arena, parts, inOrder.data());
-            sorted = inOrder.data();
+        if (parts.begin.size() > 1 && count <= inOrderRoom) {
+            // Merged on the threads into the second list of entries (lines
+            // of a few bytes, too many for it, merge one by one).
+            if (!inOrder) inOrder.reset(new SortEntry[inOrderRoom]);
+            MergePartsInto(arena, parts, inOrder.get());
+            sorted = inOrder.get();
         }
         LineWriter writer = CreateLineWriter(makeTarget(), intoRun);
         writer.linesStay = true;
