@@ -1,5 +1,7 @@
 #include "checker/comparison_key.h"
 
+#include <cstring>
+
 namespace Checker {
 
 namespace {
@@ -52,6 +54,33 @@ std::string MakeComparisonKey(std::string_view title, const CheckerOptions& opti
     }
     key.resize(length);
     return key;
+}
+
+std::size_t PutComparisonKey(std::string_view title, const CheckerOptions& options, char* out) {
+    // The same steps as above, in place at out: each replacement shortens
+    // the text, so it never needs more room than the title.
+    std::size_t length = title.size();
+    std::memcpy(out, title.data(), length);
+    std::size_t found = FindConjunction(title, 0);
+    while (found != std::string_view::npos) {
+        std::memmove(out + found + 3, out + found + 5, length - found - 5);
+        out[found + 1] = '&';
+        out[found + 2] = ' ';
+        length -= 2;
+        found = FindConjunction(std::string_view(out, length), found + 2);
+    }
+    const bool dropSpecial = options.IgnoreSpecial;
+    const bool dropDigits = options.IgnoreNumerics;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char upper = Upper(out[i]);
+        if (dropSpecial || dropDigits) {
+            bool keep = IsLetter(upper) || (IsDigit(upper) ? !dropDigits : !dropSpecial);
+            if (!keep) continue;
+        }
+        out[kept++] = upper;
+    }
+    return kept;
 }
 
 bool GathersRecipe(const DbFiles::IndexRecord& record, const CheckerOptions& options) {

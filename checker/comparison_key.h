@@ -10,6 +10,9 @@
 // 3. The key is upper case; only a-z change, bytes from 128 up stay as they
 //    are. It is never longer than the title and never fails.
 //
+// PutComparisonKey writes the same key at out (room for the title's bytes)
+// and returns its length, with no string of its own.
+//
 // GathersRecipe: a record is gathered when it is not flagged for deletion, or
 // when IncludeFlagged is on.
 #pragma once
@@ -23,6 +26,7 @@
 namespace Checker {
 
 std::string MakeComparisonKey(std::string_view title, const CheckerOptions& options);
+std::size_t PutComparisonKey(std::string_view title, const CheckerOptions& options, char* out);
 
 bool GathersRecipe(const DbFiles::IndexRecord& record, const CheckerOptions& options);
 

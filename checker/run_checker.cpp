@@ -24,6 +24,7 @@ void GatherAndSort(Shell::ProgramState& state, const CheckerOptions& options, Ch
     DbFiles::GatherRules rules{
         [&options](const DbFiles::IndexRecord& record) { return GathersRecipe(record, options); },
         [&options](std::string_view title) { return MakeComparisonKey(title, options); },
+        [&options](std::string_view title, char* out) { return PutComparisonKey(title, options, out); },
     };
     std::int64_t gathered = Shell::BuildWorkFileOnScreen(state, rules);
     run.titlesGathered += gathered;

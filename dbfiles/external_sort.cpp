@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host_files.h"
+#include "platform/parallel_parts.h"
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
 
@@ -157,19 +158,139 @@ void SortEntries(const std::uint8_t* base, SortEntry* entries, std::size_t count
     MultikeySort(base, entries, count, 0, 2 * FloorLog2(count) + 4);
 }
 
-// Lines out through one large buffer, each followed by CR LF, into the file
-// of a TempFile, which stays its owner.
+// The entries of one run cut into parts, each sorted on a thread of its own
+// (platform/parallel_parts.h); the run is written by merging the parts.
+struct SortedParts {
+    std::vector<SortEntry*> begin, end;
+};
+
+SortedParts SortInParts(const std::uint8_t* base, SortEntry* entries, std::size_t count, std::size_t perPart) {
+    const std::size_t parts = Platform::PartsFor(count, perPart);
+    SortedParts sorted;
+    for (std::size_t part = 0; part < parts; ++part) {
+        sorted.begin.push_back(entries + count * part / parts);
+        sorted.end.push_back(entries + count * (part + 1) / parts);
+    }
+    Platform::RunInParts(parts, [&](std::size_t part) {
+        SortEntries(base, sorted.begin[part], static_cast<std::size_t>(sorted.end[part] - sorted.begin[part]));
+    });
+    return sorted;
+}
+
+// Calls put(entry) for the entries of the sorted parts in order; of equal
+// lines, the one of the lower part comes first.
+template <typename Put>
+void MergeParts(const std::uint8_t* base, const SortedParts& parts, Put put) {
+    struct Head {
+        SortEntry* next;
+        SortEntry* end;
+        std::uint64_t cache;  // the line's first eight bytes
+    };
+    std::vector<Head> heads;
+    for (std::size_t part = 0; part < parts.begin.size(); ++part)
+        if (parts.begin[part] < parts.end[part]) heads.push_back(Head{parts.begin[part], parts.end[part], 0});
+    auto load = [base](Head& head) { head.cache = LoadCache(base + head.next->offset, head.next->length, 0); };
+    for (Head& head : heads) load(head);
+    auto less = [base](const Head& a, const Head& b) {
+        if (a.cache != b.cache) return a.cache < b.cache;
+        return CompareFrom(base + a.next->offset, a.next->length, base + b.next->offset, b.next->length, 0) < 0;
+    };
+    while (!heads.empty()) {
+        std::size_t least = 0;
+        for (std::size_t i = 1; i < heads.size(); ++i)
+            if (less(heads[i], heads[least])) least = i;
+        Head& head = heads[least];
+        put(*head.next);
+        if (++head.next == head.end) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
+        else load(head);
+    }
+}
+
+// The sorted parts merged into `into` (room for all their entries) on as
+// many threads as there are parts: lines of the first part at even steps
+// cut every part where its lines stop being less, and the lines between two
+// cuts, of all parts, are merged on a thread of their own to their place.
+// Equal lines are the same bytes, so where they are cut does not matter.
+void MergePartsInto(const std::uint8_t* base, const SortedParts& parts, SortEntry* into) {
+    const std::size_t count = parts.begin.size();
+    auto lineLess = [base](const SortEntry& a, const SortEntry& b) {
+        return CompareFrom(base + a.offset, a.length, base + b.offset, b.length, 0) < 0;
+    };
+    // cuts[range * (count) + part]: where the range starts in the part.
+    std::vector<SortEntry*> cuts((count + 1) * count);
+    const std::size_t firstLength = static_cast<std::size_t>(parts.end[0] - parts.begin[0]);
+    for (std::size_t range = 0; range <= count; ++range)
+        for (std::size_t part = 0; part < count; ++part) {
+            SortEntry*& cut = cuts[range * count + part];
+            if (range == 0) cut = parts.begin[part];
+            else if (range == count) cut = parts.end[part];
+            else cut = std::lower_bound(parts.begin[part], parts.end[part],
+                                        parts.begin[0][firstLength * range / count], lineLess);
+        }
+    Platform::RunInParts(count, [&](std::size_t range) {
+        SortedParts lines;
+        std::size_t before = 0;
+        for (std::size_t part = 0; part < count; ++part) {
+            before += static_cast<std::size_t>(cuts[range * count + part] - parts.begin[part]);
+            lines.begin.push_back(cuts[range * count + part]);
+            lines.end.push_back(cuts[(range + 1) * count + part]);
+        }
+        SortEntry* out = into + before;
+        MergeParts(base, lines, [&out](const SortEntry& entry) { *out++ = entry; });
+    });
+}
+
+// Lines out through one large buffer into the file of a TempFile, which
+// stays its owner. The output gets each line followed by CR LF. A run file
+// gets each line front coded: the count of its first bytes that are the
+// previous line's, the count of the bytes after them (both as base-128
+// numbers, low seven bits first, the top bit set on all but the last byte)
+// and those bytes. Sorted lines share long starts (the same title many
+// times over), so a run file is a small part of its lines, and writing and
+// reading it back costs that much less.
 struct LineWriter {
     Platform::File* file = nullptr;
     std::unique_ptr<std::uint8_t[]> buffer;
     std::size_t used = 0;
+    bool frontCoded = false;
+    // The line put last, in a run file: a copy, or where it lies when the
+    // lines stay in place until the writer is done (linesStay).
+    bool linesStay = false;
+    std::string previous;
+    const std::uint8_t* previousLine = nullptr;
+    std::size_t previousLength = 0;
 };
 
-LineWriter CreateLineWriter(Platform::TempFile& target) {
+LineWriter CreateLineWriter(Platform::TempFile& target, bool frontCoded) {
     LineWriter writer;
     writer.file = &target.file;
     writer.buffer.reset(new std::uint8_t[OutputBufferSize]);
+    writer.frontCoded = frontCoded;
     return writer;
+}
+
+constexpr std::size_t CountRoom = 10;  // bytes of one base-128 count at most
+
+std::uint8_t* PutCount(std::uint8_t* out, std::uint64_t count) {
+    while (count >= 0x80) {
+        *out++ = static_cast<std::uint8_t>(count | 0x80);
+        count >>= 7;
+    }
+    *out++ = static_cast<std::uint8_t>(count);
+    return out;
+}
+
+// How many first bytes two lines share.
+std::size_t SharedStart(const std::uint8_t* a, std::size_t aLength, const std::uint8_t* b, std::size_t bLength) {
+    const std::size_t limit = std::min(aLength, bLength);
+    std::size_t same = 0;
+    for (std::uint64_t x, y; same + 8 <= limit; same += 8) {
+        std::memcpy(&x, a + same, 8);
+        std::memcpy(&y, b + same, 8);
+        if (x != y) return same + static_cast<std::size_t>(__builtin_ctzll(x ^ y) / 8);
+    }
+    while (same < limit && a[same] == b[same]) ++same;
+    return same;
 }
 
 void FlushLines(LineWriter& writer) {
@@ -179,7 +300,39 @@ void FlushLines(LineWriter& writer) {
     Platform::WriteAll(*writer.file, writer.buffer.get(), used);
 }
 
+void PutCodedLine(LineWriter& writer, const std::uint8_t* line, std::size_t length) {
+    std::size_t shared;
+    if (writer.linesStay) {
+        shared = SharedStart(writer.previousLine, writer.previousLength, line, length);
+        writer.previousLine = line;
+        writer.previousLength = length;
+    } else {
+        shared = SharedStart(reinterpret_cast<const std::uint8_t*>(writer.previous.data()), writer.previous.size(),
+                             line, length);
+        writer.previous.resize(shared);
+        writer.previous.append(reinterpret_cast<const char*>(line) + shared, length - shared);
+    }
+    const std::size_t rest = length - shared;
+    if (writer.used + 2 * CountRoom + rest > OutputBufferSize) {
+        FlushLines(writer);
+        if (2 * CountRoom + rest > OutputBufferSize) {
+            std::uint8_t counts[2 * CountRoom];
+            std::uint8_t* end = PutCount(PutCount(counts, shared), rest);
+            Platform::WriteAll(*writer.file, counts, static_cast<std::size_t>(end - counts));
+            Platform::WriteAll(*writer.file, line + shared, rest);
+            return;
+        }
+    }
+    std::uint8_t* out = PutCount(PutCount(writer.buffer.get() + writer.used, shared), rest);
+    std::memcpy(out, line + shared, rest);
+    writer.used = static_cast<std::size_t>(out + rest - writer.buffer.get());
+}
+
 void PutLine(LineWriter& writer, const std::uint8_t* line, std::size_t length) {
+    if (writer.frontCoded) {
+        PutCodedLine(writer, line, length);
+        return;
+    }
     if (writer.used + length + 2 > OutputBufferSize) {
         FlushLines(writer);
         if (length + 2 > OutputBufferSize) {
@@ -243,24 +396,42 @@ struct MergeInput {
     const std::uint8_t* line = nullptr;
     std::size_t length = 0;
     std::uint64_t cache = 0;
+    std::string current;  // the line read last, built from its front coding
 };
+
+// Reads a base-128 count at from, no further than end; false when it does
+// not end there.
+bool TakeCount(const std::uint8_t*& from, const std::uint8_t* end, std::uint64_t& count) {
+    count = 0;
+    for (int shift = 0; from < end && shift < 64; shift += 7) {
+        const std::uint8_t byte = *from++;
+        count |= std::uint64_t(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) return true;
+    }
+    return false;
+}
 
 // Moves to the next line; false at the end of the run.
 bool NextLine(MergeInput& input) {
     for (;;) {
         const std::uint8_t* begin = input.buffer + input.start;
-        const void* newline = input.start < input.end ? std::memchr(begin, '\n', input.end - input.start) : nullptr;
-        if (newline || (input.atEnd && input.start < input.end)) {
-            const std::uint8_t* stop = newline ? static_cast<const std::uint8_t*>(newline) : input.buffer + input.end;
-            std::size_t length = static_cast<std::size_t>(stop - begin);
-            input.start += length + (newline ? 1 : 0);
-            if (length > 0 && begin[length - 1] == '\r') --length;
-            input.line = begin;
-            input.length = length;
-            input.cache = LoadCache(begin, length, 0);
+        const std::uint8_t* end = input.buffer + input.end;
+        const std::uint8_t* at = begin;
+        std::uint64_t shared = 0, restLength = 0;
+        if (TakeCount(at, end, shared) && TakeCount(at, end, restLength) && restLength <= static_cast<std::size_t>(end - at)) {
+            if (shared > input.current.size()) throw Platform::RunTimeError(Platform::ErrorInternal);
+            input.current.resize(shared);
+            input.current.append(reinterpret_cast<const char*>(at), restLength);
+            input.start += static_cast<std::size_t>(at + restLength - begin);
+            input.line = reinterpret_cast<const std::uint8_t*>(input.current.data());
+            input.length = input.current.size();
+            input.cache = LoadCache(input.line, input.length, 0);
             return true;
         }
-        if (input.atEnd) return false;
+        if (input.atEnd) {
+            if (input.start < input.end) throw Platform::RunTimeError(Platform::ErrorInternal);
+            return false;
+        }
         std::size_t rest = input.end - input.start;
         if (rest == input.capacity) throw Platform::RunTimeError(Platform::ErrorOutOfMemory);
         std::memmove(input.buffer, input.buffer + input.start, rest);
@@ -280,10 +451,11 @@ bool InputLess(const MergeInput& a, const MergeInput& b) {
 }
 
 // Merges the named runs into the file that makeTarget creates once the runs
-// are open; the arena holds the input buffers.
+// are open (another run when intoRun, else the output); the arena holds the
+// input buffers.
 std::int64_t MergeRuns(const RunFiles& runs, const std::vector<std::string>& names,
-                       const std::function<Platform::TempFile&()>& makeTarget, std::uint8_t* arena,
-                       std::size_t arenaSize) {
+                       const std::function<Platform::TempFile&()>& makeTarget, bool intoRun,
+                       std::uint8_t* arena, std::size_t arenaSize) {
     std::vector<MergeInput> inputs(names.size());
     std::size_t share = arenaSize / names.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -298,7 +470,7 @@ std::int64_t MergeRuns(const RunFiles& runs, const std::vector<std::string>& nam
     auto greater = [](const MergeInput* a, const MergeInput* b) { return InputLess(*b, *a); };
     std::make_heap(heap.begin(), heap.end(), greater);
 
-    LineWriter writer = CreateLineWriter(makeTarget());
+    LineWriter writer = CreateLineWriter(makeTarget(), intoRun);
     std::int64_t lines = 0;
     while (!heap.empty()) {
         MergeInput* top = heap.front();
@@ -358,6 +530,10 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
     bool atEnd = false;
     std::int64_t total = 0;
     bool wroteOutput = false;
+    // A run's entries in order, when merged on threads: an eighth of the
+    // budget, made once (only the part a run uses is ever touched).
+    const std::size_t inOrderRoom = arenaSize / 8 / sizeof(SortEntry);
+    std::unique_ptr<SortEntry[]> inOrder;
 
     auto roomForEntry = [&] {
         return reinterpret_cast<std::uint8_t*>(entriesEnd - count - 1) >= arena + dataEnd;
@@ -369,19 +545,39 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
         entry.length = static_cast<std::uint32_t>(length);
         ++count;
     };
-    auto writeRun = [&](const std::function<Platform::TempFile&()>& makeTarget) {
-        SortEntry* entries = entriesEnd - count;
-        SortEntries(arena, entries, count);
+    auto writeRun = [&](const std::function<Platform::TempFile&()>& makeTarget, bool intoRun) {
+        SortedParts parts = SortInParts(arena, entriesEnd - count, count, limits.linesPerPart);
         Platform::StopIfInterrupted();
-        LineWriter writer = CreateLineWriter(makeTarget());
-        for (std::size_t i = 0; i < count; ++i) PutLine(writer, arena + entries[i].offset, entries[i].length);
+        const SortEntry* sorted = parts.begin[0];
+        if (parts.begin.size() > 1 && count <= inOrderRoom) {
+            // Merged on the threads into the second list of entries (lines
+            // of a few bytes, too many for it, merge one by one).
+            if (!inOrder) inOrder.reset(new SortEntry[inOrderRoom]);
+            MergePartsInto(arena, parts, inOrder.get());
+            sorted = inOrder.get();
+        }
+        LineWriter writer = CreateLineWriter(makeTarget(), intoRun);
+        writer.linesStay = true;
+        if (sorted != parts.begin[0] || parts.begin.size() == 1) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + 8 < count) {
+                    const std::uint8_t* ahead = arena + sorted[i + 8].offset;
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                    __builtin_prefetch(ahead + 128);
+                }
+                PutLine(writer, arena + sorted[i].offset, sorted[i].length);
+            }
+        } else {
+            MergeParts(arena, parts, [&](const SortEntry& entry) { PutLine(writer, arena + entry.offset, entry.length); });
+        }
         FinishLines(writer);
         total += static_cast<std::int64_t>(count);
         count = 0;
     };
     auto spillRun = [&] {
         std::string name;
-        writeRun([&]() -> Platform::TempFile& { return NewRun(runs, name); });
+        writeRun([&]() -> Platform::TempFile& { return NewRun(runs, name); }, true);
         runs.pending.push_back(name);
         std::memmove(arena, arena + parsed, dataEnd - parsed);
         dataEnd -= parsed;
@@ -427,11 +623,11 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
     Platform::CloseFile(source);
 
     if (runs.pending.empty()) {
-        writeRun([&]() -> Platform::TempFile& { return output.Create(); });
+        writeRun([&]() -> Platform::TempFile& { return output.Create(); }, false);
         wroteOutput = true;
     } else if (count > 0) {
         std::string name;
-        writeRun([&]() -> Platform::TempFile& { return NewRun(runs, name); });
+        writeRun([&]() -> Platform::TempFile& { return NewRun(runs, name); }, true);
         runs.pending.push_back(name);
     }
     if (wroteOutput) return total;
@@ -442,12 +638,14 @@ std::int64_t SortIntoOutput(const std::string& input, const Output& output, cons
         std::vector<std::string> group(runs.pending.begin(), runs.pending.begin() + fanIn);
         runs.pending.erase(runs.pending.begin(), runs.pending.begin() + fanIn);
         std::string merged;
-        MergeRuns(runs, group, [&]() -> Platform::TempFile& { return NewRun(runs, merged); }, arena, arenaSize);
+        MergeRuns(runs, group, [&]() -> Platform::TempFile& { return NewRun(runs, merged); }, true, arena,
+                  arenaSize);
         for (const std::string& name : group) RemoveRun(runs, name);
         runs.pending.push_back(merged);
     }
     std::int64_t merged =
-        MergeRuns(runs, runs.pending, [&]() -> Platform::TempFile& { return output.Create(); }, arena, arenaSize);
+        MergeRuns(runs, runs.pending, [&]() -> Platform::TempFile& { return output.Create(); }, false, arena,
+                  arenaSize);
     if (merged != total) throw Platform::RunTimeError(Platform::ErrorInternal);
     std::vector<std::string> done = runs.pending;
     runs.pending.clear();

@@ -13,11 +13,18 @@
 //
 // Memory: the input is cut into runs that fit the budget (line bytes plus 16
 // bytes of sort entry per line); each run is sorted in memory. An input that
-// fits one run is written straight to the output. Otherwise the runs are
+// fits one run is written straight to the output. A large run is sorted in
+// parts on several threads (SortLimits::linesPerPart lines a part at least)
+// and the parts merged as it is written, on the threads too when their
+// entries take an eighth of the budget at most (a second list of entries
+// beyond it). Otherwise the runs are
 // written beside the input, named after it with the extension ".R01",
 // ".R02", ... ("TMP001.TXT" gives "TMP001.R01"), merged at most maxFanIn at a
 // time (larger merges go through intermediate runs) and removed. The merge
 // inputs share the same budget, so peak memory does not grow with the input.
+// A run file holds its lines front coded: each as the count of first bytes
+// it shares with the line before it, the count of the rest (both base 128,
+// low bits first) and the rest, with no line end.
 //
 // Files: the output and every run file are Platform::TempFile, created new
 // (what stood under the name removed first, never written through a link).
@@ -49,6 +56,8 @@ struct SortLimits {
     // lines faster than `sort -S 64M`.
     std::size_t memoryBudget = std::size_t(40) << 20;
     int maxFanIn = 32;                                 // runs merged at one time
+    // Lines of a run for each thread that sorts it (platform/parallel_parts.h).
+    std::size_t linesPerPart = std::size_t(1) << 16;
 };
 
 // The sorted output and its count of lines.

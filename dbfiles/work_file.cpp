@@ -7,6 +7,7 @@
 #include "dbfiles/external_sort.h"
 #include "dbfiles/index_file.h"
 #include "platform/buffered_io.h"
+#include "platform/parallel_parts.h"
 #include "platform/run_time_error.h"
 #include "platform/signals.h"
 
@@ -218,9 +219,166 @@ WorkFileBuild StartWorkFile(const Platform::Directory& working) {
     return build;
 }
 
+namespace {
+
+// A title-list line with its CR LF, built in place from a key already
+// written at line (at most KeyColumns of it counted): the key and the title
+// padded to their columns (a line feed byte written as a space), the recipe
+// number field, blanks to column 130 and the database path. The line holds
+// TitleListLineRoom bytes plus the path.
+constexpr std::size_t TitleListLineRoom = PathColumn + 2;
+
+std::size_t PutTitleListLine(char* line, std::size_t keyLength, std::string_view title, std::int64_t recipeNumber,
+                             std::string_view databasePath) {
+    keyLength = std::min(keyLength, KeyColumns);
+    title = title.substr(0, KeyColumns);
+    for (std::size_t i = 0; i < keyLength; ++i)
+        if (line[i] == '\n') line[i] = ' ';
+    std::memset(line + keyLength, ' ', KeyColumns - keyLength);
+    char* text = line + KeyColumns;
+    for (std::size_t i = 0; i < title.size(); ++i) text[i] = title[i] == '\n' ? ' ' : title[i];
+    std::memset(text + title.size(), ' ', KeyColumns - title.size());
+    char* out = line + 2 * KeyColumns;
+    if (recipeNumber >= 0 && recipeNumber <= 99999) {
+        char* digit = out + 6;
+        std::int64_t rest = recipeNumber;
+        for (int digits = 0; digits == 0 || rest > 0; ++digits) {
+            if (digits == 3) *--digit = ',';
+            *--digit = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        while (digit > out) *--digit = ' ';
+        out += 6;
+    } else {
+        const std::string field = RecipeNumberField(recipeNumber);
+        std::memcpy(out, field.data(), field.size());
+        out += field.size();
+    }
+    std::memset(out, ' ', static_cast<std::size_t>(line + PathColumn - 1 - out));
+    out = line + PathColumn - 1;
+    std::memcpy(out, databasePath.data(), databasePath.size());
+    out += databasePath.size();
+    *out++ = '\r';
+    *out++ = '\n';
+    return static_cast<std::size_t>(out - line);
+}
+
+// The gathering of one database in parts, for rules with putKey: the
+// records are read in blocks, each block cut into parts that make their
+// lines on threads of their own (platform/parallel_parts.h) into buffers of
+// their own; the lines go to the work file in record order, so it holds the
+// same bytes as when built one record at a time. The calling thread reads
+// the next block and writes the lines of the one before while the parts
+// work, and makes every progress call, in record order, before the lines
+// of its block are written. Every file call is made on the calling thread.
+constexpr std::int64_t RecordsPerPart = 2048;
+
+struct GatherPart {
+    std::string lines;                         // the part's lines, in record order
+    std::vector<std::int64_t> gatheredRecords;  // the record numbers of its lines
+};
+
+struct GatherBlock {
+    std::vector<std::uint8_t> records;
+    std::int64_t first = 0;  // the record number of its first record
+    std::int64_t count = 0;  // whole records held
+    std::vector<GatherPart> parts;
+};
+
+void GatherInParts(WorkFileBuild& build, IndexReader& index, const std::string& databasePath,
+                   const GatherRules& rules, const BuildProgress& progress) {
+    const std::size_t parts = Platform::PartsFor(static_cast<std::size_t>(index.recordCount), RecordsPerPart);
+    const std::int64_t blockRecords = RecordsPerPart * static_cast<std::int64_t>(parts);
+    GatherBlock blocks[3];  // read next, being made, being written
+    for (GatherBlock& block : blocks) {
+        block.records.resize(static_cast<std::size_t>(blockRecords) * RecordSize);
+        block.parts.resize(parts);
+    }
+    std::int64_t next = 2;
+    bool pastEnd = false;  // a read came short of the count: the lines before it are still written
+    auto read = [&](GatherBlock& block) {
+        block.first = next;
+        block.count = 0;
+        if (pastEnd || next > index.recordCount) return;
+        Platform::StopIfInterrupted();
+        const std::int64_t wanted = std::min(blockRecords, index.recordCount - next + 1);
+        const std::size_t got = Platform::ReadAt(index.file, (next - 1) * RecordSize, block.records.data(),
+                                                 static_cast<std::size_t>(wanted) * RecordSize);
+        block.count = static_cast<std::int64_t>(got / RecordSize);
+        if (block.count < wanted) pastEnd = true;
+        next += block.count;
+    };
+    auto make = [&](GatherBlock& block, std::size_t part) {
+        GatherPart& out = block.parts[part];
+        out.lines.clear();
+        out.gatheredRecords.clear();
+        const std::int64_t from = block.count * static_cast<std::int64_t>(part) / static_cast<std::int64_t>(parts);
+        const std::int64_t to = block.count * static_cast<std::int64_t>(part + 1) / static_cast<std::int64_t>(parts);
+        IndexRecord entry;
+        for (std::int64_t i = from; i < to; ++i) {
+            std::memcpy(entry.bytes.data(), block.records.data() + i * RecordSize, RecordSize);
+            if (!rules.gathers(entry)) continue;
+            const std::int64_t record = block.first + i;
+            const std::string_view title = TitleView(entry);
+            const std::size_t at = out.lines.size();
+            out.lines.resize(at + std::max(title.size(), KeyColumns) + TitleListLineRoom + databasePath.size());
+            char* line = out.lines.data() + at;
+            const std::size_t keyLength = rules.putKey(title, line);
+            out.lines.resize(at + PutTitleListLine(line, keyLength, title, record - 1, databasePath));
+            out.gatheredRecords.push_back(record);
+        }
+    };
+    auto write = [&](GatherBlock& block) {
+        for (const GatherPart& part : block.parts) {
+            std::size_t lineStart = 0;
+            for (std::int64_t record : part.gatheredRecords) {
+                ++build.gathered;
+                if (progress.gathered) progress.gathered(build.gathered, record);
+                // Each line ends in the part's first LF after its start (a
+                // line feed of a title is written as a space).
+                const std::size_t lineEnd = part.lines.find('\n', lineStart) + 1;
+                NoteLineOrder(build, std::string_view(part.lines).substr(lineStart, lineEnd - lineStart));
+                lineStart = lineEnd;
+            }
+            Platform::Write(build.work, part.lines);
+        }
+        block.count = 0;
+        for (GatherPart& part : block.parts) part.gatheredRecords.clear();
+    };
+
+    GatherBlock* reading = &blocks[0];
+    GatherBlock* making = &blocks[1];
+    GatherBlock* writing = &blocks[2];
+    read(*making);
+    while (making->count > 0) {
+        Platform::RunInParts(parts + 1, [&](std::size_t part) {
+            if (part > 0) {
+                make(*making, part - 1);
+                return;
+            }
+            write(*writing);
+            read(*reading);
+        });
+        std::swap(writing, making);
+        std::swap(making, reading);
+    }
+    write(*writing);
+    if (pastEnd) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+}
+
+}  // namespace
+
 void AddGatheredTitles(WorkFileBuild& build, const Platform::Directory& database, const std::string& databasePath,
                        const GatherRules& rules, const BuildProgress& progress) {
     IndexReader index = OpenIndexForReading(database);
+    if (rules.putKey) {
+        if (progress.opened) progress.opened(index.recordCount);
+        GatherInParts(build, index, databasePath, rules, progress);
+        if (progress.finished) progress.finished();
+        CloseIndex(index);
+        Platform::FlushWriter(build.work);
+        return;
+    }
     if (progress.opened) progress.opened(index.recordCount);
     std::string line;
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {

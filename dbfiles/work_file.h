@@ -133,6 +133,12 @@ void RestoreLineFeeds(std::string_view marks, char* titleColumns);
 struct GatherRules {
     std::function<bool(const IndexRecord&)> gathers;         // whether a record is gathered
     std::function<std::string(std::string_view title)> key;  // the key (already upper case)
+    // Optional: the key written at out (room for as many bytes as the title
+    // has, at least 60), its length returned, for rules whose gathers and
+    // key depend on the record and the title alone. With it, the records are
+    // gathered on several threads at once, ahead of the progress calls (which
+    // stay on the calling thread, in record order), and key is not called.
+    std::function<std::size_t(std::string_view title, char* out)> putKey = nullptr;
 };
 
 // What a build reports as it goes; see above.

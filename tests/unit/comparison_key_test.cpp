@@ -47,9 +47,14 @@ TEST(ComparisonKey, ConjunctionsCharacterClassesAndCase) {
         {"Y", "N", "Cr\x82me 2", "CRME2"},
         {"N", "Y", "Tab\there 7", "TAB\tHERE "},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Checker::MakeComparisonKey(c.title, Options(c.special, c.numerics)), c.key)
             << c.title << " " << c.special << c.numerics;
+        // The same key written in place, with room for the title alone.
+        std::string out(c.title.size(), '?');
+        out.resize(Checker::PutComparisonKey(c.title, Options(c.special, c.numerics), out.data()));
+        EXPECT_EQ(out, c.key) << c.title << " " << c.special << c.numerics;
+    }
 }
 
 TEST(ComparisonKey, FlaggedRecipesGatheredOnlyWhenAsked) {

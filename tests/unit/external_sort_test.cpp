@@ -84,16 +84,23 @@ TEST(ExternalSort, SameOrderAsByteWiseSortThroughOneRunOrMany) {
     struct Case {
         std::size_t budget;
         int fanIn;
+        std::size_t linesPerPart = std::size_t(1) << 16;
     };
     TestSupport::ScratchDirectory scratch;
     const std::vector<std::string> lines = TrickyLines(60000, 5);
     const std::string expected = ReferenceSort(Joined(lines, "\n"));
     ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 60000);
     // One run; many runs merged at once; many runs merged in several passes.
-    for (Case c : {Case{64u << 20, 32}, Case{256u << 10, 32}, Case{64u << 10, 3}, Case{64u << 10, 2}}) {
-        SCOPED_TRACE("budget " + std::to_string(c.budget) + ", fan-in " + std::to_string(c.fanIn));
+    // Runs sorted in parts on threads, merged on the threads (a large
+    // budget) and one line at a time (the entries more than an eighth of it).
+    for (Case c : {Case{64u << 20, 32}, Case{256u << 10, 32}, Case{64u << 10, 3}, Case{64u << 10, 2},
+                   Case{64u << 20, 32, 1000}, Case{256u << 10, 32, 500}, Case{64u << 10, 3, 100}}) {
+        SCOPED_TRACE("budget " + std::to_string(c.budget) + ", fan-in " + std::to_string(c.fanIn) + ", part " +
+                     std::to_string(c.linesPerPart));
         WriteWholeFile("TMP001.TXT", Joined(lines, "\r\n"));
-        EXPECT_EQ(DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", {c.budget, c.fanIn}), 60000);
+        EXPECT_EQ(DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT",
+                                        {c.budget, c.fanIn, c.linesPerPart}),
+                  60000);
         const std::string sorted = ReadWholeFile("TMP001.SRT");
         EXPECT_EQ(std::count(sorted.begin(), sorted.end(), '\r'), 60000);
         EXPECT_TRUE(WithoutCarriageReturns(sorted) == expected);
@@ -123,12 +130,15 @@ TEST(ExternalSort, DegenerateInputs) {
     inputs.push_back(twoValues);
     inputs.push_back(mostlyOnePrefix);
     for (std::size_t budget : {std::size_t(64) << 20, std::size_t(128) << 10}) {
-        for (const auto& lines : inputs) {
-            std::vector<std::string> expected = lines;
-            std::sort(expected.begin(), expected.end());
-            WriteWholeFile("TMP001.TXT", Joined(lines, "\r\n"));
-            DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT", {budget, 4});
-            EXPECT_TRUE(ReadWholeFile("TMP001.SRT") == Joined(expected, "\r\n")) << lines.front();
+        for (std::size_t linesPerPart : {std::size_t(1) << 16, std::size_t(700)}) {
+            for (const auto& lines : inputs) {
+                std::vector<std::string> expected = lines;
+                std::sort(expected.begin(), expected.end());
+                WriteWholeFile("TMP001.TXT", Joined(lines, "\r\n"));
+                DbFiles::SortTextFile(Platform::OpenCurrentDirectory(), "TMP001.TXT", "TMP001.SRT",
+                                      {budget, 4, linesPerPart});
+                EXPECT_TRUE(ReadWholeFile("TMP001.SRT") == Joined(expected, "\r\n")) << lines.front();
+            }
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,6 +162,40 @@ struct ProgressLog {
     }
 };
 
+// Rules with putKey gather in parts on several threads: the same lines in
+// the same order and the same progress calls as the key made one record at a
+// time, over several blocks of records and a last block cut short.
+TEST(WorkFilePasses, GatheringInPartsWritesTheSameBytesAndCalls) {
+    TestSupport::ScratchDirectory scratch;
+    const char* titles[] = {"Soup", "Baked beans and bacon", "a aNd AnD and b", "Line\nfeed", "",
+                            "Sixty characters of title, and then some more to fill it up!"};
+    std::vector<DbFiles::IndexRecord> records{MakeHeader()};
+    for (int i = 0; i < 20011; ++i)
+        records.push_back(MakeRecord(titles[i % 6], {}, static_cast<std::int16_t>(i % 7 == 3 ? 30000 : 0)));
+    TestSupport::WriteIndex("A", records);
+    TestSupport::WriteIndex("B", {MakeHeader(), MakeRecord("Pie", {})});
+    auto build = [](const DbFiles::GatherRules& rules, ProgressLog& log) {
+        EXPECT_EQ(DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), {".\\A\\", "B\\"}, rules,
+                                         log.Progress()),
+                  17152 + 1);
+        return TestSupport::ReadWholeFile("TMP001.TXT");
+    };
+    ProgressLog oneAtATime, inParts;
+    const std::string expected = build(NotFlagged(), oneAtATime);
+    DbFiles::GatherRules parted = NotFlagged();
+    std::atomic<int> putKeys{0};
+    parted.key = nullptr;
+    parted.putKey = [&putKeys](std::string_view title, char* out) {
+        const std::string key = Shell::UpperCase(title);
+        std::memcpy(out, key.data(), key.size());
+        ++putKeys;
+        return key.size();
+    };
+    EXPECT_EQ(build(parted, inParts), expected);
+    EXPECT_EQ(inParts.calls, oneAtATime.calls);
+    EXPECT_EQ(putKeys, 17152 + 1);
+}
+
 TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex("A", {MakeHeader(), MakeRecord("Soup", {}), MakeRecord("Flagged", {}, 30000),
@@ -237,6 +273,34 @@ TEST(WorkFilePasses, LinesBuiltInOrderAreTheSortedFile) {
         EXPECT_EQ(sorted.st_ino == built.st_ino, c.renamed) << c.what;
         DbFiles::RemoveWorkFiles();
         EXPECT_FALSE(TestSupport::FileExists("TMP001.SRT")) << c.what;
+    }
+
+    // Title lines gathered in parts on several threads: their order is noted
+    // across the parts and the blocks too.
+    for (const bool swapped : {false, true}) {
+        TestSupport::ScratchDirectory scratch;
+        std::vector<DbFiles::IndexRecord> records = {MakeHeader()};
+        for (int i = 0; i < 20000; ++i) records.push_back(MakeRecord("Dish " + std::to_string(100000 + i), {}));
+        if (swapped) std::swap(records[19000], records[19001]);
+        TestSupport::WriteIndex("A", records);
+        DbFiles::GatherRules parted = NotFlagged();
+        parted.putKey = [](std::string_view title, char* out) {
+            const std::string key = Shell::UpperCase(title);
+            std::memcpy(out, key.data(), key.size());
+            return key.size();
+        };
+        DbFiles::WorkFilesOfRun held;
+        DbFiles::BuildWorkFile(Platform::OpenCurrentDirectory(), {".\\A\\"}, parted);
+        std::vector<std::string> lines = Lines(TestSupport::ReadWholeFile("TMP001.TXT"));
+        std::sort(lines.begin(), lines.end());
+        struct stat built;
+        ASSERT_EQ(::stat("TMP001.TXT", &built), 0);
+        DbFiles::SortWorkFile(Platform::OpenCurrentDirectory());
+        EXPECT_EQ(Lines(TestSupport::ReadWholeFile("TMP001.SRT")), lines) << swapped;
+        struct stat sorted;
+        ASSERT_EQ(::stat("TMP001.SRT", &sorted), 0);
+        EXPECT_EQ(sorted.st_ino == built.st_ino, !swapped);
+        DbFiles::RemoveWorkFiles();
     }
 
     // A directory standing as TMP001.SRT is refused as the sort's create refuses it.
