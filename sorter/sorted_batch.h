@@ -14,6 +14,7 @@
 // folios in again.) Calling sequence:
 //
 //   SortedBatch batch;
+//   ReadOnOwnDescriptors(batch, directory, oldIndex);   // optional
 //   while (ReadBatchLines(batch, sortedFile, tally, NextBatchCapacity(lines left)) > 0) {
 //       ReadBatchRecords(batch, oldIndex);
 //       for (i = 0 .. size) use RecordNumberAt / TitleAt / RecordAt(batch, i);
@@ -29,13 +30,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
+#include "platform/batched_reads.h"
 #include "platform/buffered_io.h"
+#include "platform/directory.h"
 #include "sorter/record_tally.h"
 
 namespace Sorter {
@@ -51,6 +55,16 @@ inline constexpr std::size_t SmallestBatch = 2048;
 // fsync that nothing overlaps. Always at least 1.
 std::size_t NextBatchCapacity(std::int64_t remaining, std::size_t budgetBytes = BatchBytes);
 
+// What one fetching part reads the old index with: a descriptor of its own
+// where one could be opened (else the old index's own), and a reader that
+// hands the part's reads to the kernel a list at a time.
+struct BatchFetcher {
+    Platform::File own;
+    Platform::BatchedReader reader;
+    std::vector<Platform::ReadPiece> pieces;
+    std::vector<std::uint8_t> span;  // reads of several neighbouring records
+};
+
 struct SortedBatch {
     std::vector<std::int64_t> recordNumbers;    // per line, in sorted order
     std::string titles;                         // per line, its 60-character title
@@ -58,9 +72,18 @@ struct SortedBatch {
     std::size_t size = 0;                       // lines in the batch
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
     std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
-    std::vector<std::vector<std::uint8_t>> spans;  // per fetching part, one read of neighbouring records
+    std::vector<std::unique_ptr<BatchFetcher>> fetchers;  // per fetching part
+    int fetchersRead = -1;                                // the descriptor of the old index they read
     std::string line;
 };
+
+// Gives every fetching part a descriptor of its own on the old index,
+// opened through its directory (Platform::ReopenForReading), so that the
+// parts' reads share no reference count; a part that gets none reads
+// through the old index's descriptor. Once per rewrite, before the first
+// ReadBatchRecords; without it, every part reads through that descriptor.
+void ReadOnOwnDescriptors(SortedBatch& batch, const Platform::Directory& directory,
+                          const DbFiles::IndexReader& oldIndex);
 
 std::size_t ReadBatchLines(SortedBatch& batch, Platform::BufferedReader& sorted, RecordTally& tally,
                            std::size_t capacity);
