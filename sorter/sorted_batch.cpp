@@ -133,14 +133,17 @@ void ReadRecordRun(SortedBatch& batch, BatchFetcher& fetcher, std::size_t first,
 // The fetchers of the parts, reading oldIndex through its own descriptor
 // unless ReadOnOwnDescriptors gave them theirs.
 void StartFetchers(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) {
-    if (batch.fetchersRead == oldIndex.file.descriptor && batch.fetchers.size() == Platform::PartsAtMost) return;
+    if (batch.fetchersRead == &oldIndex && Platform::SameFile(batch.fetchersReadIdentity, oldIndex.identity) &&
+        batch.fetchers.size() == Platform::PartsAtMost)
+        return;
     batch.fetchers.clear();
     for (std::size_t part = 0; part < Platform::PartsAtMost; ++part) {
         auto fetcher = std::make_unique<BatchFetcher>();
         fetcher->reader = Platform::StartBatchedReads(oldIndex.file);
         batch.fetchers.push_back(std::move(fetcher));
     }
-    batch.fetchersRead = oldIndex.file.descriptor;
+    batch.fetchersRead = &oldIndex;
+    batch.fetchersReadIdentity = oldIndex.identity;
 }
 
 }  // namespace
@@ -196,7 +199,8 @@ void ReadOnOwnDescriptors(SortedBatch& batch, const Platform::Directory& directo
         fetcher->reader = Platform::StartBatchedReads(fetcher->own.IsOpen() ? fetcher->own : oldIndex.file);
         batch.fetchers.push_back(std::move(fetcher));
     }
-    batch.fetchersRead = oldIndex.file.descriptor;
+    batch.fetchersRead = &oldIndex;
+    batch.fetchersReadIdentity = oldIndex.identity;
 }
 
 std::string_view TitleAt(const SortedBatch& batch, std::size_t i) {

@@ -8,7 +8,11 @@
 // the new index. A large batch is read by several threads at once, each
 // taking its own run of record numbers (Platform::RunInParts): the reads are
 // page-cache lookups and copies, and one thread alone spent most of the
-// rewrite on them. (A read-only mapping of the old index, its pages dropped
+// rewrite on them. Each part reads through a descriptor of its own
+// (ReadOnOwnDescriptors: threads sharing one spent a sixth of the rewrite on
+// its reference count) and hands its reads to the kernel a list at a time
+// (platform/batched_reads.h), a system call for some hundred records
+// rather than one each. (A read-only mapping of the old index, its pages dropped
 // behind each batch's sweep, was measured slower on Linux than these reads:
 // every batch sweeps the whole file, and each sweep faults the page cache's
 // folios in again.) Calling sequence:
@@ -73,7 +77,8 @@ struct SortedBatch {
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
     std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
     std::vector<std::unique_ptr<BatchFetcher>> fetchers;  // per fetching part
-    int fetchersRead = -1;                                // the descriptor of the old index they read
+    const DbFiles::IndexReader* fetchersRead = nullptr;   // the old index they read
+    Platform::FileIdentity fetchersReadIdentity;         // as it was when they were started
     std::string line;
 };
 
