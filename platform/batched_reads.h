@@ -23,8 +23,8 @@
 // fails throws the RunTimeError ReadAt throws for its errno, naming the
 // file. It returns how many pieces, from the first, were read whole; the
 // first piece cut short by the end of the file ends the list (got holds what
-// it read; the pieces after it are left unread). Every read it started is
-// over when it returns or throws. One reader is used by one thread at a
+// it read; the pieces after it are left unread). Every read it handed to
+// the kernel is over when it returns or throws a read's error. One reader is used by one thread at a
 // time; different readers of one file may read at once.
 //
 // ReopenForReading opens the directory's entry of the held file (the last
