@@ -94,9 +94,10 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
 // the end, so the final fsync has little left to wait for).
 void CopySortedRecords(const Shell::ProgramState& state, Platform::BufferedReader& sorted,
                        DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex, Platform::EarlySync& early,
-                       std::int64_t gathered, SortPreview* preview) {
+                       std::int64_t gathered, SortPreview* preview, const Platform::Directory* database) {
     RecordTally tally = StartTally(oldIndex.recordCount);
     SortedBatch batch;
+    if (database) ReadOnOwnDescriptors(batch, *database, oldIndex);
     ProgressFields shown;
     Platform::Progress progress = Shell::PassProgress(
         state.settings, [&shown](const Platform::ProgressCounts& counts) { DrawFields(shown, counts.total); });
@@ -126,6 +127,19 @@ void CopySortedRecords(const Shell::ProgramState& state, Platform::BufferedReade
     if (!NamesEveryRecord(tally)) throw Platform::RunTimeError(Platform::ErrorInternal);
 }
 
+// WriteSortedRecords, the reading threads given descriptors of their own on
+// the old index through the database's directory where it is known.
+void WriteSortedRecordsIn(Shell::ProgramState& state, const std::string& databasePath,
+                          Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
+                          DbFiles::NewIndex& newIndex, SortPreview* preview, const Platform::Directory* database) {
+    Platform::EarlySync early = Platform::StartEarlySync();
+    DrawProgressLabels(state, databasePath);
+    DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
+    CopySortedRecords(state, sorted, oldIndex, newIndex, early, gathered, preview, database);
+    Platform::Close(sorted);
+    Platform::FinishEarlySync(early);
+}
+
 }  // namespace
 
 std::size_t FormatRecipeNumberField(std::int64_t number, char* out) {
@@ -140,12 +154,7 @@ std::size_t FormatRecipeNumberField(std::int64_t number, char* out) {
 void WriteSortedRecords(Shell::ProgramState& state, const std::string& databasePath,
                         Platform::BufferedReader& sorted, std::int64_t gathered, DbFiles::IndexReader& oldIndex,
                         DbFiles::NewIndex& newIndex, SortPreview* preview) {
-    Platform::EarlySync early = Platform::StartEarlySync();
-    DrawProgressLabels(state, databasePath);
-    DbFiles::WriteRecord(newIndex, DbFiles::ReadRecord(oldIndex, 1));
-    CopySortedRecords(state, sorted, oldIndex, newIndex, early, gathered, preview);
-    Platform::Close(sorted);
-    Platform::FinishEarlySync(early);
+    WriteSortedRecordsIn(state, databasePath, sorted, gathered, oldIndex, newIndex, preview, nullptr);
 }
 
 DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Platform::Directory& database,
@@ -159,7 +168,7 @@ DbFiles::RewriteOutcome RewriteSortedIndex(Shell::ProgramState& state, const Pla
     return DbFiles::RewriteDatabaseIndex(
         database, Shell::GenerationKeepingOf(state.settings),
         [&](DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex) {
-            WriteSortedRecords(state, database.dosPath, sorted, gathered, oldIndex, newIndex, preview);
+            WriteSortedRecordsIn(state, database.dosPath, sorted, gathered, oldIndex, newIndex, preview, &database);
         },
         mode, indexRead);
 }

@@ -16,6 +16,9 @@ namespace {
 // read through rather than starting a new read.
 constexpr std::int64_t SpanRecords = 64;
 constexpr std::int64_t GapRecords = 8;
+// The room for such reads handed to the kernel in one list.
+constexpr std::size_t SpanBytesAtOnce = std::size_t(256) << 10;
+static_assert(SpanBytesAtOnce >= SpanRecords * DbFiles::RecordSize);
 
 // Lines of a batch worth a fetching thread of their own.
 constexpr std::size_t LinesPerPart = 4096;
@@ -74,37 +77,73 @@ void SortByRecord(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t
 }
 
 // Reads the old records of byRecord[first, end) into their places in the
-// batch: neighbours and near neighbours in one read through span.
-void ReadRecordRun(SortedBatch& batch, const DbFiles::IndexReader& oldIndex, std::size_t first, std::size_t end,
-                   std::vector<std::uint8_t>& span) {
+// batch: neighbours and near neighbours in one read (through the fetcher's
+// span), the reads handed to the reader a list at a time.
+void ReadRecordRun(SortedBatch& batch, BatchFetcher& fetcher, std::size_t first, std::size_t end) {
     auto recordOf = [&batch](std::size_t k) { return static_cast<std::int64_t>(batch.byRecord[k] >> LineBits); };
     auto lineOf = [&batch](std::size_t k) { return static_cast<std::size_t>(batch.byRecord[k] & LineMask); };
+    struct Planned {
+        std::size_t first;
+        std::size_t last;
+        std::int64_t start;
+    };
+    Planned planned[Platform::MostPiecesAtOnce];
+    fetcher.pieces.resize(Platform::MostPiecesAtOnce);
+    fetcher.span.resize(SpanBytesAtOnce);
     while (first < end) {
-        // One read from the first wanted record up to the last near neighbour.
-        const std::int64_t start = recordOf(first);
-        std::size_t last = first;
-        while (last + 1 < end) {
-            std::int64_t next = recordOf(last + 1);
-            if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
-            ++last;
+        std::size_t count = 0;
+        std::size_t spanUsed = 0;
+        while (first < end && count < Platform::MostPiecesAtOnce) {
+            // One read from the first wanted record up to the last near neighbour.
+            const std::int64_t start = recordOf(first);
+            std::size_t last = first;
+            while (last + 1 < end) {
+                std::int64_t next = recordOf(last + 1);
+                if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
+                ++last;
+            }
+            Platform::ReadPiece& piece = fetcher.pieces[count];
+            piece.offset = (start - 1) * DbFiles::RecordSize;
+            if (first == last) {
+                // A record on its own goes straight into its place.
+                piece.destination = batch.records[lineOf(first)].bytes.data();
+                piece.length = DbFiles::RecordSize;
+            } else {
+                const std::size_t bytes = static_cast<std::size_t>((recordOf(last) - start + 1) * DbFiles::RecordSize);
+                if (spanUsed + bytes > fetcher.span.size()) break;
+                piece.destination = fetcher.span.data() + spanUsed;
+                piece.length = bytes;
+                spanUsed += bytes;
+            }
+            planned[count++] = Planned{first, last, start};
+            first = last + 1;
         }
-        const std::int64_t offset = (start - 1) * DbFiles::RecordSize;
-        if (first == last) {
-            // A record on its own goes straight into its place.
-            DbFiles::IndexRecord& record = batch.records[lineOf(first)];
-            if (Platform::ReadAt(oldIndex.file, offset, record.bytes.data(), DbFiles::RecordSize) < DbFiles::RecordSize)
-                throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
-        } else {
-            const std::int64_t records = recordOf(last) - start + 1;
-            span.resize(static_cast<std::size_t>(records * DbFiles::RecordSize));
-            std::size_t got = Platform::ReadAt(oldIndex.file, offset, span.data(), span.size());
-            if (got < span.size()) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
-            for (std::size_t k = first; k <= last; ++k)
+        if (Platform::ReadPieces(fetcher.reader, fetcher.pieces.data(), count) < count)
+            throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+        for (std::size_t p = 0; p < count; ++p) {
+            if (planned[p].first == planned[p].last) continue;
+            const std::uint8_t* span = static_cast<const std::uint8_t*>(fetcher.pieces[p].destination);
+            for (std::size_t k = planned[p].first; k <= planned[p].last; ++k)
                 std::memcpy(batch.records[lineOf(k)].bytes.data(),
-                            span.data() + (recordOf(k) - start) * DbFiles::RecordSize, DbFiles::RecordSize);
+                            span + (recordOf(k) - planned[p].start) * DbFiles::RecordSize, DbFiles::RecordSize);
         }
-        first = last + 1;
     }
+}
+
+// The fetchers of the parts, reading oldIndex through its own descriptor
+// unless ReadOnOwnDescriptors gave them theirs.
+void StartFetchers(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) {
+    if (batch.fetchersRead == &oldIndex && Platform::SameFile(batch.fetchersReadIdentity, oldIndex.identity) &&
+        batch.fetchers.size() == Platform::PartsAtMost)
+        return;
+    batch.fetchers.clear();
+    for (std::size_t part = 0; part < Platform::PartsAtMost; ++part) {
+        auto fetcher = std::make_unique<BatchFetcher>();
+        fetcher->reader = Platform::StartBatchedReads(oldIndex.file);
+        batch.fetchers.push_back(std::move(fetcher));
+    }
+    batch.fetchersRead = &oldIndex;
+    batch.fetchersReadIdentity = oldIndex.identity;
 }
 
 }  // namespace
@@ -144,11 +183,24 @@ void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) 
     SortByRecord(batch.byRecord, batch.sortSpace, largest);
 
     // The batch is shared out in runs of record numbers, one run per part.
+    StartFetchers(batch, oldIndex);
     const std::size_t parts = Platform::PartsFor(size, LinesPerPart);
-    if (batch.spans.size() < parts) batch.spans.resize(parts);
-    Platform::RunInParts(parts, [&batch, &oldIndex, size, parts](std::size_t part) {
-        ReadRecordRun(batch, oldIndex, size * part / parts, size * (part + 1) / parts, batch.spans[part]);
+    Platform::RunInParts(parts, [&batch, size, parts](std::size_t part) {
+        ReadRecordRun(batch, *batch.fetchers[part], size * part / parts, size * (part + 1) / parts);
     });
+}
+
+void ReadOnOwnDescriptors(SortedBatch& batch, const Platform::Directory& directory,
+                          const DbFiles::IndexReader& oldIndex) {
+    batch.fetchers.clear();
+    for (std::size_t part = 0; part < Platform::PartsAtMost; ++part) {
+        auto fetcher = std::make_unique<BatchFetcher>();
+        fetcher->own = Platform::ReopenForReading(directory, oldIndex.file);
+        fetcher->reader = Platform::StartBatchedReads(fetcher->own.IsOpen() ? fetcher->own : oldIndex.file);
+        batch.fetchers.push_back(std::move(fetcher));
+    }
+    batch.fetchersRead = &oldIndex;
+    batch.fetchersReadIdentity = oldIndex.identity;
 }
 
 std::string_view TitleAt(const SortedBatch& batch, std::size_t i) {

@@ -8,12 +8,17 @@
 // the new index. A large batch is read by several threads at once, each
 // taking its own run of record numbers (Platform::RunInParts): the reads are
 // page-cache lookups and copies, and one thread alone spent most of the
-// rewrite on them. (A read-only mapping of the old index, its pages dropped
+// rewrite on them. Each part reads through a descriptor of its own
+// (ReadOnOwnDescriptors: threads sharing one spent a sixth of the rewrite on
+// its reference count) and hands its reads to the kernel a list at a time
+// (platform/batched_reads.h), a system call for some hundred records
+// rather than one each. (A read-only mapping of the old index, its pages dropped
 // behind each batch's sweep, was measured slower on Linux than these reads:
 // every batch sweeps the whole file, and each sweep faults the page cache's
 // folios in again.) Calling sequence:
 //
 //   SortedBatch batch;
+//   ReadOnOwnDescriptors(batch, directory, oldIndex);   // optional
 //   while (ReadBatchLines(batch, sortedFile, tally, NextBatchCapacity(lines left)) > 0) {
 //       ReadBatchRecords(batch, oldIndex);
 //       for (i = 0 .. size) use RecordNumberAt / TitleAt / RecordAt(batch, i);
@@ -29,13 +34,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dbfiles/index_file.h"
 #include "dbfiles/index_record.h"
+#include "platform/batched_reads.h"
 #include "platform/buffered_io.h"
+#include "platform/directory.h"
 #include "sorter/record_tally.h"
 
 namespace Sorter {
@@ -51,6 +59,16 @@ inline constexpr std::size_t SmallestBatch = 2048;
 // fsync that nothing overlaps. Always at least 1.
 std::size_t NextBatchCapacity(std::int64_t remaining, std::size_t budgetBytes = BatchBytes);
 
+// What one fetching part reads the old index with: a descriptor of its own
+// where one could be opened (else the old index's own), and a reader that
+// hands the part's reads to the kernel a list at a time.
+struct BatchFetcher {
+    Platform::File own;
+    Platform::BatchedReader reader;
+    std::vector<Platform::ReadPiece> pieces;
+    std::vector<std::uint8_t> span;  // reads of several neighbouring records
+};
+
 struct SortedBatch {
     std::vector<std::int64_t> recordNumbers;    // per line, in sorted order
     std::string titles;                         // per line, its 60-character title
@@ -58,9 +76,19 @@ struct SortedBatch {
     std::size_t size = 0;                       // lines in the batch
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
     std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
-    std::vector<std::vector<std::uint8_t>> spans;  // per fetching part, one read of neighbouring records
+    std::vector<std::unique_ptr<BatchFetcher>> fetchers;  // per fetching part
+    const DbFiles::IndexReader* fetchersRead = nullptr;   // the old index they read
+    Platform::FileIdentity fetchersReadIdentity;         // as it was when they were started
     std::string line;
 };
+
+// Gives every fetching part a descriptor of its own on the old index,
+// opened through its directory (Platform::ReopenForReading), so that the
+// parts' reads share no reference count; a part that gets none reads
+// through the old index's descriptor. Once per rewrite, before the first
+// ReadBatchRecords; without it, every part reads through that descriptor.
+void ReadOnOwnDescriptors(SortedBatch& batch, const Platform::Directory& directory,
+                          const DbFiles::IndexReader& oldIndex);
 
 std::size_t ReadBatchLines(SortedBatch& batch, Platform::BufferedReader& sorted, RecordTally& tally,
                            std::size_t capacity);
