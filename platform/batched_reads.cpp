@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,6 +43,7 @@ void* MapRing(int ring, std::size_t bytes, off_t offset) {
 struct BatchedRing {
     int descriptor = -1;
     bool fixedFile = false;  // the file is registered as fixed file 0
+    bool broken = false;     // a failed io_uring_enter: the pieces go to ReadAt from then on
     void* submissionRing = nullptr;
     std::size_t submissionRingBytes = 0;
     void* completionRing = nullptr;  // the same mapping as submissionRing where the kernel shares one
@@ -149,13 +151,7 @@ void ReadThroughRing(BatchedRing& ring, const File& file, ReadPiece* pieces, std
     __atomic_store_n(ring.submissionTail, tail + static_cast<unsigned>(count), __ATOMIC_RELEASE);
 
     std::size_t completed = 0;
-    while (completed < count) {
-        const unsigned submitted = __atomic_load_n(ring.submissionHead, __ATOMIC_ACQUIRE) - tail;
-        // The kernel waits only once it took every entry given.
-        const unsigned waitFor = static_cast<unsigned>(count - completed);
-        if (EnterRing(ring.descriptor, static_cast<unsigned>(count) - submitted, waitFor) < 0 && errno != EINTR &&
-            errno != EAGAIN && errno != EBUSY)
-            HostCalls::Fail(errno, file.hostPath, file.dosPath);
+    auto reap = [&] {
         unsigned head = *ring.completionHead;
         const unsigned completionTail = __atomic_load_n(ring.completionTail, __ATOMIC_ACQUIRE);
         for (; head != completionTail; ++head, ++completed) {
@@ -165,6 +161,28 @@ void ReadThroughRing(BatchedRing& ring, const File& file, ReadPiece* pieces, std
             else pieces[i].got = static_cast<std::size_t>(done.res);
         }
         __atomic_store_n(ring.completionHead, head, __ATOMIC_RELEASE);
+    };
+    auto passing = [](int error) { return error == EINTR || error == EAGAIN || error == EBUSY; };
+    while (completed < count) {
+        const unsigned submitted = __atomic_load_n(ring.submissionHead, __ATOMIC_ACQUIRE) - tail;
+        // The kernel waits only once it took every entry given.
+        const unsigned waitFor = static_cast<unsigned>(count - completed);
+        if (EnterRing(ring.descriptor, static_cast<unsigned>(count) - submitted, waitFor) < 0 && !passing(errno)) {
+            const int error = errno;
+            // The reads the kernel took may still be writing into the
+            // caller's memory: every one is waited for before the failure
+            // goes on, and the ring is not used again.
+            ring.broken = true;
+            const unsigned taken = __atomic_load_n(ring.submissionHead, __ATOMIC_ACQUIRE) - tail;
+            reap();
+            while (completed < taken) {
+                if (EnterRing(ring.descriptor, 0, static_cast<unsigned>(taken - completed)) < 0 && !passing(errno))
+                    std::abort();  // reads still running into memory about to be reused
+                reap();
+            }
+            HostCalls::Fail(error, file.hostPath, file.dosPath);
+        }
+        reap();
     }
 }
 
@@ -209,7 +227,7 @@ void SetBatchedReadsRefused(bool refused) { ringsRefused.store(refused); }
 
 std::size_t ReadPieces(BatchedReader& reader, ReadPiece* pieces, std::size_t count) {
     const File& file = *reader.file;
-    if (!reader.ring) {
+    if (!reader.ring || reader.ring->broken) {
         for (std::size_t i = 0; i < count; ++i) {
             pieces[i].got = ReadAt(file, pieces[i].offset, pieces[i].destination, pieces[i].length);
             if (pieces[i].got < pieces[i].length) return i;

@@ -24,8 +24,10 @@
 // file. It returns how many pieces, from the first, were read whole; the
 // first piece cut short by the end of the file ends the list (got holds what
 // it read; the pieces after it are left unread). Every read it handed to
-// the kernel is over when it returns or throws a read's error. One reader is used by one thread at a
-// time; different readers of one file may read at once.
+// the kernel is over when it returns or throws, also when the hand-over
+// itself fails (its error is then thrown as a read's, and the reader reads
+// by ReadAt from then on). One reader is used by one thread at a time;
+// different readers of one file may read at once.
 //
 // ReopenForReading opens the directory's entry of the held file (the last
 // name of held.hostPath) again, read only, and keeps it only when it is the
