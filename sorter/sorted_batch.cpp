@@ -19,6 +19,8 @@ constexpr std::int64_t GapRecords = 8;
 // The room for such reads handed to the kernel in one list.
 constexpr std::size_t SpanBytesAtOnce = std::size_t(256) << 10;
 static_assert(SpanBytesAtOnce >= SpanRecords * DbFiles::RecordSize);
+// Records read in one call at most straight into consecutive lines.
+constexpr std::int64_t DirectRecords = (std::int64_t(1) << 20) / DbFiles::RecordSize;
 
 // Lines of a batch worth a fetching thread of their own.
 constexpr std::size_t LinesPerPart = 4096;
@@ -77,8 +79,10 @@ void SortByRecord(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t
 }
 
 // Reads the old records of byRecord[first, end) into their places in the
-// batch: neighbours and near neighbours in one read (through the fetcher's
-// span), the reads handed to the reader a list at a time.
+// batch: consecutive records bound for consecutive lines in one read
+// straight into them, other neighbours and near neighbours in one read
+// through the fetcher's span, the reads handed to the reader a list at a
+// time.
 void ReadRecordRun(SortedBatch& batch, BatchFetcher& fetcher, std::size_t first, std::size_t end) {
     auto recordOf = [&batch](std::size_t k) { return static_cast<std::int64_t>(batch.byRecord[k] >> LineBits); };
     auto lineOf = [&batch](std::size_t k) { return static_cast<std::size_t>(batch.byRecord[k] & LineMask); };
@@ -86,6 +90,7 @@ void ReadRecordRun(SortedBatch& batch, BatchFetcher& fetcher, std::size_t first,
         std::size_t first;
         std::size_t last;
         std::int64_t start;
+        bool inPlace;  // read straight into the lines
     };
     Planned planned[Platform::MostPiecesAtOnce];
     fetcher.pieces.resize(Platform::MostPiecesAtOnce);
@@ -97,17 +102,24 @@ void ReadRecordRun(SortedBatch& batch, BatchFetcher& fetcher, std::size_t first,
             // One read from the first wanted record up to the last near neighbour.
             const std::int64_t start = recordOf(first);
             std::size_t last = first;
-            while (last + 1 < end) {
-                std::int64_t next = recordOf(last + 1);
-                if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
+            while (last + 1 < end && static_cast<std::int64_t>(last + 1 - first) < DirectRecords &&
+                   recordOf(last + 1) == recordOf(last) + 1 && lineOf(last + 1) == lineOf(last) + 1)
                 ++last;
+            const bool inPlace = last > first;
+            if (!inPlace) {
+                while (last + 1 < end) {
+                    std::int64_t next = recordOf(last + 1);
+                    if (next - recordOf(last) > GapRecords || next - start >= SpanRecords) break;
+                    ++last;
+                }
             }
             Platform::ReadPiece& piece = fetcher.pieces[count];
             piece.offset = (start - 1) * DbFiles::RecordSize;
-            if (first == last) {
-                // A record on its own goes straight into its place.
+            if (first == last || inPlace) {
+                // A record on its own, or a run for consecutive lines, goes
+                // straight into its place.
                 piece.destination = batch.records[lineOf(first)].bytes.data();
-                piece.length = DbFiles::RecordSize;
+                piece.length = (last - first + 1) * DbFiles::RecordSize;
             } else {
                 const std::size_t bytes = static_cast<std::size_t>((recordOf(last) - start + 1) * DbFiles::RecordSize);
                 if (spanUsed + bytes > fetcher.span.size()) break;
@@ -115,13 +127,13 @@ void ReadRecordRun(SortedBatch& batch, BatchFetcher& fetcher, std::size_t first,
                 piece.length = bytes;
                 spanUsed += bytes;
             }
-            planned[count++] = Planned{first, last, start};
+            planned[count++] = Planned{first, last, start, inPlace || first == last};
             first = last + 1;
         }
         if (Platform::ReadPieces(fetcher.reader, fetcher.pieces.data(), count) < count)
             throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
         for (std::size_t p = 0; p < count; ++p) {
-            if (planned[p].first == planned[p].last) continue;
+            if (planned[p].inPlace) continue;
             const std::uint8_t* span = static_cast<const std::uint8_t*>(fetcher.pieces[p].destination);
             for (std::size_t k = planned[p].first; k <= planned[p].last; ++k)
                 std::memcpy(batch.records[lineOf(k)].bytes.data(),
@@ -133,17 +145,18 @@ void ReadRecordRun(SortedBatch& batch, BatchFetcher& fetcher, std::size_t first,
 // The fetchers of the parts, reading oldIndex through its own descriptor
 // unless ReadOnOwnDescriptors gave them theirs.
 void StartFetchers(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) {
-    if (batch.fetchersRead == &oldIndex && Platform::SameFile(batch.fetchersReadIdentity, oldIndex.identity) &&
-        batch.fetchers.size() == Platform::PartsAtMost)
+    BatchFetchers& fetchers = *batch.fetchers;
+    if (fetchers.read == &oldIndex && Platform::SameFile(fetchers.readIdentity, oldIndex.identity) &&
+        fetchers.parts.size() == Platform::PartsAtMost)
         return;
-    batch.fetchers.clear();
+    fetchers.parts.clear();
     for (std::size_t part = 0; part < Platform::PartsAtMost; ++part) {
         auto fetcher = std::make_unique<BatchFetcher>();
         fetcher->reader = Platform::StartBatchedReads(oldIndex.file);
-        batch.fetchers.push_back(std::move(fetcher));
+        fetchers.parts.push_back(std::move(fetcher));
     }
-    batch.fetchersRead = &oldIndex;
-    batch.fetchersReadIdentity = oldIndex.identity;
+    fetchers.read = &oldIndex;
+    fetchers.readIdentity = oldIndex.identity;
 }
 
 }  // namespace
@@ -186,21 +199,22 @@ void ReadBatchRecords(SortedBatch& batch, const DbFiles::IndexReader& oldIndex) 
     StartFetchers(batch, oldIndex);
     const std::size_t parts = Platform::PartsFor(size, LinesPerPart);
     Platform::RunInParts(parts, [&batch, size, parts](std::size_t part) {
-        ReadRecordRun(batch, *batch.fetchers[part], size * part / parts, size * (part + 1) / parts);
+        ReadRecordRun(batch, *batch.fetchers->parts[part], size * part / parts, size * (part + 1) / parts);
     });
 }
 
 void ReadOnOwnDescriptors(SortedBatch& batch, const Platform::Directory& directory,
                           const DbFiles::IndexReader& oldIndex) {
-    batch.fetchers.clear();
+    BatchFetchers& fetchers = *batch.fetchers;
+    fetchers.parts.clear();
     for (std::size_t part = 0; part < Platform::PartsAtMost; ++part) {
         auto fetcher = std::make_unique<BatchFetcher>();
         fetcher->own = Platform::ReopenForReading(directory, oldIndex.file);
         fetcher->reader = Platform::StartBatchedReads(fetcher->own.IsOpen() ? fetcher->own : oldIndex.file);
-        batch.fetchers.push_back(std::move(fetcher));
+        fetchers.parts.push_back(std::move(fetcher));
     }
-    batch.fetchersRead = &oldIndex;
-    batch.fetchersReadIdentity = oldIndex.identity;
+    fetchers.read = &oldIndex;
+    fetchers.readIdentity = oldIndex.identity;
 }
 
 std::string_view TitleAt(const SortedBatch& batch, std::size_t i) {

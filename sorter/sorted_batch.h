@@ -5,7 +5,9 @@
 // instead the lines are taken a batch at a time, and the batch's records are
 // read in record order, neighbours and near neighbours in one read, each
 // straight into its place in the batch, so that the batch is the next run of
-// the new index. A large batch is read by several threads at once, each
+// the new index. A run of consecutive records bound for consecutive lines
+// (as in an index already in order) is read in one piece straight into
+// those lines, up to a mebibyte a read. A large batch is read by several threads at once, each
 // taking its own run of record numbers (Platform::RunInParts): the reads are
 // page-cache lookups and copies, and one thread alone spent most of the
 // rewrite on them. Each part reads through a descriptor of its own
@@ -69,6 +71,13 @@ struct BatchFetcher {
     std::vector<std::uint8_t> span;  // reads of several neighbouring records
 };
 
+// The fetchers of every part, which batches may share (ShareFetchers).
+struct BatchFetchers {
+    std::vector<std::unique_ptr<BatchFetcher>> parts;  // per fetching part
+    const DbFiles::IndexReader* read = nullptr;        // the old index they read
+    Platform::FileIdentity readIdentity;               // as it was when they were started
+};
+
 struct SortedBatch {
     std::vector<std::int64_t> recordNumbers;    // per line, in sorted order
     std::string titles;                         // per line, its 60-character title
@@ -76,9 +85,7 @@ struct SortedBatch {
     std::size_t size = 0;                       // lines in the batch
     std::vector<std::uint64_t> byRecord;        // record number << 24 | line, ascending
     std::vector<std::uint64_t> sortSpace;       // room for ordering byRecord
-    std::vector<std::unique_ptr<BatchFetcher>> fetchers;  // per fetching part
-    const DbFiles::IndexReader* fetchersRead = nullptr;   // the old index they read
-    Platform::FileIdentity fetchersReadIdentity;         // as it was when they were started
+    std::shared_ptr<BatchFetchers> fetchers = std::make_shared<BatchFetchers>();
     std::string line;
 };
 
@@ -89,6 +96,11 @@ struct SortedBatch {
 // ReadBatchRecords; without it, every part reads through that descriptor.
 void ReadOnOwnDescriptors(SortedBatch& batch, const Platform::Directory& directory,
                           const DbFiles::IndexReader& oldIndex);
+
+// Makes `to` fetch with the fetchers of `from` (their descriptors and
+// rings), for two batches used in turn: the batches' fetches must not
+// overlap.
+inline void ShareFetchers(SortedBatch& to, const SortedBatch& from) { to.fetchers = from.fetchers; }
 
 std::size_t ReadBatchLines(SortedBatch& batch, Platform::BufferedReader& sorted, RecordTally& tally,
                            std::size_t capacity);
