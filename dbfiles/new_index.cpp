@@ -144,6 +144,21 @@ void WriteRecords(NewIndex& index, const IndexRecord* records, std::size_t count
     index.recordsWritten += static_cast<std::int64_t>(count);
 }
 
+void WriteRecordsSameAsIndex(NewIndex& index, const IndexRecord* records, std::size_t count) {
+    RequireOpen(index);
+    FlushRecords(index);
+    const std::size_t size = count * sizeof(IndexRecord);
+    if (!index.matching || index.bytesWritten + static_cast<std::int64_t>(size) > index.indexLength) {
+        PutBytes(index, records, size);
+    } else {
+        // Still the index's bytes: nothing to compare, and nothing to write
+        // while INDEX.NEW is held back.
+        index.bytesWritten += static_cast<std::int64_t>(size);
+        if (!index.counted && !index.held) Platform::WriteAll(index.temp.file, records, size);
+    }
+    index.recordsWritten += static_cast<std::int64_t>(count);
+}
+
 void CompareWithIndex(NewIndex& newIndex, const Platform::File& index) {
     RequireOpen(newIndex);
     if (newIndex.bytesWritten > 0 || !newIndex.buffer.empty()) throw Platform::RunTimeError(Platform::ErrorInternal);

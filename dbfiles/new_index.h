@@ -19,7 +19,9 @@
 // large blocks, and writes on from there. A new index that ends as the
 // index's very bytes is never created: its finish syncs nothing, SameAsIndex
 // is true, and DiscardNewIndex has nothing to remove. So a rewrite that
-// changes nothing reads the index once more and writes nothing.
+// changes nothing reads the index once more and writes nothing; records
+// the caller read from the index at their own place and left unchanged go
+// in by WriteRecordsSameAsIndex without that second read.
 // A preview's new index goes to no file (OpenCountedIndex): every record is
 // compared and counted as it is written, and the finish checks nothing on
 // disk; it can be neither committed nor discarded, and nothing is written
@@ -122,6 +124,17 @@ void WriteRecord(NewIndex& index, const IndexRecord& record);
 // Appends count records at once, written straight from the caller's array
 // (after any records WriteRecord still holds). Fails as WriteRecord does.
 void WriteRecords(NewIndex& index, const IndexRecord* records, std::size_t count);
+
+// Appends count records the caller knows to be the compared index's own
+// bytes at the place they go (read from it there and left as they were):
+// while every byte written so far is the index's (CompareWithIndex), they
+// are taken without reading the index again to compare them, so that a
+// held-back INDEX.NEW stays unwritten; otherwise (a difference found before,
+// no comparison, or records that would run past the index's end) they are
+// written as WriteRecords writes them. The claim is the caller's: records
+// that are not the index's bytes end up in the new index all the same, and
+// SameAsIndex is not told. Fails as WriteRecords does.
+void WriteRecordsSameAsIndex(NewIndex& index, const IndexRecord* records, std::size_t count);
 
 // Compares every byte written from now on with the same byte of `index`
 // (open for reading, kept open until FinishNewIndex), in large blocks as

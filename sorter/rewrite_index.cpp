@@ -12,6 +12,7 @@
 #include "dbfiles/work_file.h"
 #include "platform/buffered_io.h"
 #include "platform/early_sync.h"
+#include "platform/parallel_parts.h"
 #include "platform/progress.h"
 #include "platform/run_time_error.h"
 #include "platform/screen.h"
@@ -87,26 +88,51 @@ void DrawFields(ProgressFields& fields, std::int64_t gathered) {
     Platform::WriteAt(18, 10, std::string_view(fields.newTitle, DbFiles::TitleWidth));
 }
 
+// A batch taken through the pass and waiting to be written, and whether
+// it is the old index's own bytes at its place (each line's old record
+// number its new one, and no title changed): such a batch goes into the new
+// index without the index being read again to compare it.
+struct PassedBatch {
+    SortedBatch* batch = nullptr;
+    bool sameAsIndex = false;
+};
+
+void WriteBatch(DbFiles::NewIndex& newIndex, Platform::EarlySync& early, const PassedBatch& passed) {
+    const SortedBatch& batch = *passed.batch;
+    if (passed.sameAsIndex) DbFiles::WriteRecordsSameAsIndex(newIndex, BatchRecords(batch), BatchSize(batch));
+    else DbFiles::WriteRecords(newIndex, BatchRecords(batch), BatchSize(batch));
+    Platform::RequestEarlySync(early, newIndex.temp.file);
+}
+
 // Each batch of sorted lines becomes the next run of records of the new
 // index: the old records read into the batch in sorted order, their titles
 // replaced in place, the batch written in one piece and its flush to disk
-// started while the next batch is gathered (the batches get smaller towards
-// the end, so the final fsync has little left to wait for).
+// started. Two batches (each of half the memory) are used in turn: one is
+// written on a thread of its own while the next one's records are fetched
+// and passed over on this thread (which alone draws the screen). The next
+// batch's lines are read before that write starts, so that the file calls
+// made at the same time are only the old index's reads and the new index's
+// writes: their order by file is the same in every run. The batches get
+// smaller towards the end, so the final fsync has little left to wait for.
 void CopySortedRecords(const Shell::ProgramState& state, Platform::BufferedReader& sorted,
                        DbFiles::IndexReader& oldIndex, DbFiles::NewIndex& newIndex, Platform::EarlySync& early,
                        std::int64_t gathered, SortPreview* preview, const Platform::Directory* database) {
     RecordTally tally = StartTally(oldIndex.recordCount);
-    SortedBatch batch;
-    if (database) ReadOnOwnDescriptors(batch, *database, oldIndex);
+    SortedBatch batches[2];
+    if (database) ReadOnOwnDescriptors(batches[0], *database, oldIndex);
+    ShareFetchers(batches[1], batches[0]);
     ProgressFields shown;
     Platform::Progress progress = Shell::PassProgress(
         state.settings, [&shown](const Platform::ProgressCounts& counts) { DrawFields(shown, counts.total); });
     Platform::StartProgressStep(progress, gathered);
     const std::int64_t lines = oldIndex.recordCount - 1;
     std::int64_t newRecord = 2;
-    while (ReadBatchLines(batch, sorted, tally, NextBatchCapacity(lines - (newRecord - 2))) > 0) {
+
+    // Fetches the batch's records and passes over its lines.
+    auto pass = [&](SortedBatch& batch) {
         ReadBatchRecords(batch, oldIndex);
         const std::size_t size = BatchSize(batch);
+        bool same = true;
         for (std::size_t i = 0; i < size; ++i, ++newRecord) {
             DbFiles::IndexRecord& record = RecordAt(batch, i);
             shown.record = &record;
@@ -117,12 +143,33 @@ void CopySortedRecords(const Shell::ProgramState& state, Platform::BufferedReade
             // The last record of a batch may be the last of all.
             if (i + 1 == size) KeepTitles(shown);
             if (preview) NoteSortedRecord(*preview, record, RecordNumberAt(batch, i), newRecord, shown.title);
+            std::uint8_t before[1 + DbFiles::TitleWidth];
+            if (same) std::memcpy(before, record.bytes.data(), sizeof before);
             DbFiles::SetTitle(record, shown.title);
+            if (same)
+                same = RecordNumberAt(batch, i) == newRecord && std::memcmp(before, record.bytes.data(), sizeof before) == 0;
             Platform::StopIfInterrupted();
         }
-        DbFiles::WriteRecords(newIndex, BatchRecords(batch), size);
-        Platform::RequestEarlySync(early, newIndex.temp.file);
+        return PassedBatch{&batch, same};
+    };
+
+    PassedBatch waiting;
+    for (std::size_t next = 0;; next ^= 1) {
+        SortedBatch& batch = batches[next];
+        if (ReadBatchLines(batch, sorted, tally, NextBatchCapacity(lines - (newRecord - 2), BatchBytes / 2)) == 0)
+            break;
+        if (!waiting.batch) {
+            waiting = pass(batch);
+            continue;
+        }
+        PassedBatch passed;
+        Platform::RunInParts(2, [&](std::size_t part) {
+            if (part == 0) passed = pass(batch);
+            else WriteBatch(newIndex, early, waiting);
+        });
+        waiting = passed;
     }
+    if (waiting.batch) WriteBatch(newIndex, early, waiting);
     Platform::EndProgressStep(progress);
     if (!NamesEveryRecord(tally)) throw Platform::RunTimeError(Platform::ErrorInternal);
 }
