@@ -374,6 +374,58 @@ TEST_F(HeldBackIndex, ALateFirstDifferenceGivesExactlyTheNewIndex) {
     EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
 }
 
+// Records declared the index's own bytes at their place
+// (WriteRecordsSameAsIndex) are taken without reading the index while
+// everything before them matched: declared to the end, they leave no
+// INDEX.NEW. After a difference, or past the index's end, they are written
+// as any other records.
+TEST_F(HeldBackIndex, RecordsDeclaredTheIndexsOwnAreTakenWithoutReadingIt) {
+    std::vector<IndexRecord> changed = old;
+    changed[700].bytes[5] ^= 0x01;
+    std::vector<IndexRecord> oneMore = old;
+    oneMore.push_back(NumberedDishes(1, 77).back());
+    const struct {
+        const char* what;
+        const std::vector<IndexRecord>& fresh;
+        std::size_t declaredFrom;  // the records before are written by WriteRecords
+        DbFiles::RewriteOutcome outcome;
+    } cases[] = {
+        {"every record declared", old, 0, DbFiles::RewriteOutcome::Unchanged},
+        {"the first ones written, the rest declared", old, 1000, DbFiles::RewriteOutcome::Unchanged},
+        {"declared after a difference", changed, 1000, DbFiles::RewriteOutcome::Replaced},
+        {"declared past the index's end", oneMore, 1, DbFiles::RewriteOutcome::Replaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteIndex("DB", old);
+        bool declaring = false;
+        int indexReads = 0, newIndexCalls = 0;
+        FaultHookGuard guard;
+        Platform::SetFaultHook([&](Platform::FileCall call, const std::string& path) {
+            if (declaring && call == Platform::FileCall::Read && path.find("INDEX.MME") != std::string::npos) ++indexReads;
+            if (declaring && path.find("INDEX.NEW") != std::string::npos) ++newIndexCalls;
+            return 0;
+        });
+        const auto outcome = DbFiles::RewriteDatabaseIndex(
+            Platform::OpenDirectory(".\\DB\\"), Keeping, [&](DbFiles::IndexReader&, DbFiles::NewIndex& out) {
+                DbFiles::WriteRecords(out, c.fresh.data(), c.declaredFrom);
+                declaring = true;
+                DbFiles::WriteRecordsSameAsIndex(out, c.fresh.data() + c.declaredFrom, c.fresh.size() - c.declaredFrom);
+                declaring = false;
+            });
+        Platform::SetFaultHook(nullptr);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ReadWholeFile("DB/INDEX.MME"), IndexBytes(c.fresh));
+        EXPECT_FALSE(FileExists("DB/INDEX.NEW"));
+        if (c.outcome == DbFiles::RewriteOutcome::Unchanged) {
+            EXPECT_EQ(indexReads, 0);
+            EXPECT_EQ(newIndexCalls, 0);
+        } else {
+            EXPECT_GT(newIndexCalls, 0) << "the declared records were not written";
+        }
+    }
+}
+
 // A failure after the first difference, once INDEX.NEW exists, leaves the
 // index as it was and no INDEX.NEW: the body failing, and the copy of the
 // unchanged records into the new file failing.

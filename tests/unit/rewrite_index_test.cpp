@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,41 @@ TEST_F(RewriteTest, LargeDatabaseOverSeveralBatches) {
     }
     EXPECT_EQ(TestSupport::ReadIndex(scratch.path + "/DB/INDEX.BAK").size(), oldRecords.size());
     EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+}
+
+// A database already in order, over several batches, with at most one
+// title the filters change: the batches before it are taken as the old
+// index's own bytes, the ones after it are written after the difference,
+// and the result is the old index with that one title changed (or, with
+// none changed, the old index left alone).
+TEST_F(RewriteTest, AnIndexInOrderWithOneTitleChangedAnywhere) {
+    const std::size_t recipes = 40000;
+    auto title = [](std::size_t i, bool doubled) {
+        char text[32];
+        std::snprintf(text, sizeof text, doubled ? "Recipe  %06zu" : "Recipe %06zu", i);
+        return std::string(text);
+    };
+    Sorter::SorterOptions options = NoFilters();
+    options.SqueezeSpaces = true;
+    for (std::size_t changed : {std::size_t(0), std::size_t(100), std::size_t(20000), recipes}) {
+        SCOPED_TRACE("changed recipe " + std::to_string(changed));
+        std::filesystem::remove_all(scratch.path + "/DB");
+        std::vector<IndexRecord> oldRecords = {TestSupport::MakeHeader()};
+        for (std::size_t i = 1; i <= recipes; ++i) {
+            oldRecords.push_back(MakeRecord("", {}, 0, static_cast<std::uint32_t>(i + 1)));
+            DbFiles::SetTitle(oldRecords.back(), title(i, i == changed));  // the title field as a rewrite leaves it
+        }
+        TestSupport::WriteIndex(scratch.path + "/DB", oldRecords);
+        std::vector<IndexRecord> expected = oldRecords;
+        if (changed > 0) DbFiles::SetTitle(expected[changed], title(changed, false));
+
+        Shell::ProgramState state = MakeState(options);
+        Sorter::RewriteIndex(state, 1, Platform::OpenDirectory(".\\DB\\"));
+
+        EXPECT_TRUE(TestSupport::ReadWholeFile(scratch.path + "/DB/INDEX.MME") == TestSupport::IndexBytes(expected));
+        EXPECT_EQ(TestSupport::FileExists(scratch.path + "/DB/INDEX.BAK"), changed > 0);
+        EXPECT_FALSE(TestSupport::FileExists(scratch.path + "/DB/INDEX.NEW"));
+    }
 }
 
 // A title holding a line feed must not split its work-file line: the work

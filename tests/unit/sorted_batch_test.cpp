@@ -81,8 +81,9 @@ TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
     const std::vector<IndexRecord> records = WriteNumberedIndex(scratch.path + "/DB", recordCount);
 
     // Orders that read runs of neighbours, gaps just under and over the
-    // read-through limit, spans longer than one read, the first and the last
-    // record, and no order at all.
+    // read-through limit, spans longer than one read (3000 records in order
+    // are more than one read straight into the lines), the first and the
+    // last record, and no order at all.
     std::vector<std::int64_t> ascending(recordCount - 1);
     std::iota(ascending.begin(), ascending.end(), 2);
     std::vector<std::int64_t> descending(ascending.rbegin(), ascending.rend());
@@ -94,8 +95,21 @@ TEST(SortedBatch, EveryRecordLandsInItsLineWhateverTheBatchAndTheSpacing) {
         if (std::find(strided.begin(), strided.end(), r) == strided.end()) strided.push_back(r);
     std::vector<std::int64_t> shuffled = ascending;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    // Runs of consecutive records for consecutive lines (read straight into
+    // them) of every length from 1 to 40, in shuffled order; and neighbours
+    // whose lines are not in their order (pairs swapped).
+    std::vector<std::vector<std::int64_t>> runs;
+    for (std::int64_t r = 2, length = 1; r <= recordCount; r += length, length = length % 40 + 1) {
+        runs.emplace_back();
+        for (std::int64_t k = r; k < r + length && k <= recordCount; ++k) runs.back().push_back(k);
+    }
+    std::shuffle(runs.begin(), runs.end(), std::mt19937(9));
+    std::vector<std::int64_t> shuffledRuns;
+    for (const auto& run : runs) shuffledRuns.insert(shuffledRuns.end(), run.begin(), run.end());
+    std::vector<std::int64_t> swappedPairs = ascending;
+    for (std::size_t i = 0; i + 1 < swappedPairs.size(); i += 2) std::swap(swappedPairs[i], swappedPairs[i + 1]);
 
-    for (const auto* order : {&ascending, &descending, &strided, &shuffled}) {
+    for (const auto* order : {&ascending, &descending, &strided, &shuffled, &shuffledRuns, &swappedPairs}) {
         WriteSortedLines(scratch.path, *order);
         for (std::size_t capacity : {std::size_t(1), std::size_t(7), std::size_t(130), std::size_t(5000)}) {
             SCOPED_TRACE("capacity " + std::to_string(capacity));
