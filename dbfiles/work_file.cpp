@@ -372,7 +372,12 @@ void GatherInParts(WorkFileBuild& build, IndexReader& index, const std::string& 
 // holds the same bytes as when built one record at a time. The calling
 // thread reads the next block and writes the one before (noting each line's
 // order and making each progress call, in record order) while the parts
-// work; every file call is made on it.
+// work; every file call is made on it. The lines of a block take about as
+// long to make as the block takes to read and write, so one thread making
+// them is all it takes: more only cost processor time.
+constexpr std::size_t RewriteParts = 1;
+constexpr std::int64_t RewriteBlockRecords = 4 * RecordsPerPart;
+
 struct RewritePart {
     std::string lines;   // room for the part's lines, reused from block to block
     std::size_t used = 0;  // the bytes of lines written
@@ -387,8 +392,9 @@ struct RewriteBlock {
 
 void RewriteInParts(WorkFileBuild& build, IndexReader& index, const RewriteFilter& filter,
                     const BuildProgress& progress) {
-    const std::size_t parts = Platform::PartsFor(static_cast<std::size_t>(index.recordCount), RecordsPerPart);
-    const std::int64_t blockRecords = RecordsPerPart * static_cast<std::int64_t>(parts);
+    const std::size_t parts = RewriteParts;
+    // A small index needs no whole block.
+    const std::int64_t blockRecords = std::clamp<std::int64_t>(index.recordCount - 1, 1, RewriteBlockRecords);
     RewriteBlock blocks[3];  // read next, being made, being written
     for (RewriteBlock& block : blocks) {
         block.records.resize(static_cast<std::size_t>(blockRecords) * RecordSize);
