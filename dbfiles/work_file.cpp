@@ -366,6 +366,110 @@ void GatherInParts(WorkFileBuild& build, IndexReader& index, const std::string& 
     if (pastEnd) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
 }
 
+// The rewrite build of one database in parts, for a filter with putTitle:
+// as the gathering in parts above, every record a line, made by the parts
+// into buffers of their own and written in record order, so the work file
+// holds the same bytes as when built one record at a time. The calling
+// thread reads the next block and writes the one before (noting each line's
+// order and making each progress call, in record order) while the parts
+// work; every file call is made on it. The lines of a block take about as
+// long to make as the block takes to read and write, so one thread making
+// them is all it takes: more only cost processor time.
+constexpr std::size_t RewriteParts = 1;
+constexpr std::int64_t RewriteBlockRecords = 4 * RecordsPerPart;
+
+struct RewritePart {
+    std::string lines;   // room for the part's lines, reused from block to block
+    std::size_t used = 0;  // the bytes of lines written
+};
+
+struct RewriteBlock {
+    std::vector<std::uint8_t> records;
+    std::int64_t first = 0;  // the record number of its first record
+    std::int64_t count = 0;  // whole records held
+    std::vector<RewritePart> parts;
+};
+
+void RewriteInParts(WorkFileBuild& build, IndexReader& index, const RewriteFilter& filter,
+                    const BuildProgress& progress) {
+    const std::size_t parts = RewriteParts;
+    // A small index needs no whole block.
+    const std::int64_t blockRecords = std::clamp<std::int64_t>(index.recordCount - 1, 1, RewriteBlockRecords);
+    RewriteBlock blocks[3];  // read next, being made, being written
+    for (RewriteBlock& block : blocks) {
+        block.records.resize(static_cast<std::size_t>(blockRecords) * RecordSize);
+        block.parts.resize(parts);
+    }
+    std::int64_t next = 2;
+    bool pastEnd = false;  // a read came short of the count: the lines before it are still written
+    auto read = [&](RewriteBlock& block) {
+        block.first = next;
+        block.count = 0;
+        if (pastEnd || next > index.recordCount) return;
+        Platform::StopIfInterrupted();
+        const std::int64_t wanted = std::min(blockRecords, index.recordCount - next + 1);
+        const std::size_t got = Platform::ReadAt(index.file, (next - 1) * RecordSize, block.records.data(),
+                                                 static_cast<std::size_t>(wanted) * RecordSize);
+        block.count = static_cast<std::int64_t>(got / RecordSize);
+        if (block.count < wanted) pastEnd = true;
+        next += block.count;
+    };
+    auto make = [&](RewriteBlock& block, std::size_t part) {
+        RewritePart& out = block.parts[part];
+        const std::int64_t from = block.count * static_cast<std::int64_t>(part) / static_cast<std::int64_t>(parts);
+        const std::int64_t to = block.count * static_cast<std::int64_t>(part + 1) / static_cast<std::int64_t>(parts);
+        const std::size_t room = static_cast<std::size_t>(to - from) * RewriteLineRoom;
+        if (out.lines.size() < room) out.lines.resize(room);
+        out.used = 0;
+        char filtered[FilteredTitleRoom];
+        for (std::int64_t i = from; i < to; ++i) {
+            const std::uint8_t* record = block.records.data() + i * RecordSize;
+            const std::string_view title(reinterpret_cast<const char*>(record + 1),
+                                         std::min<std::size_t>(record[0], TitleWidth));
+            const std::size_t length = filter.putTitle(title, filtered);
+            out.used += PutRewriteLine(out.lines.data() + out.used, std::string_view(filtered, length),
+                                       block.first + i);
+        }
+    };
+    auto write = [&](RewriteBlock& block) {
+        std::int64_t record = block.first;
+        for (RewritePart& part : block.parts) {
+            const std::string_view lines(part.lines.data(), part.used);
+            // Each line ends in the part's first LF after its start (a line
+            // feed of a title is written as a space).
+            for (std::size_t lineStart = 0; lineStart < lines.size(); ++record) {
+                ++build.gathered;
+                if (progress.gathered) progress.gathered(build.gathered, record);
+                const std::size_t lineEnd = lines.find('\n', lineStart) + 1;
+                NoteLineOrder(build, lines.substr(lineStart, lineEnd - lineStart));
+                lineStart = lineEnd;
+            }
+            Platform::Write(build.work, lines);
+            part.used = 0;
+        }
+        block.count = 0;
+    };
+
+    RewriteBlock* reading = &blocks[0];
+    RewriteBlock* making = &blocks[1];
+    RewriteBlock* writing = &blocks[2];
+    read(*making);
+    while (making->count > 0) {
+        Platform::RunInParts(parts + 1, [&](std::size_t part) {
+            if (part > 0) {
+                make(*making, part - 1);
+                return;
+            }
+            write(*writing);
+            read(*reading);
+        });
+        std::swap(writing, making);
+        std::swap(making, reading);
+    }
+    write(*writing);
+    if (pastEnd) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+}
+
 }  // namespace
 
 void AddGatheredTitles(WorkFileBuild& build, const Platform::Directory& database, const std::string& databasePath,
@@ -400,13 +504,24 @@ void AddGatheredTitles(WorkFileBuild& build, const Platform::Directory& database
 void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database,
                      const std::function<std::string(std::string_view title)>& filter,
                      const BuildProgress& progress) {
+    AddRewriteLines(build, database, RewriteFilter{filter}, progress);
+}
+
+void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database, const RewriteFilter& filter,
+                     const BuildProgress& progress) {
     IndexReader index = OpenIndexForReading(database);
     build.indexRead = index.identity;
     if (progress.opened) progress.opened(index.recordCount);
+    if (filter.putTitle) {
+        RewriteInParts(build, index, filter, progress);
+        if (progress.finished) progress.finished();
+        CloseIndex(index);
+        return;
+    }
     char line[RewriteLineRoom];
     for (std::int64_t record = 2; record <= index.recordCount; ++record) {
         Platform::StopIfInterrupted();
-        std::string title = filter(TitleView(ReadRecord(index, record)));
+        std::string title = filter.filter(TitleView(ReadRecord(index, record)));
         ++build.gathered;
         if (progress.gathered) progress.gathered(build.gathered, record);
         const std::string_view written(line, PutRewriteLine(line, title, record));

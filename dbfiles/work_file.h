@@ -15,7 +15,9 @@
 //   std::int64_t count = FinishWorkFile(build);                    // the lines written
 // AddGatheredTitles writes one title-list line per record the rules gather;
 // AddRewriteLines writes one rewrite line for every record 2..n of one
-// database (velmora's rewrite). The two BuildWorkFile forms do the steps for
+// database (velmora's rewrite); with a filter that may run on several
+// threads, the lines are made in parts on threads and written in record
+// order, the same bytes. The two BuildWorkFile forms do the steps for
 // a list of directories and for one database. SortWorkFile sorts TMP001.TXT
 // into TMP001.SRT inside the program with bounded memory (external_sort.h),
 // and deletes TMP001.TXT; a TMP001.TXT that this program built with its
@@ -174,11 +176,26 @@ WorkFileBuild StartWorkFile(const Platform::Directory& working);
 void AddGatheredTitles(WorkFileBuild& build, const Platform::Directory& database, const std::string& databasePath,
                        const GatherRules& rules, const BuildProgress& progress = {});
 
+// The title filter of a rewrite build.
+inline constexpr std::size_t FilteredTitleRoom = 128;
+
+struct RewriteFilter {
+    std::function<std::string(std::string_view title)> filter;  // the filtered title
+    // Optional: the filtered title written at out (room for FilteredTitleRoom
+    // bytes; only the first 60 are kept), its length returned, for a filter
+    // that may run on several threads at once. With it, the lines are made on
+    // several threads, ahead of the progress calls (which stay on the calling
+    // thread, in record order), and filter is not called.
+    std::function<std::size_t(std::string_view title, char* out)> putTitle = nullptr;
+};
+
 // Rewrite lines of every record 2..n of the database's INDEX.MME, with the
 // title passed through filter; build.indexRead tells which file they came
-// from.
+// from. The first form is the second with filter alone.
 void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database,
                      const std::function<std::string(std::string_view title)>& filter,
+                     const BuildProgress& progress = {});
+void AddRewriteLines(WorkFileBuild& build, const Platform::Directory& database, const RewriteFilter& filter,
                      const BuildProgress& progress = {});
 
 // Closes TMP001.TXT and hands it to the work files held; returns the build's

@@ -227,8 +227,7 @@ void RewriteIndex(Shell::ProgramState& state, int row, const Platform::Directory
     // The rewrite works on the very INDEX.MME the work file was built from.
     Platform::FileIdentity indexRead;
     std::int64_t gathered = BuildRewriteWorkFileOnScreen(
-        state, row, database, [&options](std::string_view title) { return FilterTitle(title, options); },
-        &indexRead);
+        state, row, database, RewriteFilterOf(options), &indexRead);
     state.marks.Section = RewriteSection;
     Shell::SortWorkFileOnScreen(state, gathered);
     if (preview) BeginPreviewDatabase(*preview, databasePath);

@@ -6,11 +6,18 @@
 #include "shell/screen_kit.h"
 #include "shell/work_file_screens.h"
 #include "sorter/rewrite_index.h"
+#include "sorter/title_filter.h"
 
 namespace Sorter {
 
 std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const Platform::Directory& database,
                                           const std::function<std::string(std::string_view title)>& filter,
+                                          Platform::FileIdentity* indexRead) {
+    return BuildRewriteWorkFileOnScreen(state, row, database, DbFiles::RewriteFilter{filter}, indexRead);
+}
+
+std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const Platform::Directory& database,
+                                          const DbFiles::RewriteFilter& filter,
                                           Platform::FileIdentity* indexRead) {
     state.marks.Section = RewriteSection;
     Shell::DrawPlainHeader(*state.settings.profile, state.colours);
@@ -24,6 +31,13 @@ std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, c
     std::int64_t gathered = DbFiles::FinishWorkFile(build);
     if (indexRead) *indexRead = build.indexRead;
     return gathered;
+}
+
+DbFiles::RewriteFilter RewriteFilterOf(const SorterOptions& options) {
+    static_assert(DbFiles::FilteredTitleRoom >= FilteredTitleLimit &&
+                  DbFiles::FilteredTitleRoom > static_cast<std::size_t>(DbFiles::TitleWidth));
+    return {[options](std::string_view title) { return FilterTitle(title, options); },
+            [options](std::string_view title, char* out) { return FilterTitle(title, options, out); }};
 }
 
 }  // namespace Sorter

@@ -12,6 +12,11 @@
 // given, receives the identity of the INDEX.MME the lines came from, which
 // the rewrite that follows must find unchanged.
 //
+// The second form takes a filter that may also run on several threads at
+// once (DbFiles::RewriteFilter): the lines are then made in parts, the same
+// bytes and the same screen. RewriteFilterOf(options) is the title filter of
+// the options (title_filter.h) in that form; its calls share no state.
+//
 // Failures are those of DbFiles::AddRewriteLines.
 #pragma once
 
@@ -20,14 +25,21 @@
 #include <string>
 #include <string_view>
 
+#include "dbfiles/work_file.h"
 #include "platform/directory.h"
 #include "platform/file_identity.h"
 #include "shell/program_state.h"
+#include "sorter/sorter_options.h"
 
 namespace Sorter {
 
 std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const Platform::Directory& database,
                                           const std::function<std::string(std::string_view title)>& filter,
                                           Platform::FileIdentity* indexRead = nullptr);
+std::int64_t BuildRewriteWorkFileOnScreen(Shell::ProgramState& state, int row, const Platform::Directory& database,
+                                          const DbFiles::RewriteFilter& filter,
+                                          Platform::FileIdentity* indexRead = nullptr);
+
+DbFiles::RewriteFilter RewriteFilterOf(const SorterOptions& options);
 
 }  // namespace Sorter

@@ -196,6 +196,68 @@ TEST(WorkFilePasses, GatheringInPartsWritesTheSameBytesAndCalls) {
     EXPECT_EQ(putKeys, 17152 + 1);
 }
 
+// A rewrite filter with putTitle makes the lines in parts on several
+// threads: the same bytes, the same progress calls and the same order noted
+// as the filter called one record at a time, with titles the filter
+// lengthens, shortens and leaves alone, line feeds in titles, over several
+// blocks of records and a last block cut short.
+TEST(WorkFilePasses, RewriteInPartsWritesTheSameBytesAndCalls) {
+    const char* titles[] = {"Soup", "Baked beans & bacon", "a aNd AnD and b", "Line\nfeed\n", "",
+                            "Sixty characters of title, and then some more to fill it up!", "\n"};
+    // Doubles every "&" and drops every "d"; a line feed passes through.
+    auto filtered = [](std::string_view title) {
+        std::string out;
+        for (char c : title) {
+            if (c == 'd') continue;
+            out += c;
+            if (c == '&') out += '&';
+        }
+        return out + " ";
+    };
+    struct Case {
+        const char* what;
+        int records;
+        bool sorted;
+    };
+    const Case cases[] = {{"titles in turn", 20011, false}, {"sorted titles", 9000, true}, {"no records", 0, false}};
+    for (const Case& c : cases) {
+        TestSupport::ScratchDirectory scratch;
+        std::vector<std::string> chosen;
+        for (int i = 0; i < c.records; ++i) chosen.push_back(titles[i % 7]);
+        if (c.sorted)
+            std::sort(chosen.begin(), chosen.end(), [&](const std::string& a, const std::string& b) {
+                const std::string fa = filtered(a), fb = filtered(b);
+                return TestSupport::RewriteLine(Shell::UpperCase(fa), fa, 0) <
+                       TestSupport::RewriteLine(Shell::UpperCase(fb), fb, 0);
+            });
+        std::vector<DbFiles::IndexRecord> records{MakeHeader()};
+        for (const std::string& title : chosen) records.push_back(MakeRecord(title, {}));
+        TestSupport::WriteIndex("A", records);
+        auto build = [](const DbFiles::RewriteFilter& filter, ProgressLog& log) {
+            DbFiles::WorkFilesOfRun held;
+            DbFiles::WorkFileBuild build = DbFiles::StartWorkFile(Platform::OpenCurrentDirectory());
+            DbFiles::AddRewriteLines(build, Platform::OpenDirectory(".\\A\\"), filter, log.Progress());
+            log.calls.push_back("in order " + std::to_string(build.inOrder));
+            log.calls.push_back("lines " + std::to_string(DbFiles::FinishWorkFile(build)));
+            return TestSupport::ReadWholeFile("TMP001.TXT");
+        };
+        ProgressLog oneAtATime, inParts;
+        const std::string expected = build({filtered}, oneAtATime);
+        std::atomic<int> putTitles{0};
+        const DbFiles::RewriteFilter parted{nullptr, [&](std::string_view title, char* out) {
+                                                const std::string text = filtered(title);
+                                                std::memcpy(out, text.data(), text.size());
+                                                ++putTitles;
+                                                return text.size();
+                                            }};
+        EXPECT_EQ(build(parted, inParts), expected) << c.what;
+        EXPECT_EQ(inParts.calls, oneAtATime.calls) << c.what;
+        EXPECT_EQ(oneAtATime.calls[oneAtATime.calls.size() - 2], c.sorted || c.records == 0 ? "in order 1" : "in order 0")
+            << c.what;
+        EXPECT_EQ(putTitles, c.records) << c.what;
+    }
+}
+
 TEST(WorkFilePasses, BuildAndSortWithNoScreen) {
     TestSupport::ScratchDirectory scratch;
     TestSupport::WriteIndex("A", {MakeHeader(), MakeRecord("Soup", {}), MakeRecord("Flagged", {}, 30000),
