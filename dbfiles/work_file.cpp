@@ -263,40 +263,38 @@ std::size_t PutTitleListLine(char* line, std::size_t keyLength, std::string_view
     return static_cast<std::size_t>(out - line);
 }
 
-// The gathering of one database in parts, for rules with putKey: the
-// records are read in blocks, each block cut into parts that make their
-// lines on threads of their own (platform/parallel_parts.h) into buffers of
-// their own; the lines go to the work file in record order, so it holds the
-// same bytes as when built one record at a time. The calling thread reads
-// the next block and writes the lines of the one before while the parts
-// work, and makes every progress call, in record order, before the lines
-// of its block are written. Every file call is made on the calling thread.
+// The builds in parts: the records of one database are read in blocks,
+// three blocks in turn. While parts on threads of their own
+// (platform/parallel_parts.h) make the lines of one block into buffers of
+// their own, the calling thread writes the lines of the block before (in
+// record order, so that the work file holds the same bytes as when built
+// one record at a time, every progress call and order note made there) and
+// reads the block after. Every file call is made on the calling thread.
 constexpr std::int64_t RecordsPerPart = 2048;
 
-struct GatherPart {
-    std::string lines;                         // the part's lines, in record order
-    std::vector<std::int64_t> gatheredRecords;  // the record numbers of its lines
-};
-
-struct GatherBlock {
+struct RecordBlock {
     std::vector<std::uint8_t> records;
     std::int64_t first = 0;  // the record number of its first record
     std::int64_t count = 0;  // whole records held
-    std::vector<GatherPart> parts;
 };
 
-void GatherInParts(WorkFileBuild& build, IndexReader& index, const std::string& databasePath,
-                   const GatherRules& rules, const BuildProgress& progress) {
-    const std::size_t parts = Platform::PartsFor(static_cast<std::size_t>(index.recordCount), RecordsPerPart);
-    const std::int64_t blockRecords = RecordsPerPart * static_cast<std::int64_t>(parts);
-    GatherBlock blocks[3];  // read next, being made, being written
-    for (GatherBlock& block : blocks) {
-        block.records.resize(static_cast<std::size_t>(blockRecords) * RecordSize);
-        block.parts.resize(parts);
-    }
+// make(slot, block, from, to, part) makes the lines of the block's records
+// [from, to) for part `part`; write(slot, block) writes the block's lines.
+// slot (0-2) names the block, for the buffers the caller keeps per block.
+using BlockMaker = std::function<void(std::size_t slot, const RecordBlock& block, std::int64_t from,
+                                      std::int64_t to, std::size_t part)>;
+using BlockWriter = std::function<void(std::size_t slot, const RecordBlock& block)>;
+
+// Records 2..n of index through make and write, blocks of blockRecords
+// records shared among `parts` parts. A read that comes short of the count
+// still writes the lines before it and then fails as ReadRecord does.
+void BuildInBlocks(IndexReader& index, std::int64_t blockRecords, std::size_t parts, const BlockMaker& make,
+                   const BlockWriter& write) {
+    RecordBlock blocks[3];
+    for (RecordBlock& block : blocks) block.records.resize(static_cast<std::size_t>(blockRecords) * RecordSize);
     std::int64_t next = 2;
-    bool pastEnd = false;  // a read came short of the count: the lines before it are still written
-    auto read = [&](GatherBlock& block) {
+    bool pastEnd = false;
+    auto read = [&](RecordBlock& block) {
         block.first = next;
         block.count = 0;
         if (pastEnd || next > index.recordCount) return;
@@ -308,12 +306,61 @@ void GatherInParts(WorkFileBuild& build, IndexReader& index, const std::string& 
         if (block.count < wanted) pastEnd = true;
         next += block.count;
     };
-    auto make = [&](GatherBlock& block, std::size_t part) {
-        GatherPart& out = block.parts[part];
+    auto writeIfAny = [&](std::size_t slot) {
+        if (blocks[slot].count > 0) write(slot, blocks[slot]);
+        blocks[slot].count = 0;
+    };
+    std::size_t reading = 0, making = 1, writing = 2;
+    read(blocks[making]);
+    while (blocks[making].count > 0) {
+        const RecordBlock& made = blocks[making];
+        Platform::RunInParts(parts + 1, [&](std::size_t part) {
+            if (part > 0) {
+                const auto share = static_cast<std::int64_t>(parts);
+                const auto which = static_cast<std::int64_t>(part - 1);
+                make(making, made, made.count * which / share, made.count * (which + 1) / share, part - 1);
+                return;
+            }
+            writeIfAny(writing);
+            read(blocks[reading]);
+        });
+        const std::size_t written = writing;
+        writing = making;
+        making = reading;
+        reading = written;
+    }
+    writeIfAny(writing);
+    if (pastEnd) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+}
+
+// Counts and notes the next line of the build, of record `record`: line
+// starts at the start of lines and ends in its first LF (a line feed of a
+// title is written as a space). Returns the line's length.
+std::size_t TakeLineOfRecord(WorkFileBuild& build, const BuildProgress& progress, std::string_view lines,
+                             std::int64_t record) {
+    ++build.gathered;
+    if (progress.gathered) progress.gathered(build.gathered, record);
+    const std::size_t length = lines.find('\n') + 1;
+    NoteLineOrder(build, lines.substr(0, length));
+    return length;
+}
+
+// The gathering of one database in parts, for rules with putKey.
+struct GatherPart {
+    std::string lines;                         // the part's lines, in record order
+    std::vector<std::int64_t> gatheredRecords;  // the record numbers of its lines
+};
+
+void GatherInParts(WorkFileBuild& build, IndexReader& index, const std::string& databasePath,
+                   const GatherRules& rules, const BuildProgress& progress) {
+    const std::size_t parts = Platform::PartsFor(static_cast<std::size_t>(index.recordCount), RecordsPerPart);
+    std::vector<GatherPart> made[3];
+    for (std::vector<GatherPart>& slot : made) slot.resize(parts);
+    auto make = [&](std::size_t slot, const RecordBlock& block, std::int64_t from, std::int64_t to,
+                    std::size_t part) {
+        GatherPart& out = made[slot][part];
         out.lines.clear();
         out.gatheredRecords.clear();
-        const std::int64_t from = block.count * static_cast<std::int64_t>(part) / static_cast<std::int64_t>(parts);
-        const std::int64_t to = block.count * static_cast<std::int64_t>(part + 1) / static_cast<std::int64_t>(parts);
         IndexRecord entry;
         for (std::int64_t i = from; i < to; ++i) {
             std::memcpy(entry.bytes.data(), block.records.data() + i * RecordSize, RecordSize);
@@ -328,96 +375,38 @@ void GatherInParts(WorkFileBuild& build, IndexReader& index, const std::string& 
             out.gatheredRecords.push_back(record);
         }
     };
-    auto write = [&](GatherBlock& block) {
-        for (const GatherPart& part : block.parts) {
-            std::size_t lineStart = 0;
-            for (std::int64_t record : part.gatheredRecords) {
-                ++build.gathered;
-                if (progress.gathered) progress.gathered(build.gathered, record);
-                // Each line ends in the part's first LF after its start (a
-                // line feed of a title is written as a space).
-                const std::size_t lineEnd = part.lines.find('\n', lineStart) + 1;
-                NoteLineOrder(build, std::string_view(part.lines).substr(lineStart, lineEnd - lineStart));
-                lineStart = lineEnd;
-            }
+    auto write = [&](std::size_t slot, const RecordBlock&) {
+        for (GatherPart& part : made[slot]) {
+            std::string_view lines = part.lines;
+            for (std::int64_t record : part.gatheredRecords)
+                lines.remove_prefix(TakeLineOfRecord(build, progress, lines, record));
             Platform::Write(build.work, part.lines);
+            part.gatheredRecords.clear();
         }
-        block.count = 0;
-        for (GatherPart& part : block.parts) part.gatheredRecords.clear();
     };
-
-    GatherBlock* reading = &blocks[0];
-    GatherBlock* making = &blocks[1];
-    GatherBlock* writing = &blocks[2];
-    read(*making);
-    while (making->count > 0) {
-        Platform::RunInParts(parts + 1, [&](std::size_t part) {
-            if (part > 0) {
-                make(*making, part - 1);
-                return;
-            }
-            write(*writing);
-            read(*reading);
-        });
-        std::swap(writing, making);
-        std::swap(making, reading);
-    }
-    write(*writing);
-    if (pastEnd) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+    BuildInBlocks(index, RecordsPerPart * static_cast<std::int64_t>(parts), parts, make, write);
 }
 
 // The rewrite build of one database in parts, for a filter with putTitle:
-// as the gathering in parts above, every record a line, made by the parts
-// into buffers of their own and written in record order, so the work file
-// holds the same bytes as when built one record at a time. The calling
-// thread reads the next block and writes the one before (noting each line's
-// order and making each progress call, in record order) while the parts
-// work; every file call is made on it. The lines of a block take about as
-// long to make as the block takes to read and write, so one thread making
-// them is all it takes: more only cost processor time.
+// every record a line. The lines of a block take about as long to make as
+// the block takes to read and write, so one thread making them is all it
+// takes: more only cost processor time.
 constexpr std::size_t RewriteParts = 1;
 constexpr std::int64_t RewriteBlockRecords = 4 * RecordsPerPart;
 
 struct RewritePart {
-    std::string lines;   // room for the part's lines, reused from block to block
+    std::string lines;     // room for the part's lines, reused from block to block
     std::size_t used = 0;  // the bytes of lines written
-};
-
-struct RewriteBlock {
-    std::vector<std::uint8_t> records;
-    std::int64_t first = 0;  // the record number of its first record
-    std::int64_t count = 0;  // whole records held
-    std::vector<RewritePart> parts;
 };
 
 void RewriteInParts(WorkFileBuild& build, IndexReader& index, const RewriteFilter& filter,
                     const BuildProgress& progress) {
     const std::size_t parts = RewriteParts;
-    // A small index needs no whole block.
-    const std::int64_t blockRecords = std::clamp<std::int64_t>(index.recordCount - 1, 1, RewriteBlockRecords);
-    RewriteBlock blocks[3];  // read next, being made, being written
-    for (RewriteBlock& block : blocks) {
-        block.records.resize(static_cast<std::size_t>(blockRecords) * RecordSize);
-        block.parts.resize(parts);
-    }
-    std::int64_t next = 2;
-    bool pastEnd = false;  // a read came short of the count: the lines before it are still written
-    auto read = [&](RewriteBlock& block) {
-        block.first = next;
-        block.count = 0;
-        if (pastEnd || next > index.recordCount) return;
-        Platform::StopIfInterrupted();
-        const std::int64_t wanted = std::min(blockRecords, index.recordCount - next + 1);
-        const std::size_t got = Platform::ReadAt(index.file, (next - 1) * RecordSize, block.records.data(),
-                                                 static_cast<std::size_t>(wanted) * RecordSize);
-        block.count = static_cast<std::int64_t>(got / RecordSize);
-        if (block.count < wanted) pastEnd = true;
-        next += block.count;
-    };
-    auto make = [&](RewriteBlock& block, std::size_t part) {
-        RewritePart& out = block.parts[part];
-        const std::int64_t from = block.count * static_cast<std::int64_t>(part) / static_cast<std::int64_t>(parts);
-        const std::int64_t to = block.count * static_cast<std::int64_t>(part + 1) / static_cast<std::int64_t>(parts);
+    std::vector<RewritePart> made[3];
+    for (std::vector<RewritePart>& slot : made) slot.resize(parts);
+    auto make = [&](std::size_t slot, const RecordBlock& block, std::int64_t from, std::int64_t to,
+                    std::size_t part) {
+        RewritePart& out = made[slot][part];
         const std::size_t room = static_cast<std::size_t>(to - from) * RewriteLineRoom;
         if (out.lines.size() < room) out.lines.resize(room);
         out.used = 0;
@@ -431,44 +420,20 @@ void RewriteInParts(WorkFileBuild& build, IndexReader& index, const RewriteFilte
                                        block.first + i);
         }
     };
-    auto write = [&](RewriteBlock& block) {
+    auto write = [&](std::size_t slot, const RecordBlock& block) {
         std::int64_t record = block.first;
-        for (RewritePart& part : block.parts) {
-            const std::string_view lines(part.lines.data(), part.used);
-            // Each line ends in the part's first LF after its start (a line
-            // feed of a title is written as a space).
-            for (std::size_t lineStart = 0; lineStart < lines.size(); ++record) {
-                ++build.gathered;
-                if (progress.gathered) progress.gathered(build.gathered, record);
-                const std::size_t lineEnd = lines.find('\n', lineStart) + 1;
-                NoteLineOrder(build, lines.substr(lineStart, lineEnd - lineStart));
-                lineStart = lineEnd;
-            }
-            Platform::Write(build.work, lines);
+        for (RewritePart& part : made[slot]) {
+            const std::string_view all(part.lines.data(), part.used);
+            for (std::string_view lines = all; !lines.empty(); ++record)
+                lines.remove_prefix(TakeLineOfRecord(build, progress, lines, record));
+            Platform::Write(build.work, all);
             part.used = 0;
         }
-        block.count = 0;
     };
-
-    RewriteBlock* reading = &blocks[0];
-    RewriteBlock* making = &blocks[1];
-    RewriteBlock* writing = &blocks[2];
-    read(*making);
-    while (making->count > 0) {
-        Platform::RunInParts(parts + 1, [&](std::size_t part) {
-            if (part > 0) {
-                make(*making, part - 1);
-                return;
-            }
-            write(*writing);
-            read(*reading);
-        });
-        std::swap(writing, making);
-        std::swap(making, reading);
-    }
-    write(*writing);
-    if (pastEnd) throw Platform::RunTimeError(Platform::ErrorInputPastEnd);
+    // A small index needs no whole block.
+    BuildInBlocks(index, std::clamp<std::int64_t>(index.recordCount - 1, 1, RewriteBlockRecords), parts, make, write);
 }
+
 
 }  // namespace
 
