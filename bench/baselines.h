@@ -54,27 +54,6 @@ inline double Copy(const std::filesystem::path& from, const std::filesystem::pat
     return Now() - start;
 }
 
-inline double OutsideSort(const std::filesystem::path& input, const std::filesystem::path& output,
-                          const std::string& memory) {
-    std::vector<std::string> arguments = {"/usr/bin/sort"};
-    if (!memory.empty()) arguments.insert(arguments.end(), {"-S", memory});
-    arguments.insert(arguments.end(), {"-o", output.string(), input.string()});
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const double start = Now();
-    pid_t child = 0;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-    return Now() - start;
-}
-
 struct Measured {
     double seconds = 0;
     double cpuSeconds = 0;  // user + system
@@ -111,9 +90,13 @@ inline Measured ReadMeasured(const std::filesystem::path& file) {
     return {Now() - start, OwnCpu() - cpu};
 }
 
-// `LC_ALL=C sort -o output input`, sort's own defaults for memory and threads.
-inline Measured SortMeasured(const std::filesystem::path& input, const std::filesystem::path& output) {
-    std::vector<std::string> arguments = {"/usr/bin/sort", "-o", output.string(), input.string()};
+// `LC_ALL=C sort [-S memory] -o output input` (an empty memory: sort's own
+// defaults for memory and threads), its wall time and its CPU.
+inline Measured SortMeasured(const std::filesystem::path& input, const std::filesystem::path& output,
+                             const std::string& memory = "") {
+    std::vector<std::string> arguments = {"/usr/bin/sort"};
+    if (!memory.empty()) arguments.insert(arguments.end(), {"-S", memory});
+    arguments.insert(arguments.end(), {"-o", output.string(), input.string()});
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -129,6 +112,11 @@ inline Measured SortMeasured(const std::filesystem::path& input, const std::file
     ::wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
     return {Now() - start, CpuOf(usage)};
+}
+
+inline double OutsideSort(const std::filesystem::path& input, const std::filesystem::path& output,
+                          const std::string& memory) {
+    return SortMeasured(input, output, memory).seconds;
 }
 
 }  // namespace Baseline

@@ -1,12 +1,9 @@
 // The census against the zap pass: tazorin -b --census over one database of
 // 1,000,000 recipes (a 634 MB index with its category table), timed against
 // tazorin -b with every category rule off over the same database, which reads
-// and writes the whole index (the baseline). Runs alternate, three of each;
+// the whole index and, changing nothing, writes none of it (the baseline). Runs alternate, three of each;
 // RESULT census_1M_vs_rules_off: the median of the pairs' ratios (aim <= 1).
 // Needs about 1.3 GB in the temporary directory.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,33 +16,12 @@
 #include "bench/real_program_run.h"
 #include "bench/sample_collection.h"
 
-extern char** environ;
-
 namespace {
 
-// Seconds for the program to run to its end in directory, or -1.
+// Seconds for tazorin to run to its end in directory, or -1.
 double TimedRun(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
-    const std::string program = RealProgram::ProgramPath("tazorin");
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string here = std::filesystem::current_path().string();
-    std::filesystem::current_path(directory);
-    const double start = RealProgram::Now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    std::filesystem::current_path(here);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return RealProgram::Now() - start;
+    const RealProgram::Batch run = RealProgram::RunBatch("tazorin", directory.string(), arguments, "", 600);
+    return run.exited && run.code == 0 ? run.seconds : -1;
 }
 
 }  // namespace

@@ -44,6 +44,16 @@ void MoveInto(TempFile& to, TempFile& from) {
     from.live = false;
 }
 
+// A handle of its own on the file's directory.
+Directory DirectoryOf(const TempFile& temp) {
+    Directory directory;
+    directory.descriptor = ::fcntl(temp.directoryDescriptor, F_DUPFD_CLOEXEC, 0);
+    if (directory.descriptor < 0) FailOn(errno, temp, temp.name);
+    directory.dosPath = temp.directoryDosPath;
+    directory.hostPath = temp.directoryHostPath;
+    return directory;
+}
+
 // Closes and removes without throwing.
 void RemoveQuietly(TempFile& temp) {
     if (temp.file.descriptor >= 0) ::close(temp.file.descriptor);
@@ -88,11 +98,7 @@ void CommitTempFile(TempFile& temp, std::string_view finalName, SyncAskedAs aske
         SyncFile(temp.file);
         CloseFile(temp.file);
     }
-    Directory directory;
-    directory.descriptor = ::fcntl(temp.directoryDescriptor, F_DUPFD_CLOEXEC, 0);
-    if (directory.descriptor < 0) FailOn(errno, temp, temp.name);
-    directory.dosPath = temp.directoryDosPath;
-    directory.hostPath = temp.directoryHostPath;
+    Directory directory = DirectoryOf(temp);
     const std::string target = NameOnDisk(directory, finalName);
     if (!HostCalls::Allowed(FileCall::Rename, HostPathOf(temp, target)) ||
         ::renameat(temp.directoryDescriptor, temp.name.c_str(), temp.directoryDescriptor, target.c_str()) != 0)
@@ -110,11 +116,7 @@ void CommitTempFile(TempFile& temp, std::string_view finalName, SyncAskedAs aske
 
 void RenameTempFile(TempFile& temp, std::string_view newName) {
     if (!temp.live) throw RunTimeError(ErrorInternal, temp.directoryDosPath + temp.name);
-    Directory directory;
-    directory.descriptor = ::fcntl(temp.directoryDescriptor, F_DUPFD_CLOEXEC, 0);
-    if (directory.descriptor < 0) FailOn(errno, temp, temp.name);
-    directory.dosPath = temp.directoryDosPath;
-    directory.hostPath = temp.directoryHostPath;
+    Directory directory = DirectoryOf(temp);
     const std::string target = NameOnDisk(directory, newName);
     // Listed under the new name before the rename, off under the old one
     // after it: no instant leaves the file unlisted.
