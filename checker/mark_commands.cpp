@@ -102,6 +102,15 @@ void EndIfInterrupted() {
     if (Platform::InterruptRequested()) Platform::EndOnSignal();
 }
 
+// Saves the marks, then tells what the command did; 0 for the exit status.
+int SaveAndTell(const Platform::Directory& working, const NotDuplicateMarks& marks,
+                const std::vector<std::string>& told) {
+    SaveMarks(working, marks);
+    for (const std::string& text : told) Say(stdout, text);
+    EndIfInterrupted();
+    return 0;
+}
+
 int InUse(const Shell::ProgramProfile& profile) {
     return Fail(profile, "the working directory is in use by another program; nothing was changed");
 }
@@ -214,10 +223,7 @@ int MarkNotDuplicates(const Shell::ProgramProfile& profile, const Shell::Command
             marks.groups = std::move(kept);
             told.push_back("group " + std::to_string(number) + " marked not duplicates: " + Joined(keys));
         }
-        SaveMarks(working, marks);
-        for (const std::string& text : told) Say(stdout, text);
-        EndIfInterrupted();
-        return 0;
+        return SaveAndTell(working, marks, told);
     } catch (const Platform::RunTimeError& failure) {
         Say(stderr, Shell::GenerationErrorText(profile, failure.number, failure.path));
         return 1;
@@ -248,10 +254,7 @@ int TakeMarksBack(const Shell::ProgramProfile& profile, const Shell::CommandLine
             else
                 kept.groups.push_back(marks.groups[i]);
         }
-        SaveMarks(working, kept);
-        for (const std::string& text : told) Say(stdout, text);
-        EndIfInterrupted();
-        return 0;
+        return SaveAndTell(working, kept, told);
     } catch (const Platform::RunTimeError& failure) {
         Say(stderr, Shell::GenerationErrorText(profile, failure.number, failure.path));
         return 1;
